@@ -1,0 +1,26 @@
+#pragma once
+// The program's number forms, written once and used for record texts, the settings file, the
+// banner, the scatter labels and the progress line.
+#include <cstdint>
+#include <string>
+
+namespace orbiscope::text {
+
+// "%.Nf": rounds the binary value, so -0.0001 at 3 decimals gives "-0.000".
+std::string fixed(double value, int decimals);
+
+// "%g": 6 significant digits, exponent form below 1e-4 and from 1e6 ("1e-05").
+std::string general(double value);
+
+// Shortest digits that read back to the same double. Positional for decimal exponents -4 to 15,
+// with at least one digit after the point ("2.0", "-0.5"); otherwise "1e-05", "1.5e+16".
+// Non-finite values give "inf", "-inf" and "nan".
+std::string shortest(double value);
+
+// "0x" and lower-case digits, the minus sign in front for negatives ("-0x7fff").
+std::string hex(std::int64_t value);
+
+// printf-style formatting into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace orbiscope::text

@@ -1,0 +1,56 @@
+#include "orbiscope/protocol/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace orbiscope;
+
+TEST(TextFormat, Fixed) {
+    EXPECT_EQ(text::fixed(-0.0001, 3), "-0.000");
+    EXPECT_EQ(text::fixed(2.5, 0), "2");  // binary value, round half to even in printf
+    EXPECT_EQ(text::fixed(1.0005, 3), "1.000");  // 1.0005 is 1.000499999... in binary
+    EXPECT_EQ(text::fixed(12.3456, 2), "12.35");
+}
+
+TEST(TextFormat, General) {
+    EXPECT_EQ(text::general(0.00001), "1e-05");
+    EXPECT_EQ(text::general(123456789.0), "1.23457e+08");
+    EXPECT_EQ(text::general(0.5), "0.5");
+    EXPECT_EQ(text::general(100.0), "100");
+}
+
+TEST(TextFormat, ShortestMatchesTheRoundTripForm) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.0, "2.0"},
+        {-0.5, "-0.5"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {0.1, "0.1"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {0.000123, "0.000123"},
+        {1.5e16, "1.5e+16"},
+        {1e16, "1e+16"},
+        {1e15, "1000000000000000.0"},
+        {123456.789, "123456.789"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e-300, "1e-300"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {std::nan(""), "nan"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::shortest(c.value), c.text) << c.text;
+}
+
+TEST(TextFormat, HexCarriesTheSignInFront) {
+    EXPECT_EQ(text::hex(0), "0x0");
+    EXPECT_EQ(text::hex(255), "0xff");
+    EXPECT_EQ(text::hex(-0x7fff), "-0x7fff");
+    EXPECT_EQ(text::hex(std::numeric_limits<std::int64_t>::min()), "-0x8000000000000000");
+}
