@@ -1,0 +1,34 @@
+#pragma once
+// The stream contract the reader, the command methods and the flashing protocol work on: a serial
+// port, a recorded file or an in-memory stream in tests.
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+
+#include "orbiscope/protocol/message.h"
+
+namespace orbiscope {
+
+// A port or file error; what() is the underlying library's or system's own text.
+class StreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+
+    // At most n bytes; fewer (possibly none) when the stream ends or the read time-out expires.
+    virtual Bytes read(std::size_t n) = 0;
+    // The bytes up to and including the next line feed; fewer at end of stream or time-out.
+    virtual Bytes readline() = 0;
+    // Writes every byte or throws StreamError.
+    virtual void write(const Bytes& data) = 0;
+
+    // Read time-out in seconds; std::nullopt blocks until data arrives (or the stream ends).
+    virtual std::optional<double> timeout() const = 0;
+    virtual void set_timeout(std::optional<double> seconds) = 0;
+};
+
+}  // namespace orbiscope

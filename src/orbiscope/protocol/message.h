@@ -1,0 +1,29 @@
+#pragma once
+// What the reader hands on: the raw bytes of one message and its parsed form. A parsed message is
+// a KLTR record or an NMEA message object; the application tells them apart by type.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orbiscope {
+
+// Raw receiver bytes. std::string holds any byte, NUL included.
+using Bytes = std::string;
+
+class Message {
+public:
+    virtual ~Message() = default;
+    // The one-line text form that the console shows and the parsed data log writes.
+    virtual std::string str() const = 0;
+};
+
+using MessagePtr = std::shared_ptr<const Message>;
+
+// One result of a reader: both absent at end of stream or time-out; raw bytes without a parsed
+// message for an NMEA sentence that did not parse.
+struct ReadResult {
+    std::optional<Bytes> raw;
+    MessagePtr parsed;
+};
+
+}  // namespace orbiscope
