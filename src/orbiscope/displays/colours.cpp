@@ -58,4 +58,8 @@ QColor colour(std::string_view name) {
     return QColor::fromString(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+QColor colour(const QString& name) {
+    return colour(name.toStdString());
+}
+
 }  // namespace orbiscope
