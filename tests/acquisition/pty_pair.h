@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +20,11 @@ class PtyPair {
         if (_master < 0 || grantpt(_master) != 0 || unlockpt(_master) != 0)
             throw std::runtime_error("no pseudo-terminal");
         _slave_path = ptsname(_master);
+        // Raw from the start, so nothing sent before the port is opened gets echoed or translated.
+        termios settings{};
+        tcgetattr(_master, &settings);
+        cfmakeraw(&settings);
+        tcsetattr(_master, TCSANOW, &settings);
     }
     ~PtyPair() { close_master(); }
     PtyPair(const PtyPair&) = delete;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acquisition/pty_pair.h"
+#include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 
 namespace orbiscope {
@@ -84,13 +85,15 @@ class StreamHandlerTest : public ::testing::Test {
     StreamHandler handler{events, events, inqueue, outqueue};
 };
 
-const Bytes GGA = nmea::make_sentence("GNGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+const Bytes GGA =
+    nmea::make_sentence("GNGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
 const Bytes RMC = nmea::make_sentence("GNRMC,120000,A,4807.038,N,01131.000,E,1.0,54.7,230394,,,A");
 const Bytes ZDA = nmea::make_sentence("GNZDA,120000,15,12,2026,00,00");
 
 TEST_F(StreamHandlerTest, FileOfThreeMessagesGivesThreeReadsThenOneEof) {
     handler.start_read_thread(file_connection(write_file(GGA + RMC + ZDA)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read", "read", "eof"}));
     EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC, ZDA}));
@@ -103,11 +106,13 @@ TEST_F(StreamHandlerTest, EmptyFileGivesEofAtOnce) {
     EXPECT_EQ(events.events, std::vector<std::string>{"eof"});
 }
 
-TEST_F(StreamHandlerTest, MessageCutShortAtTheEndOfTheFileIsNotDelivered) {
-    handler.start_read_thread(file_connection(write_file(GGA + RMC + ZDA.substr(0, 12))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+TEST_F(StreamHandlerTest, FrameCutShortAtTheEndOfTheFileIsNotDelivered) {
+    const Bytes frame = build_frame('s', Bytes(3, '\0'));
+    handler.start_read_thread(file_connection(write_file(GGA + frame + frame.substr(0, 7))));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
     finish();
-    EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC}));
+    EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, frame}));
     EXPECT_EQ(events.events.back(), "eof");
 }
 
@@ -116,7 +121,8 @@ TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"error"});
-    EXPECT_TRUE(events.errors.front().contains("No such file or directory")) << events.errors.front().toStdString();
+    EXPECT_TRUE(events.errors.front().contains("No such file or directory"))
+        << events.errors.front().toStdString();
 }
 
 TEST_F(StreamHandlerTest, MissingSerialPortIsAnErrorWithTheLibraryText) {

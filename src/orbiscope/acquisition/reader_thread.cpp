@@ -51,7 +51,10 @@ class Completion {
 
 ReaderThread::ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
                            MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue)
-    : _settings(std::move(settings)), _gui(gui), _events(events), _inqueue(inqueue),
+    : _settings(std::move(settings)),
+      _gui(gui),
+      _events(events),
+      _inqueue(inqueue),
       _outqueue(outqueue) {}
 
 void ReaderThread::run() {

@@ -16,11 +16,16 @@ constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
 
 QSerialPort::Parity parity_of(char code) {
     switch (code) {
-        case 'E': return QSerialPort::EvenParity;
-        case 'O': return QSerialPort::OddParity;
-        case 'M': return QSerialPort::MarkParity;
-        case 'S': return QSerialPort::SpaceParity;
-        default: return QSerialPort::NoParity;
+        case 'E':
+            return QSerialPort::EvenParity;
+        case 'O':
+            return QSerialPort::OddParity;
+        case 'M':
+            return QSerialPort::MarkParity;
+        case 'S':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
     }
 }
 
@@ -32,10 +37,14 @@ QSerialPort::StopBits stop_bits_of(double stopbits) {
 
 QSerialPort::DataBits data_bits_of(int databits) {
     switch (databits) {
-        case 5: return QSerialPort::Data5;
-        case 6: return QSerialPort::Data6;
-        case 7: return QSerialPort::Data7;
-        default: return QSerialPort::Data8;
+        case 5:
+            return QSerialPort::Data5;
+        case 6:
+            return QSerialPort::Data6;
+        case 7:
+            return QSerialPort::Data7;
+        default:
+            return QSerialPort::Data8;
     }
 }
 
@@ -59,7 +68,9 @@ SerialStream::SerialStream(const SerialSettings& settings, const std::atomic_boo
     if (!configured) fail();
 }
 
-SerialStream::~SerialStream() { _port.close(); }
+SerialStream::~SerialStream() {
+    _port.close();
+}
 
 void SerialStream::fail() {
     throw StreamError(_port.errorString().toStdString());
@@ -110,7 +121,8 @@ Bytes SerialStream::readline() {
 }
 
 void SerialStream::write(const Bytes& data) {
-    if (_port.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()))
+    if (_port.write(data.data(), static_cast<qint64>(data.size())) !=
+        static_cast<qint64>(data.size()))
         fail();
     QElapsedTimer timer;
     timer.start();
