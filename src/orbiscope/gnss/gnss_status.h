@@ -1,0 +1,75 @@
+#pragma once
+// The receiver's latest state, the one record every display draws from. Two handlers write it
+// (KLTR records and NMEA sentences); displays only read it.
+//
+// Values that come from NMEA sentences can be empty (an empty field): those fields are
+// std::optional, and an empty optional is what the displays show as "N/A". The KLTR handler
+// leaves hdop and vdop empty because the receiver's solution record carries neither.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "orbiscope/protocol/nmea_field.h"
+
+namespace orbiscope {
+
+using TimeOfDay = nmea::TimeOfDay;
+
+// System numbers of the satellite map keys.
+inline constexpr int SYSTEM_GPS = 0;
+inline constexpr int SYSTEM_GLONASS = 6;
+
+// One satellite in view.
+struct SatelliteEntry {
+    int system = SYSTEM_GPS;          // SYSTEM_GPS or SYSTEM_GLONASS
+    int number = 0;                   // within its system; GLONASS counts from 1
+    std::optional<double> elevation;  // degrees; empty when the sentence left it out
+    std::optional<double> azimuth;    // degrees true; empty when the sentence left it out
+    std::optional<int> snr;           // dB-Hz; empty when the sentence left it out
+    bool used = false;                // used in the solution
+    double time = 0.0;                // last update, wall-clock seconds since the epoch
+
+    bool operator==(const SatelliteEntry&) const = default;
+};
+
+// "0-12" for GPS satellite 12, "6-5" for GLONASS satellite 5.
+std::string satellite_key(int system, int number);
+
+// Satellites in view by satellite_key.
+using SatelliteMap = std::map<std::string, SatelliteEntry>;
+
+// An entry counts as current while younger than this (seconds).
+inline constexpr double SATELLITE_CURRENT_AGE = 2.0;
+
+struct GNSSStatus {
+    // The current UTC time of day, microseconds 0.
+    GNSSStatus();
+
+    std::optional<TimeOfDay> utc;     // empty when a sentence carried no time
+    std::optional<double> lat = 0.0;  // degrees; KLTR [0, 360) for lon, NMEA [-180, 180]
+    std::optional<double> lon = 0.0;
+    std::optional<double> alt = 0.0;     // metres: ellipsoidal (KLTR) or above sea level (NMEA)
+    std::optional<double> speed = 0.0;   // m/s
+    std::optional<double> course = 0.0;  // degrees
+    std::string fix = "NO FIX";
+    std::optional<int> siv = 0;  // satellites in view
+    std::optional<int> sip = 0;  // satellites used in the solution
+    int used_gps = 0;
+    int used_gln = 0;
+    std::optional<double> pdop = 0.0;  // GDOP from KLTR, PDOP from NMEA
+    std::optional<double> hdop = 0.0;
+    std::optional<double> vdop = 0.0;
+    double hacc = 0.0;  // no source yet: stays 0
+    double vacc = 0.0;
+    int diff_corr = 0;                     // differential corrections in use, 0 or 1
+    std::optional<double> diff_age = 0.0;  // seconds; empty when the sentence left it out
+    std::string diff_station = "N/A";
+    double rel_pos_length = 0.0;  // no source yet: stays 0
+    SatelliteMap gsv_data;
+    std::string raim_status = "N/A";
+    std::string used_groups = "N/A";
+
+    bool operator==(const GNSSStatus&) const = default;
+};
+
+}  // namespace orbiscope
