@@ -1,6 +1,5 @@
 #include "orbiscope/protocol/nmea_message.h"
 
-#include <optional>
 #include <utility>
 
 #include "orbiscope/protocol/text_format.h"
@@ -17,32 +16,32 @@ const FieldValue EMPTY_VALUE{std::string()};
 // Decimals of a coordinate in the text form: 1e-9 degrees is a tenth of a millimetre.
 constexpr int COORDINATE_DECIMALS = 9;
 
+// The field read as its kind; the empty text when it is empty or does not read so.
 FieldValue typed_value(FieldKind kind, const std::string& text, const std::string* hemisphere) {
-    std::optional<FieldValue> value;
     switch (kind) {
         case FieldKind::Text:
             return text;
         case FieldKind::Integer:
-            if (auto whole = nmea::read_integer(text)) value = *whole;
+            if (auto whole = nmea::read_integer(text)) return *whole;
             break;
         case FieldKind::Real:
-            if (auto real = nmea::read_real(text)) value = *real;
+            if (auto real = nmea::read_real(text)) return *real;
             break;
         case FieldKind::Time:
-            if (auto time = nmea::read_time(text)) value = *time;
+            if (auto time = nmea::read_time(text)) return *time;
             break;
         case FieldKind::Date:
-            if (auto date = nmea::read_date(text)) value = *date;
+            if (auto date = nmea::read_date(text)) return *date;
             break;
         case FieldKind::Latitude:
         case FieldKind::Longitude:
             if (hemisphere == nullptr) break;
             if (auto degrees =
                     nmea::read_coordinate(text, *hemisphere, kind == FieldKind::Latitude))
-                value = *degrees;
+                return *degrees;
             break;
     }
-    return value ? *value : EMPTY_VALUE;
+    return EMPTY_VALUE;
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// Fix texts of NMEA fix indicators, shared by the NMEA handler and the displays.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace orbiscope {
+
+inline constexpr const char* NO_FIX = "NO FIX";
+
+// Sentence type followed by its fix indicator ("GGA4") → fix text ("RTK FIXED").
+const std::map<std::string, std::string, std::less<>>& FIXLOOKUP();
+
+// The fix text of a sentence type and the text of its fix indicator; NO_FIX for any other pair.
+std::string fix2desc(std::string_view sentence_type, std::string_view fix_code);
+
+}  // namespace orbiscope

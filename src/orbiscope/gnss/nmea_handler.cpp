@@ -1,0 +1,212 @@
+#include "orbiscope/gnss/nmea_handler.h"
+
+#include "orbiscope/gnss/fix_lookup.h"
+#include "orbiscope/gnss/units.h"
+
+namespace orbiscope {
+
+namespace {
+
+// NMEA numbers GLONASS satellites from 65.
+constexpr int NMEA_GLONASS_OFFSET = 64;
+constexpr int GSA_SATELLITE_FIELDS = 12;
+constexpr int GSV_SATELLITE_BLOCKS = 4;
+
+std::optional<double> number(const NMEAMessage& msg, std::string_view name) {
+    return nmea::as_number(msg.get(name));
+}
+
+std::optional<int> whole(const NMEAMessage& msg, std::string_view name) {
+    const auto value = nmea::as_integer(msg.get(name));
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::string text(const NMEAMessage& msg, std::string_view name) {
+    return nmea::as_text(msg.get(name));
+}
+
+std::string indexed(std::string_view name, int index) {
+    return std::string(name) + std::to_string(index);
+}
+
+// Satellite system by talker; the reader passes only GN, GL and GP, so only 0 and 6 occur.
+int system_of_talker(const std::string& talker) {
+    if (talker == "GA") return 2;
+    if (talker == "GB" || talker == "BD") return 3;
+    if (talker == "GL") return SYSTEM_GLONASS;
+    if (talker == "GI") return 7;
+    return SYSTEM_GPS;
+}
+
+// GNS carries one mode letter per constellation; the best one found stands for the fix.
+std::string gns_mode(const std::string& modes) {
+    for (const char mode : {'R', 'F', 'D', 'E', 'A'})
+        if (modes.find(mode) != std::string::npos) return std::string(1, mode);
+    return "N";
+}
+
+}  // namespace
+
+NMEAHandler::NMEAHandler(GNSSStatus& status, const HandlerSettings& settings,
+                         StatusNotifications& notifications, WallClock clock)
+    : _status(status),
+      _settings(settings),
+      _notifications(notifications),
+      _clock(std::move(clock)) {}
+
+void NMEAHandler::process_data(const std::optional<Bytes>& raw_data,
+                               const NMEAMessage& parsed_data) {
+    // NMEA output carries neither, whatever the receiver's own records said before.
+    _status.used_groups = "N/A";
+    _status.raim_status = "N/A";
+    if (!raw_data) return;
+
+    const std::string& type = parsed_data.sentence_type();
+    if (type == "RMC") {
+        on_rmc(parsed_data);
+    } else if (type == "GGA") {
+        on_gga(parsed_data);
+    } else if (type == "GLL") {
+        on_gll(parsed_data);
+    } else if (type == "GNS") {
+        on_gns(parsed_data);
+    } else if (type == "GSA") {
+        on_gsa(parsed_data);
+    } else if (type == "GSV") {
+        on_gsv(parsed_data);
+    } else if (type == "VTG") {
+        on_vtg(parsed_data);
+    } else if (type == "ZDA") {
+        _status.utc = nmea::as_time(parsed_data.get("time"));
+    }
+}
+
+void NMEAHandler::on_rmc(const NMEAMessage& msg) {
+    _status.utc = nmea::as_time(msg.get("time"));
+    _status.lat = number(msg, "lat");
+    _status.lon = number(msg, "lon");
+    // NMEA 2.0 receivers send no mode indicator: the fix stays as it was.
+    if (msg.has("posMode")) _status.fix = fix2desc("RMC", text(msg, "posMode"));
+    if (const auto knots = number(msg, "spd")) _status.speed = units::knots2ms(*knots);
+    if (const auto course = number(msg, "cog")) _status.course = course;
+}
+
+void NMEAHandler::on_gga(const NMEAMessage& msg) {
+    _status.utc = nmea::as_time(msg.get("time"));
+    _status.sip = whole(msg, "numSV");
+    _status.lat = number(msg, "lat");
+    _status.lon = number(msg, "lon");
+    _status.alt = number(msg, "alt");
+    _status.hdop = number(msg, "HDOP");
+    _status.fix = fix2desc("GGA", text(msg, "quality"));
+    set_differential(msg);
+}
+
+void NMEAHandler::on_gll(const NMEAMessage& msg) {
+    _status.utc = nmea::as_time(msg.get("time"));
+    _status.lat = number(msg, "lat");
+    _status.lon = number(msg, "lon");
+    _status.fix = fix2desc("GLL", text(msg, "posMode"));
+}
+
+void NMEAHandler::on_gns(const NMEAMessage& msg) {
+    _status.utc = nmea::as_time(msg.get("time"));
+    _status.lat = number(msg, "lat");
+    _status.lon = number(msg, "lon");
+    _status.sip = whole(msg, "numSV");
+    _status.hdop = number(msg, "HDOP");
+    _status.alt = number(msg, "alt");
+    set_differential(msg);
+    _status.fix = fix2desc("GNS", gns_mode(text(msg, "posMode")));
+}
+
+void NMEAHandler::set_differential(const NMEAMessage& msg) {
+    _status.diff_age = number(msg, "diffAge");
+    _status.diff_corr = _status.diff_age ? 1 : 0;
+    _status.diff_station = text(msg, "diffStation");
+}
+
+void NMEAHandler::on_gsa(const NMEAMessage& msg) {
+    if (_reset_used_sv) {
+        _used_sv.clear();
+        _reset_used_sv = false;
+    }
+    const std::string system_id = text(msg, "systemId");
+    int system;
+    if (system_id == "1") {
+        system = SYSTEM_GPS;
+    } else if (system_id == "2") {
+        system = SYSTEM_GLONASS;
+    } else {
+        return;  // without a known system the satellites and DOP cannot be placed
+    }
+    for (int i = 1; i <= GSA_SATELLITE_FIELDS; ++i) {
+        auto satellite = whole(msg, indexed("svid", i));
+        if (!satellite) continue;
+        if (*satellite > NMEA_GLONASS_OFFSET) {
+            ++_used_gln;
+            *satellite -= NMEA_GLONASS_OFFSET;
+        } else {
+            ++_used_gps;
+        }
+        _used_sv.insert(satellite_key(system, *satellite));
+    }
+    _notifications.dop_caption_changed("PDOP:");
+    _status.pdop = number(msg, "PDOP");
+    _status.hdop = number(msg, "HDOP");
+    _status.vdop = number(msg, "VDOP");
+}
+
+void NMEAHandler::on_gsv(const NMEAMessage& msg) {
+    const bool show_unused = _settings.show_unused_satellites();
+    const double now = _clock();
+    const int system = system_of_talker(msg.talker());
+
+    for (int i = 1; i <= GSV_SATELLITE_BLOCKS; ++i) {
+        auto satellite = whole(msg, indexed("svid", i));
+        if (!satellite) continue;
+        if (*satellite > NMEA_GLONASS_OFFSET) *satellite -= NMEA_GLONASS_OFFSET;
+        _gsv_log[satellite_key(system, *satellite)] = SatelliteEntry{system,
+                                                                     *satellite,
+                                                                     number(msg, indexed("elv", i)),
+                                                                     number(msg, indexed("az", i)),
+                                                                     whole(msg, indexed("cno", i)),
+                                                                     false,
+                                                                     now};
+    }
+
+    SatelliteMap current;
+    for (const auto& [key, logged] : _gsv_log) {
+        const bool no_signal = !logged.snr || *logged.snr == 0;
+        if (no_signal && !show_unused) continue;
+        if (now - logged.time >= SAT_EXPIRY) continue;
+        SatelliteEntry entry = logged;
+        entry.used = _used_sv.contains(key);
+        current.emplace(key, entry);
+    }
+
+    if (!_reset_used_sv) {
+        _reset_used_sv = true;
+        if (!_used_sv.empty()) {
+            _status.sip = static_cast<int>(_used_sv.size());
+            _status.used_gps = _used_gps;
+            _status.used_gln = _used_gln;
+            _used_gps = 0;
+            _used_gln = 0;
+        }
+    }
+    _status.siv = whole(msg, "numSV");
+    _gsv_data = current;
+    _status.gsv_data = std::move(current);
+}
+
+void NMEAHandler::on_vtg(const NMEAMessage& msg) {
+    _notifications.speed_caption_changed("ground speed:");
+    _status.course = number(msg, "cogt");
+    // An empty speed field counts as standing still.
+    if (msg.has("sogk")) _status.speed = units::kmph2ms(number(msg, "sogk").value_or(0.0));
+    _status.fix = fix2desc("VTG", text(msg, "posMode"));
+}
+
+}  // namespace orbiscope
