@@ -1,0 +1,31 @@
+#pragma once
+// A recorded file read as a ByteStream: binary, read-only, never waits (its time-out stays none).
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "orbiscope/protocol/byte_stream.h"
+
+namespace orbiscope {
+
+class FileStream : public ByteStream {
+  public:
+    // Throws StreamError with the system's text when the file cannot be opened.
+    explicit FileStream(const std::string& path);
+
+    Bytes read(std::size_t n) override;
+    Bytes readline() override;
+    // A recording is never given commands: throws StreamError.
+    void write(const Bytes& data) override;
+    std::optional<double> timeout() const override { return std::nullopt; }
+    // A file has data or has ended; there is nothing to wait for, so the time-out is ignored.
+    void set_timeout(std::optional<double>) override {}
+
+  private:
+    void throw_if_failed() const;
+
+    std::string path_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+};
+
+}  // namespace orbiscope

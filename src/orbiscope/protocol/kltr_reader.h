@@ -1,0 +1,92 @@
+#pragma once
+// Cuts the receiver's byte stream into KLTR frames and NMEA sentences (talkers GN, GL, GP) and
+// returns them one at a time with their raw bytes. Also sends the receiver commands that await an
+// acknowledgement, on a stream that no reader thread is reading at the same time.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbiscope/protocol/byte_stream.h"
+#include "orbiscope/protocol/kltr_satellite_records.h"
+#include "orbiscope/protocol/message.h"
+
+namespace orbiscope {
+
+// Parses the bytes of one sentence (line end included); a null result means it did not parse.
+using NmeaParser = std::function<MessagePtr(const Bytes& sentence)>;
+
+// The outcome of awaiting a command acknowledgement.
+enum class RcvResponseStatus {
+    ACCEPTED = 1,        // "+" with matching check bytes
+    NOT_ACCEPTED = 2,    // "-" with matching check bytes
+    NO_RESPONSE = 3,     // the first frame after the command was not an acknowledgement
+    READING_ERROR = 4,   // the stream delivered fewer bytes than requested
+    WRONG_CHECKSUM = 5,  // an acknowledgement whose check bytes did not match
+};
+
+// A ByteStream always has read(); the text stays for callers that wrap other stream kinds.
+inline constexpr std::string_view STREAM_WITHOUT_READ =
+    "Stream object of type '%s' has no attribute 'read'";
+
+class KLTRReader {
+  public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // The reader neither opens nor closes the stream, and keeps no buffer of its own.
+    explicit KLTRReader(ByteStream& stream, NmeaParser parse_nmea = {});
+
+    // One KLTR frame (preamble + payload, record) or, without a filter, one NMEA sentence (its
+    // bytes, the parsed message or null). With a filter only frames whose identifier is one of the
+    // names (lower-cased) are returned. (absent, absent) at end of stream or time-out, and for a
+    // filter name outside the identifier table.
+    ReadResult read(const std::optional<std::vector<std::string>>& message_name = std::nullopt);
+
+    // Writes the frame with a 1-second read time-out, awaits its acknowledgement, then leaves the
+    // stream blocking (time-out none).
+    RcvResponseStatus send_command(const Bytes& frame, char identifier);
+    // Awaits one acknowledgement of the command `identifier` for up to 1 second.
+    RcvResponseStatus get_response(char identifier);
+
+    // These report true only when the receiver accepted the command.
+    bool switch_to_nmea(const std::vector<std::string>& sentences);  // throws CommandRefused
+    bool switch_to_kltr();
+    bool set_groups(int mode);            // throws CommandRefused
+    bool set_solution_rate(int rate_hz);  // throws CommandRefused
+    bool raim_on_off(bool is_enable);
+
+    // Written without awaiting anything.
+    void enable_message_h();
+    void enable_DGR8();
+
+    // Writes the identity poll; with wait_response, returns the first "v" record that follows, or
+    // null when the stream times out or ends first. Without, returns null at once.
+    std::shared_ptr<const Message_v> get_receiver_info(bool wait_response);
+
+    // The acknowledgement time limit runs on this clock (tests step it by hand).
+    void set_clock(Clock clock) { clock_ = std::move(clock); }
+
+    const std::vector<char> messages_list;  // identifiers of the table
+    const std::string preamble;
+
+  private:
+    // Exactly `size` bytes, or absent when the stream ends or times out first.
+    std::optional<Bytes> _read_bytes(std::size_t size);
+    // One line, or absent at end of stream.
+    std::optional<Bytes> _read_line();
+    // Completes and parses a sentence whose first four bytes are `window`.
+    ReadResult _parse_nmea(const Bytes& window);
+
+    bool acknowledged(const Bytes& frame, char identifier) {
+        return send_command(frame, identifier) == RcvResponseStatus::ACCEPTED;
+    }
+
+    ByteStream& stream_;
+    NmeaParser parse_nmea_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,46 @@
+#pragma once
+// An in-memory ByteStream for tests and benchmarks. The data arrives in chunks; between two chunks
+// lies a pause, and a read or readline that runs into it comes back short, as a serial read does
+// when its time-out expires. Everything written is kept.
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "orbiscope/protocol/byte_stream.h"
+
+namespace orbiscope {
+
+class MemoryStream : public ByteStream {
+  public:
+    MemoryStream() = default;
+    explicit MemoryStream(Bytes data);
+    MemoryStream(std::initializer_list<Bytes> chunks);
+
+    // More data, after a pause.
+    void append_chunk(Bytes chunk);
+
+    Bytes read(std::size_t n) override;
+    Bytes readline() override;
+    void write(const Bytes& data) override;
+    std::optional<double> timeout() const override { return timeout_; }
+    void set_timeout(std::optional<double> seconds) override;
+
+    const Bytes& written() const { return written_; }
+    // Every time-out set, in order.
+    const std::vector<std::optional<double>>& timeout_history() const { return timeout_history_; }
+    // Bytes not yet read.
+    std::size_t remaining() const;
+
+  private:
+    // Moves past a pause that a short read ran into.
+    void pass_pause_if_exhausted();
+
+    std::deque<Bytes> chunks_;
+    std::size_t position_ = 0;  // in chunks_.front()
+    Bytes written_;
+    std::optional<double> timeout_;
+    std::vector<std::optional<double>> timeout_history_;
+};
+
+}  // namespace orbiscope

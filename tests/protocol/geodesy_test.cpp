@@ -1,0 +1,95 @@
+#include "orbiscope/protocol/geodesy.h"
+
+#include <gtest/gtest.h>
+
+using namespace orbiscope;
+
+TEST(Geodesy, ConstantsFollowFromAxisAndEccentricity) {
+    EXPECT_DOUBLE_EQ(WGS84_e2, 0.006694379990140001);
+    EXPECT_DOUBLE_EQ(WGS84_e12, 0.006739496742275101);
+    EXPECT_DOUBLE_EQ(WGS84_c1, 6399593.625758489);
+    EXPECT_DOUBLE_EQ(WGS84_k1, 1.0067394967422751);
+}
+
+TEST(Geodesy, RoundTripsThroughEcef) {
+    struct Case {
+        double lat, lon, alt, lon_back;
+    };
+    const Case cases[] = {
+        {55.75, 37.62, 150.0, 37.62},      // Moscow
+        {-33.9, -70.6, 500.0, 289.4},      // Santiago: west longitudes come back from 0 to 360
+        {89.999, 10.0, -20.0, 10.0},       // near the pole
+        {0.0, 180.0, 8848.0, 180.0},       // equator, date line
+        {-45.0, 359.5, 20200000.0, 359.5}  // GNSS orbit height
+    };
+    for (const auto& c : cases) {
+        const Ecef ecef = lla2ecef(c.lat, c.lon, c.alt);
+        const Lla lla = ecef2lla(ecef.x, ecef.y, ecef.z);
+        EXPECT_NEAR(lla.lat, c.lat, 1e-9) << c.lat;
+        EXPECT_NEAR(lla.lon, c.lon_back, 1e-9) << c.lon;
+        EXPECT_NEAR(lla.alt, c.alt, 1e-6) << c.alt;
+    }
+}
+
+TEST(Geodesy, RadiansOnRequest) {
+    const Ecef ecef = lla2ecef(-33.9, -70.6, 500.0);
+    const Lla lla = ecef2lla(ecef.x, ecef.y, ecef.z, false);
+    EXPECT_NEAR(lla.lat, -33.9 * M_PI / 180, 1e-12);
+    EXPECT_NEAR(lla.lon, 289.4 * M_PI / 180, 1e-12);
+}
+
+TEST(Geodesy, PolarAxisAndCentre) {
+    const Lla centre = ecef2lla(0, 0, 0);
+    EXPECT_EQ(centre.lat, 0.0);
+    EXPECT_EQ(centre.lon, 0.0);
+    EXPECT_EQ(centre.alt, -6378137.0);
+
+    const Lla south = ecef2lla(0, 0, -6356752.314245184);
+    EXPECT_EQ(south.lat, -90.0);
+    EXPECT_EQ(south.lon, 0.0);
+    EXPECT_NEAR(south.alt, 0.0, 1e-8);
+
+    const Lla north = ecef2lla(0, 0, 6356852.314245184);
+    EXPECT_EQ(north.lat, 90.0);
+    EXPECT_NEAR(north.alt, 100.0, 1e-8);
+}
+
+TEST(Geodesy, EquatorNeedsNoIteration) {
+    const Lla lla = ecef2lla(6378137, 0, 0);
+    EXPECT_EQ(lla.lat, 0.0);
+    EXPECT_EQ(lla.lon, 0.0);
+    EXPECT_EQ(lla.alt, 0.0);
+}
+
+TEST(Geodesy, PointsDeepInsideTheEarthStillEnd) {
+    // The smallest non-zero distances from the axis a record can carry (1/32 m) drive the
+    // iteration to huge tangents; it must come back with a near-polar latitude.
+    for (const double z : {-1.0 / 32, 1.0 / 32, 1000.0, -6e6}) {
+        const Lla lla = ecef2lla(1.0 / 32, 0, z);
+        EXPECT_GT(std::fabs(lla.lat), 89.0) << z;
+        EXPECT_TRUE(std::isfinite(lla.alt)) << z;
+    }
+}
+
+TEST(Geodesy, GpsTimeOfWeekToUtcTimeOfDay) {
+    struct Case {
+        std::int64_t tow_ms, leap;
+        int hour, minute, second, microsecond;
+    };
+    const Case cases[] = {
+        {86400000, 18, 23, 59, 42, 0},
+        {18500, 18, 0, 0, 0, 500000},
+        {3000, 18, 23, 59, 45, 0},  // first seconds of the week wrap to the previous day
+        {0, 18, 23, 59, 42, 0},
+        {17999, 18, 23, 59, 59, 999000},
+        {604799999, 18, 23, 59, 41, 999000},  // last millisecond of the week
+        {45296789, 0, 12, 34, 56, 789000},
+    };
+    for (const auto& c : cases) {
+        const TimeOfDay t = gps_time_of_day(c.tow_ms, c.leap);
+        EXPECT_EQ(t.hour, c.hour) << c.tow_ms;
+        EXPECT_EQ(t.minute, c.minute) << c.tow_ms;
+        EXPECT_EQ(t.second, c.second) << c.tow_ms;
+        EXPECT_EQ(t.microsecond, c.microsecond) << c.tow_ms;
+    }
+}

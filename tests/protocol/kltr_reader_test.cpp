@@ -1,0 +1,252 @@
+#include "orbiscope/protocol/kltr_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "kltr_test_payloads.h"
+#include "orbiscope/protocol/kltr_commands.h"
+#include "orbiscope/protocol/kltr_message_classes.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
+#include "orbiscope/protocol/memory_stream.h"
+
+using namespace orbiscope;
+using namespace orbiscope::test;
+
+namespace {
+
+const Bytes GGA = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+const Bytes GALILEO = "$GAGSV,1,1,01,02,45,100,40*7A\r\n";
+
+Bytes x_frame(int status = 2) {
+    return frame_of(
+        payload_of<Message_x>([&](Bytes& p) { Message_x::Fields::status.put_raw(p, status); }));
+}
+Bytes r_frame() {
+    return frame_of(zero_payload<Message_r>());
+}
+Bytes v_frame() {
+    return frame_of(zero_payload<Message_v>());
+}
+
+class SentenceMessage : public Message {
+  public:
+    explicit SentenceMessage(Bytes sentence) : sentence(std::move(sentence)) {}
+    std::string str() const override { return "parsed " + sentence; }
+    Bytes sentence;
+};
+
+// Parses what starts "$GNGGA,1"; refuses anything else with a null result.
+MessagePtr fake_parser(const Bytes& sentence) {
+    if (sentence.rfind("$GNGGA,1", 0) != 0) return nullptr;
+    return std::make_shared<SentenceMessage>(sentence);
+}
+
+std::string id_of(const ReadResult& result) {
+    const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+    return record ? record->id : "";
+}
+
+using Filter = std::optional<std::vector<std::string>>;
+
+}  // namespace
+
+TEST(KLTRReader, KnowsTheTwelveIdentifiers) {
+    MemoryStream stream;
+    const KLTRReader reader(stream);
+    EXPECT_EQ(std::string(reader.messages_list.begin(), reader.messages_list.end()),
+              "zxhrsv5eiunw");
+    EXPECT_EQ(reader.preamble, "KLTR");
+}
+
+TEST(KLTRReader, FramesBackToBack) {
+    MemoryStream stream(x_frame() + r_frame());
+    KLTRReader reader(stream);
+    const ReadResult first = reader.read();
+    const ReadResult second = reader.read();
+    ASSERT_TRUE(first.raw && second.raw);
+    EXPECT_EQ(*first.raw, x_frame());
+    EXPECT_EQ(first.raw->size(), 48u);
+    EXPECT_EQ(second.raw->size(), 44u);
+    EXPECT_EQ(id_of(first), "x");
+    EXPECT_EQ(id_of(second), "r");
+    const ReadResult end = reader.read();
+    EXPECT_FALSE(end.raw);
+    EXPECT_FALSE(end.parsed);
+}
+
+TEST(KLTRReader, HuntsThroughGarbageOneByteAtATime) {
+    // Garbage, including false starts of the preamble, ahead of a frame.
+    for (const Bytes& garbage :
+         {Bytes("ab"), Bytes("KLT"), Bytes("KLTKL"), Bytes("\0\xFF$G", 4), Bytes("KLTR\x01")}) {
+        MemoryStream stream(garbage + x_frame() + "tail");
+        KLTRReader reader(stream);
+        const ReadResult result = reader.read();
+        ASSERT_TRUE(result.raw) << garbage;
+        EXPECT_EQ(*result.raw, x_frame());
+        EXPECT_EQ(stream.remaining(), 4u) << "read past the frame";
+    }
+}
+
+TEST(KLTRReader, PassesNmeaSentencesOfGnGlGpThrough) {
+    for (const std::string talker : {"GN", "GL", "GP"}) {
+        const Bytes sentence = "$" + talker + GGA.substr(3);
+        MemoryStream stream("xx" + sentence + x_frame());
+        KLTRReader reader(stream, fake_parser);
+        const ReadResult result = reader.read();
+        ASSERT_TRUE(result.raw);
+        EXPECT_EQ(*result.raw, sentence);  // carriage return and line feed included
+        EXPECT_EQ(result.parsed != nullptr, talker == "GN");
+        EXPECT_EQ(*reader.read().raw, x_frame());
+    }
+}
+
+TEST(KLTRReader, ParsedSentenceComesFromTheParser) {
+    MemoryStream stream(GGA);
+    KLTRReader reader(stream, fake_parser);
+    const ReadResult result = reader.read();
+    ASSERT_TRUE(result.parsed);
+    EXPECT_EQ(result.parsed->str(), "parsed " + GGA);
+}
+
+TEST(KLTRReader, SentenceThatDoesNotParseKeepsItsBytes) {
+    const std::vector<std::pair<const char*, NmeaParser>> parsers = {
+        {"none", NmeaParser{}},
+        {"null", [](const Bytes&) { return MessagePtr{}; }},
+        {"throws", [](const Bytes&) -> MessagePtr { throw std::runtime_error("bad"); }},
+        {"throws anything", [](const Bytes&) -> MessagePtr { throw 42; }},
+    };
+    for (const auto& [name, parser] : parsers) {
+        MemoryStream stream(GGA);
+        KLTRReader reader(stream, parser);
+        const ReadResult result = reader.read();
+        ASSERT_TRUE(result.raw) << name;
+        EXPECT_EQ(*result.raw, GGA) << name;
+        EXPECT_FALSE(result.parsed) << name;
+    }
+}
+
+TEST(KLTRReader, OtherTalkersAreSkipped) {
+    int calls = 0;
+    MemoryStream stream(GALILEO + "$BDGSV,1*00\r\n" + x_frame());
+    KLTRReader reader(stream, [&](const Bytes& s) {
+        ++calls;
+        return fake_parser(s);
+    });
+    EXPECT_EQ(*reader.read().raw, x_frame());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(KLTRReader, FilterSkipsSentencesAndOtherFrames) {
+    MemoryStream stream(GGA + x_frame() + x_frame(3) + v_frame() + x_frame());
+    KLTRReader reader(stream, fake_parser);
+    const ReadResult result = reader.read(Filter{{"V"}});
+    ASSERT_TRUE(result.raw);
+    EXPECT_EQ(*result.raw, v_frame());
+    EXPECT_EQ(*reader.read().raw, x_frame());
+}
+
+TEST(KLTRReader, SkippedFrameBodyIsHuntedThrough) {
+    // A "v" frame hidden in the body of an unwanted "r" frame is found: skipped frames are not
+    // read as a block.
+    Bytes r = r_frame();
+    r.replace(6, v_frame().size(), v_frame());
+    MemoryStream stream(r);
+    KLTRReader reader(stream);
+    const ReadResult result = reader.read(Filter{{"v"}});
+    ASSERT_TRUE(result.raw);
+    EXPECT_EQ(*result.raw, v_frame());
+}
+
+TEST(KLTRReader, IdentifierOutsideTheTable) {
+    // Without a filter the unknown identifier is consumed and the hunt goes on.
+    MemoryStream stream("KLTRq" + x_frame());
+    KLTRReader reader(stream);
+    EXPECT_EQ(*reader.read().raw, x_frame());
+
+    // A filter that names it ends the call at the first such frame.
+    MemoryStream filtered(x_frame() + "KLTRq" + v_frame());
+    KLTRReader filtered_reader(filtered);
+    const ReadResult result = filtered_reader.read(Filter{{"q"}});
+    EXPECT_FALSE(result.raw);
+    EXPECT_FALSE(result.parsed);
+    EXPECT_EQ(*filtered_reader.read().raw, v_frame());
+}
+
+TEST(KLTRReader, FilterNamesLongerThanOneCharacterNeverMatch) {
+    MemoryStream stream(v_frame() + x_frame());
+    KLTRReader reader(stream);
+    EXPECT_FALSE(reader.read(Filter{{"vx", "Message_v", ""}}).raw);
+    EXPECT_EQ(stream.remaining(), 0u);
+}
+
+TEST(KLTRReader, FrameCutShortGivesNothing) {
+    const Bytes frame = x_frame();
+    for (const std::size_t cut : {3, 4, 5, 20, 47}) {
+        MemoryStream stream(frame.substr(0, cut));
+        KLTRReader reader(stream);
+        const ReadResult result = reader.read();
+        EXPECT_FALSE(result.raw) << cut;
+        EXPECT_FALSE(result.parsed) << cut;
+    }
+}
+
+TEST(KLTRReader, TimeOutDropsThePartialFrameAndTheNextCallHuntsAfresh) {
+    const Bytes frame = x_frame();
+    MemoryStream stream{frame.substr(0, 20), frame.substr(20) + r_frame()};
+    KLTRReader reader(stream);
+    EXPECT_FALSE(reader.read().raw);
+    EXPECT_EQ(*reader.read().raw, r_frame());
+}
+
+TEST(KLTRReader, SentenceCutByATimeOutGoesToTheParserAsItIs) {
+    Bytes seen;
+    MemoryStream stream{"$GNGGA,1235", "19,4807\r\n"};
+    KLTRReader reader(stream, [&](const Bytes& s) {
+        seen = s;
+        return fake_parser(s);
+    });
+    const ReadResult result = reader.read();
+    ASSERT_TRUE(result.raw);
+    EXPECT_EQ(*result.raw, "$GNGGA,1235");
+    EXPECT_EQ(seen, "$GNGGA,1235");
+    EXPECT_TRUE(result.parsed);
+}
+
+TEST(KLTRReader, SentenceStartAtTheEndOfTheStream) {
+    MemoryStream stream("$GNG");
+    KLTRReader reader(stream, fake_parser);
+    EXPECT_FALSE(reader.read().raw);
+}
+
+TEST(KLTRReader, WrongChecksumIsReturnedWithTheFlagCleared) {
+    Bytes frame = x_frame();
+    frame.back() ^= 0x40;
+    MemoryStream stream(frame);
+    KLTRReader reader(stream);
+    const ReadResult result = reader.read();
+    ASSERT_TRUE(result.raw);
+    EXPECT_EQ(*result.raw, frame);
+    const auto& record = dynamic_cast<const KLTRRecord&>(*result.parsed);
+    EXPECT_FALSE(record.vflg);
+    EXPECT_EQ(record.str().substr(0, 9), "x(vflg=0,");
+}
+
+TEST(KLTRReader, AcknowledgementsInTheDataAreSkipped) {
+    MemoryStream stream(acknowledgement_frame('X', true) + acknowledgement_frame('F', false) +
+                        x_frame());
+    KLTRReader reader(stream);
+    EXPECT_EQ(*reader.read().raw, x_frame());
+}
+
+TEST(KLTRReader, EveryIdentifierDecodesToItsRecordType) {
+    for (const auto& cls : message_classes) {
+        Bytes payload(cls.payload_len, '\0');
+        payload[0] = cls.id;
+        MemoryStream stream(frame_of(seal(payload)));
+        KLTRReader reader(stream);
+        const ReadResult result = reader.read();
+        ASSERT_TRUE(result.raw) << cls.id;
+        EXPECT_EQ(result.raw->size(), cls.payload_len + 4);
+        EXPECT_EQ(id_of(result), std::string(1, cls.id));
+        EXPECT_TRUE(dynamic_cast<const KLTRRecord&>(*result.parsed).vflg);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Small builders for KLTR payloads and frames in tests.
+#include <initializer_list>
+
+#include "orbiscope/protocol/kltr_field.h"
+#include "orbiscope/protocol/kltr_frame.h"
+#include "orbiscope/protocol/message.h"
+
+namespace orbiscope::test {
+
+inline Bytes bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (const int value : values) out += static_cast<char>(value);
+    return out;
+}
+
+// Writes the word sum of everything before the last two bytes into them.
+inline Bytes seal(Bytes payload) {
+    const std::size_t n = payload.size();
+    Field{n - 2, 2}.put_raw(payload, *calc_checksum(std::string_view(payload).substr(0, n - 2)));
+    return payload;
+}
+
+// A sealed payload of Record: identifier, zeros, whatever `fill` writes, a matching checksum.
+template <class Record, class Fill>
+Bytes payload_of(Fill fill) {
+    Bytes payload(Record::payload_len, '\0');
+    payload[0] = Record::ID;
+    fill(payload);
+    return seal(payload);
+}
+
+template <class Record>
+Bytes zero_payload() {
+    return payload_of<Record>([](Bytes&) {});
+}
+
+inline Bytes frame_of(const Bytes& payload) {
+    return Bytes("KLTR") + payload;
+}
+
+}  // namespace orbiscope::test
