@@ -60,8 +60,9 @@ int run_on_pty(Simulator& simulator, const SimOptions& options,
         for (;;) {
             const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
             if (left.count() <= 0 || stop) break;
-            const auto input = port.wait_for_input(static_cast<int>(left.count()));
-            (void)input;  // commands come with the command interpreter
+            for (const auto& answer :
+                 simulator.receive(port.wait_for_input(static_cast<int>(left.count()))))
+                port.send(answer);
         }
         for (const auto& message : simulator.next_epoch()) port.send(message);
         deadline += milliseconds(1000 / simulator.settings().rate_hz);

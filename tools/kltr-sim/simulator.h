@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "kltr-sim/command_interpreter.h"
 #include "kltr-sim/epoch_builder.h"
 #include "kltr-sim/fault_injector.h"
+#include "kltr-sim/kltr_output.h"
 #include "kltr-sim/receiver_settings.h"
 #include "kltr-sim/sim_options.h"
 #include "orbiscope/protocol/message.h"
@@ -20,6 +22,11 @@ class Simulator {
     // silent period lasts or after the hang-up.
     std::vector<orbiscope::Bytes> next_epoch();
 
+    // Bytes from the host; returns the answers to send at once: an acknowledgement per command
+    // ("+" or "-"), and the identity record after an accepted identity poll. Accepted settings
+    // take effect from the next epoch.
+    std::vector<orbiscope::Bytes> receive(const orbiscope::Bytes& host_bytes);
+
     // Receiver time of the next epoch since the first one.
     std::int64_t elapsed_ms() const { return epochs_.next_utc_ms() - start_utc_ms_; }
     std::int64_t epochs_done() const { return epochs_done_; }
@@ -28,9 +35,13 @@ class Simulator {
     const FaultInjector& faults() const { return faults_; }
 
   private:
+    void apply(const HostCommand& command);
+
     ReceiverSettings settings_;
     EpochBuilder epochs_;
     FaultInjector faults_;
+    KltrOutput kltr_;
+    CommandInterpreter commands_;
     std::int64_t start_utc_ms_;
     std::int64_t epochs_done_ = 0;
     std::int64_t silent_until_ms_ = 0;
