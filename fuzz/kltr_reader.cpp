@@ -47,10 +47,10 @@ MessagePtr picky_parser(const Bytes& sentence) {
 
 void exercise(const MessagePtr& parsed) {
     if (!parsed) return;
-    volatile std::size_t sink = parsed->str().size();
+    volatile double sink = static_cast<double>(parsed->str().size());
     if (const auto* x = dynamic_cast<const Message_x*>(parsed.get())) {
         const Lla lla = x->lla();
-        sink = sink + static_cast<std::size_t>(lla.lat + lla.lon) + x->used_groups_str().size();
+        sink = sink + lla.lat + lla.lon + lla.alt + x->speed();
     }
     (void)sink;
 }

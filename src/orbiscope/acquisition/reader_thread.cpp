@@ -19,6 +19,11 @@ using std::chrono::steady_clock;
 // How often a wait for the GUI thread looks at the stop signal.
 constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
 
+// Replay reads follow a schedule of one read per FILEREAD_INTERVAL. A sleep that wakes late (the
+// system's sleeps overshoot by a tenth of a millisecond or more) is made up by the next reads,
+// but never by more than this much, so a stalled GUI is not followed by a burst.
+constexpr auto FILEREAD_CATCH_UP = 5 * FILEREAD_INTERVAL;
+
 // Set on the GUI thread once a queued call has run; shared with that call, which may outlive a
 // reader that stopped waiting for it.
 class Completion {
@@ -89,11 +94,11 @@ ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
     const std::chrono::seconds inactivity{_settings.inactivity_timeout};
     KLTRReader reader(stream, nmea::parse_message);
     auto last_data = steady_clock::now();
-    steady_clock::time_point last_file_read;
+    auto next_file_read = steady_clock::now();
 
     while (!_stop) {
         // Replay gives the GUI room between messages; sleeping keeps the core free.
-        if (is_file) std::this_thread::sleep_until(last_file_read + FILEREAD_INTERVAL);
+        if (is_file) std::this_thread::sleep_until(next_file_read);
 
         ReadResult result = reader.read();
         if (_stop) break;
@@ -108,7 +113,8 @@ ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
         }
 
         if (is_file) {
-            last_file_read = steady_clock::now();
+            next_file_read = std::max(next_file_read + FILEREAD_INTERVAL,
+                                      steady_clock::now() - FILEREAD_CATCH_UP);
             // Let the GUI thread draw what the last message changed before the next one comes.
             if (!run_on_gui([] {})) break;
         } else {
