@@ -62,12 +62,17 @@ TEST(Geodesy, EquatorNeedsNoIteration) {
 }
 
 TEST(Geodesy, PointsDeepInsideTheEarthStillEnd) {
-    // The smallest non-zero distances from the axis a record can carry (1/32 m) drive the
-    // iteration to huge tangents; it must come back with a near-polar latitude.
-    for (const double z : {-1.0 / 32, 1.0 / 32, 1000.0, -6e6}) {
-        const Lla lla = ecef2lla(1.0 / 32, 0, z);
-        EXPECT_GT(std::fabs(lla.lat), 89.0) << z;
-        EXPECT_TRUE(std::isfinite(lla.alt)) << z;
+    // Positions a corrupted "x" record can carry, a few centimetres from the axis: the iteration
+    // on tan(latitude) flips between two doubles further apart than its tolerance and would
+    // never stop on its own.
+    struct Case {
+        double x, y, z;
+    };
+    const Case cases[] = {{1, -2, 3222326}, {38, -3, -24730654}, {-3, 69, -725140065}};
+    for (const auto& c : cases) {
+        const Lla lla = ecef2lla(c.x / 32, c.y / 32, c.z / 32);
+        EXPECT_GT(std::fabs(lla.lat), 89.99) << c.z;
+        EXPECT_TRUE(std::isfinite(lla.alt)) << c.z;
     }
 }
 

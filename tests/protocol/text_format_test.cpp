@@ -9,7 +9,7 @@ using namespace orbiscope;
 
 TEST(TextFormat, Fixed) {
     EXPECT_EQ(text::fixed(-0.0001, 3), "-0.000");
-    EXPECT_EQ(text::fixed(2.5, 0), "2");         // binary value, round half to even in printf
+    EXPECT_EQ(text::fixed(2.5, 0), "2");  // binary value, round half to even in printf
     EXPECT_EQ(text::fixed(1.0005, 3), "1.000");  // 1.0005 is 1.000499999... in binary
     EXPECT_EQ(text::fixed(12.3456, 2), "12.35");
 }

@@ -4,10 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSvgRenderer>
 #include <cmath>
 #include <set>
 
@@ -48,8 +46,6 @@ constexpr int BUTTON_WIDTH = 30;
 constexpr int BUTTON_HEIGHT = 25;
 constexpr int BUTTON_PAD_X = 8;
 constexpr int ICON_PAD_X = 2;
-constexpr QSize CONNECTION_ICON_SIZE(32, 32);
-constexpr QSize FOLD_ICON_SIZE(24, 18);
 
 constexpr int NA_WIDE = 15;  // "N/A" of the time, latitude and longitude
 constexpr int NA_HEIGHT = 6;
@@ -92,25 +88,15 @@ QFrame* black_frame(QWidget* parent) {
     return frame;
 }
 
-// The artwork is SVG; it is drawn once at the size the banner shows it.
-QPixmap icon(const QString& path, QSize size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
-}
-
 }  // namespace
 
 BannerFrame::BannerFrame(App& app)
     : DisplayFrame(app, UPDATE_FRAME),
-      _img_serial(icon(ICON_SERIAL, CONNECTION_ICON_SIZE)),
-      _img_logread(icon(ICON_LOGREAD, CONNECTION_ICON_SIZE)),
-      _img_disconn(icon(ICON_DISCONN, CONNECTION_ICON_SIZE)),
-      _img_expand(icon(ICON_EXPAND, FOLD_ICON_SIZE)),
-      _img_contract(icon(ICON_CONTRACT, FOLD_ICON_SIZE)),
+      _img_serial(QPixmap(ICON_SERIAL)),
+      _img_logread(QPixmap(ICON_LOGREAD)),
+      _img_disconn(QPixmap(ICON_DISCONN)),
+      _img_expand(QPixmap(ICON_EXPAND)),
+      _img_contract(QPixmap(ICON_CONTRACT)),
       _font_caption(app.font_md2),
       _font_value(app.font_lg),
       _font_small(app.font_sm) {
@@ -155,7 +141,7 @@ BannerFrame::BannerFrame(App& app)
     _btn_toggle = new QPushButton(frm_toggle);
     _btn_toggle->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     _btn_toggle->setIcon(QIcon(_img_contract));
-    _btn_toggle->setIconSize(FOLD_ICON_SIZE);
+    _btn_toggle->setIconSize(_img_contract.size());
     connect(_btn_toggle, &QPushButton::clicked, this, &BannerFrame::toggle_advanced);
     toggle_layout->addWidget(_btn_toggle);
     grid->addWidget(frm_toggle, 0, 5, 2, 1, Qt::AlignTop | Qt::AlignRight);

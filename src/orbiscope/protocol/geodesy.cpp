@@ -7,10 +7,11 @@ namespace orbiscope {
 namespace {
 
 constexpr double DEG_PER_RAD = 180.0 / std::numbers::pi;
-// The iteration on tan(latitude) settles in a handful of steps near the Earth; far inside it, it
-// can end up flipping between two neighbouring doubles more than the tolerance apart, so it is cut
-// off rather than left to spin.
-constexpr int MAX_LATITUDE_STEPS = 100;
+// The iteration on tan(latitude) settles in a handful of steps for real positions. A few
+// centimetres from the polar axis (a corrupted record) it can flip for ever between two doubles
+// further apart than the tolerance, so it is cut off; the slowest honest case seen takes ~100
+// steps.
+constexpr int MAX_LATITUDE_STEPS = 1000;
 constexpr double LATITUDE_TOLERANCE = 1e-10;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {

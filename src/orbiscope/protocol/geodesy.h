@@ -31,11 +31,13 @@ Lla ecef2lla(double x, double y, double z, bool deg = true);
 // Geodetic degrees and height in metres to ECEF metres.
 Ecef lla2ecef(double lat_deg, double lon_deg, double alt);
 
+// Also the UTC time of NMEA sentences, so both handlers fill one status field.
 struct TimeOfDay {
-    int hour;
-    int minute;
-    int second;
-    int microsecond;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;  // 60 during a leap second
+    int microsecond = 0;
+    bool operator==(const TimeOfDay&) const = default;
 };
 
 // The UTC time of day of a receiver time in milliseconds of the GPS week, given the GPS-UTC leap

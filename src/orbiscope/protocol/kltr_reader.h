@@ -13,6 +13,7 @@
 #include "orbiscope/protocol/byte_stream.h"
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/message.h"
+#include "orbiscope/protocol/nmea_parser.h"
 
 namespace orbiscope {
 
@@ -36,8 +37,9 @@ class KLTRReader {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // The reader neither opens nor closes the stream, and keeps no buffer of its own.
-    explicit KLTRReader(ByteStream& stream, NmeaParser parse_nmea = {});
+    // The reader neither opens nor closes the stream, and keeps no buffer of its own. Sentences
+    // go to the NMEA module unless the caller brings another parser.
+    explicit KLTRReader(ByteStream& stream, NmeaParser parse_nmea = nmea::parse_message);
 
     // One KLTR frame (preamble + payload, record) or, without a filter, one NMEA sentence (its
     // bytes, the parsed message or null). With a filter only frames whose identifier is one of the

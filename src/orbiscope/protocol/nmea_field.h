@@ -8,15 +8,12 @@
 #include <string_view>
 #include <variant>
 
+#include "orbiscope/protocol/geodesy.h"
+
 namespace orbiscope::nmea {
 
-struct TimeOfDay {
-    int hour = 0;
-    int minute = 0;
-    int second = 0;  // 60 during a leap second
-    int microsecond = 0;
-    bool operator==(const TimeOfDay&) const = default;
-};
+// The time of day that the KLTR records use too.
+using TimeOfDay = orbiscope::TimeOfDay;
 
 struct Date {
     int year = 0;

@@ -1,0 +1,68 @@
+#include "orbiscope/acquisition/data_log.h"
+
+#include <QDir>
+
+#include "orbiscope/protocol/message_format.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr const char* LOG_MODE = "data";
+constexpr const char* LOG_EXTENSION = "log";
+
+QString file_error(const QFile& file) {
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()),
+                                        file.errorString());
+}
+
+}  // namespace
+
+LogFileName set_filename(const QString& folder, const QString& mode, const QString& extension,
+                         const QDateTime& local_time) {
+    const QString name =
+        QStringLiteral("orbis%1-%2.%3")
+            .arg(mode, local_time.toString(QStringLiteral("yyyyMMddhhmmss")), extension);
+    const QString path = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    return {name, QDir::toNativeSeparators(path)};
+}
+
+DataLog::DataLog(LocalClock clock) : _clock(std::move(clock)) {}
+
+QString DataLog::open_logfile(const QString& directory) {
+    close_logfile();
+    _lines = 0;
+    _logname = set_filename(directory, LOG_MODE, LOG_EXTENSION, _clock()).path;
+    _logfile = std::make_unique<QFile>(_logname);
+    // Unbuffered: every item reaches the operating system when it is written, and a full disk
+    // shows at the item that did not fit.
+    if (!_logfile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return file_error(*_logfile);
+    return {};
+}
+
+QString DataLog::write_logfile(const QString& directory, std::string_view format,
+                               const Bytes& raw_data, const Message* parsed_data) {
+    if (!_logfile) {
+        if (QString error = open_logfile(directory); !error.isEmpty()) return error;
+    }
+    if (!_logfile->isOpen()) return {};  // closed: dropped until the log is opened again
+
+    for (const std::string& item : message_format::log_items(format, raw_data, parsed_data)) {
+        const auto size = static_cast<qint64>(item.size());
+        if (_logfile->write(item.data(), size) != size || !_logfile->flush()) {
+            const QString error = file_error(*_logfile);
+            close_logfile();
+            return error;
+        }
+        ++_lines;
+    }
+    if (_lines > MAXLOGLINES) return open_logfile(directory);
+    return {};
+}
+
+void DataLog::close_logfile() {
+    if (_logfile) _logfile->close();
+}
+
+}  // namespace orbiscope

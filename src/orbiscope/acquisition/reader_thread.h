@@ -1,0 +1,52 @@
+#pragma once
+// One connection's reader: opens the stream, runs the read loop, closes the stream. It reaches
+// the GUI thread only through queued calls, and waits for each read event to be handled before it
+// reads on, in short slices that notice its stop signal, so neither a stop nor an exit can hang.
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "orbiscope/acquisition/connection_settings.h"
+#include "orbiscope/acquisition/message_queue.h"
+#include "orbiscope/acquisition/stream_events.h"
+#include "orbiscope/protocol/byte_stream.h"
+#include "orbiscope/protocol/message.h"
+
+namespace orbiscope {
+
+class ReaderThread : public QThread {
+  public:
+    ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
+                 MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue);
+
+    // The stop signal; the thread sets it itself when it ends on end of file, time-out or error.
+    void stop() { _stop = true; }
+
+  protected:
+    void run() override;
+
+  private:
+    enum class Outcome { Stopped, EndOfFile, Inactivity };
+
+    Outcome read_loop(ByteStream& stream);
+    // Writes every queued command in queue order.
+    void drain_outqueue(ByteStream& stream);
+    // Runs `call` on the GUI thread and waits until it has run; false when the stop signal came
+    // first.
+    bool run_on_gui(std::function<void()> call);
+    // Runs `call` on the GUI thread without waiting.
+    void post_to_gui(std::function<void()> call);
+    // Sets the stop signal; true when this thread was the one to set it.
+    bool claim_stop() { return !_stop.exchange(true); }
+
+    const ConnectionSettings _settings;
+    QObject& _gui;
+    StreamEvents& _events;
+    MessageQueue<ReadResult>& _inqueue;
+    MessageQueue<Bytes>& _outqueue;
+    std::atomic_bool _stop = false;
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,137 @@
+#include "orbiscope/acquisition/serial_stream.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace orbiscope {
+
+namespace {
+
+// Longest single wait, so the stop flag is seen within this time.
+constexpr int WAIT_SLICE_MS = 50;
+// How long a write may take to leave the computer before the port counts as stuck.
+constexpr int WRITE_TIMEOUT_MS = 2000;
+constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
+
+QSerialPort::Parity parity_of(char code) {
+    switch (code) {
+        case 'E':
+            return QSerialPort::EvenParity;
+        case 'O':
+            return QSerialPort::OddParity;
+        case 'M':
+            return QSerialPort::MarkParity;
+        case 'S':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits stop_bits_of(double stopbits) {
+    if (stopbits == 1.5) return QSerialPort::OneAndHalfStop;
+    if (stopbits == 2.0) return QSerialPort::TwoStop;
+    return QSerialPort::OneStop;
+}
+
+QSerialPort::DataBits data_bits_of(int databits) {
+    switch (databits) {
+        case 5:
+            return QSerialPort::Data5;
+        case 6:
+            return QSerialPort::Data6;
+        case 7:
+            return QSerialPort::Data7;
+        default:
+            return QSerialPort::Data8;
+    }
+}
+
+QSerialPort::FlowControl flow_of(const SerialSettings& settings) {
+    if (settings.rtscts) return QSerialPort::HardwareControl;
+    if (settings.xonxoff) return QSerialPort::SoftwareControl;
+    return QSerialPort::NoFlowControl;
+}
+
+}  // namespace
+
+SerialStream::SerialStream(const SerialSettings& settings, const std::atomic_bool& stop)
+    : _stop(stop), _timeout(settings.timeout) {
+    _port.setPortName(settings.port);
+    if (!_port.open(QIODevice::ReadWrite)) fail();
+    const bool configured = _port.setBaudRate(settings.bpsrate) &&
+                            _port.setDataBits(data_bits_of(settings.databits)) &&
+                            _port.setParity(parity_of(settings.parity)) &&
+                            _port.setStopBits(stop_bits_of(settings.stopbits)) &&
+                            _port.setFlowControl(flow_of(settings));
+    if (!configured) fail();
+}
+
+SerialStream::~SerialStream() {
+    _port.close();
+}
+
+void SerialStream::fail() {
+    throw StreamError(_port.errorString().toStdString());
+}
+
+void SerialStream::wait_for_data(int milliseconds) {
+    if (_port.waitForReadyRead(milliseconds)) return;
+    const auto error = _port.error();
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) {
+        _port.clearError();
+        return;
+    }
+    fail();
+}
+
+template <typename Done>
+Bytes SerialStream::read_until(std::size_t limit, Done done) {
+    Bytes data;
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 budget_ms = _timeout ? static_cast<qint64>(std::ceil(*_timeout * 1000.0)) : -1;
+    bool polled = false;  // a time-out of 0 still takes what the port has received
+    while (true) {
+        while (data.size() < limit && _port.bytesAvailable() > 0) {
+            char byte;
+            if (_port.getChar(&byte)) data.push_back(byte);
+            if (done(data)) return data;
+        }
+        if (data.size() >= limit || _stop) return data;
+        qint64 wait_ms = WAIT_SLICE_MS;
+        if (budget_ms >= 0) {
+            const qint64 left = budget_ms - timer.elapsed();
+            if (left <= 0 && polled) return data;
+            wait_ms = std::clamp<qint64>(left, 0, WAIT_SLICE_MS);
+        }
+        wait_for_data(static_cast<int>(wait_ms));
+        polled = true;
+    }
+}
+
+Bytes SerialStream::read(std::size_t n) {
+    if (n == 0) return {};
+    return read_until(n, [](const Bytes&) { return false; });
+}
+
+Bytes SerialStream::readline() {
+    return read_until(SIZE_MAX, [](const Bytes& data) { return data.back() == '\n'; });
+}
+
+void SerialStream::write(const Bytes& data) {
+    if (_port.write(data.data(), static_cast<qint64>(data.size())) !=
+        static_cast<qint64>(data.size()))
+        fail();
+    QElapsedTimer timer;
+    timer.start();
+    while (_port.bytesToWrite() > 0) {
+        if (timer.elapsed() > WRITE_TIMEOUT_MS) throw StreamError(WRITE_TIMEOUT_TEXT);
+        if (!_port.waitForBytesWritten(WAIT_SLICE_MS) && _port.error() != QSerialPort::NoError &&
+            _port.error() != QSerialPort::TimeoutError)
+            fail();
+    }
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,42 @@
+#pragma once
+// The receiver's serial port as a ByteStream. Built, used and destroyed on the reader thread.
+//
+// Reads wait for data in short slices and give up early when the stop flag is set, so a blocking
+// read (time-out none) still ends promptly when the user disconnects; to the reader it behaves
+// like a blocking read that came back short.
+#include <QSerialPort>
+#include <atomic>
+
+#include "orbiscope/acquisition/connection_settings.h"
+#include "orbiscope/protocol/byte_stream.h"
+
+namespace orbiscope {
+
+class SerialStream : public ByteStream {
+  public:
+    // Opens the port; throws StreamError with the serial library's text when it cannot.
+    SerialStream(const SerialSettings& settings, const std::atomic_bool& stop);
+    ~SerialStream() override;
+
+    Bytes read(std::size_t n) override;
+    Bytes readline() override;
+    // Throws StreamError when the port refuses the bytes or the device has gone.
+    void write(const Bytes& data) override;
+
+    std::optional<double> timeout() const override { return _timeout; }
+    void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
+
+  private:
+    // Reads until `done` says the buffer is complete, the time-out expires or the stop flag is set.
+    template <typename Done>
+    Bytes read_until(std::size_t limit, Done done);
+    // Waits for more data for at most `milliseconds`; throws on a port error.
+    void wait_for_data(int milliseconds);
+    [[noreturn]] void fail();
+
+    QSerialPort _port;
+    const std::atomic_bool& _stop;
+    std::optional<double> _timeout;
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,54 @@
+#include "orbiscope/acquisition/stream_handler.h"
+
+#include <QDeadlineTimer>
+
+#include "orbiscope/acquisition/reader_thread.h"
+
+namespace orbiscope {
+
+namespace {
+
+// How long the handler's destruction waits for a reader to end (the port read slices are 50 ms).
+constexpr std::chrono::milliseconds EXIT_JOIN_TIMEOUT{2000};
+
+}  // namespace
+
+StreamHandler::StreamHandler(QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
+                             MessageQueue<Bytes>& outqueue)
+    : _gui(gui), _events(events), _inqueue(inqueue), _outqueue(outqueue) {}
+
+StreamHandler::~StreamHandler() {
+    stop_read_thread();
+    join(EXIT_JOIN_TIMEOUT);
+    // A reader stuck in the operating system past the wait is left to the process's end:
+    // destroying a running thread would abort the program.
+    for (auto& thread : _stopped)
+        if (thread->isRunning()) (void)thread.release();
+}
+
+void StreamHandler::start_read_thread(const ConnectionSettings& settings) {
+    stop_read_thread();
+    forget_finished();
+    _thread = std::make_unique<ReaderThread>(settings, _gui, _events, _inqueue, _outqueue);
+    _thread->start();
+}
+
+void StreamHandler::stop_read_thread() {
+    if (!_thread) return;
+    _thread->stop();
+    _stopped.push_back(std::move(_thread));
+}
+
+bool StreamHandler::join(std::chrono::milliseconds timeout) {
+    QDeadlineTimer deadline(timeout);
+    bool all_ended = true;
+    for (auto& thread : _stopped) all_ended = thread->wait(deadline) && all_ended;
+    if (_thread) all_ended = _thread->wait(deadline) && all_ended;
+    return all_ended;
+}
+
+void StreamHandler::forget_finished() {
+    std::erase_if(_stopped, [](const auto& thread) { return thread->isFinished(); });
+}
+
+}  // namespace orbiscope

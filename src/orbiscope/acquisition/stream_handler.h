@@ -1,0 +1,51 @@
+#pragma once
+// Owns the connection to the data source: a reader thread per connection that opens the serial
+// port or the recorded file, reads it message by message, hands each message to the GUI thread,
+// writes the queued receiver commands, and reports end of file, inactivity and errors.
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "orbiscope/acquisition/connection_settings.h"
+#include "orbiscope/acquisition/message_queue.h"
+#include "orbiscope/acquisition/stream_events.h"
+#include "orbiscope/protocol/message.h"
+
+namespace orbiscope {
+
+// The least time between the end of one read from a file and the start of the next.
+inline constexpr std::chrono::microseconds FILEREAD_INTERVAL{200};
+
+class ReaderThread;
+
+class StreamHandler {
+  public:
+    // gui: the GUI-thread object whose event loop carries out the reader's requests (the
+    // application); events: what those requests call.
+    StreamHandler(QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
+                  MessageQueue<Bytes>& outqueue);
+    // Stops the reader and waits a bounded time for it to end.
+    ~StreamHandler();
+
+    // Starts a reader thread for this connection and returns at once.
+    void start_read_thread(const ConnectionSettings& settings);
+    // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none
+    // runs.
+    void stop_read_thread();
+    // Waits up to `timeout` for every reader thread started so far to end; true when all have.
+    bool join(std::chrono::milliseconds timeout);
+
+  private:
+    void forget_finished();
+
+    QObject& _gui;
+    StreamEvents& _events;
+    MessageQueue<ReadResult>& _inqueue;
+    MessageQueue<Bytes>& _outqueue;
+    std::unique_ptr<ReaderThread> _thread;
+    std::vector<std::unique_ptr<ReaderThread>> _stopped;  // may still be winding down
+};
+
+}  // namespace orbiscope

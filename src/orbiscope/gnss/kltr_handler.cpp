@@ -1,0 +1,88 @@
+#include "orbiscope/gnss/kltr_handler.h"
+
+#include "orbiscope/protocol/geodesy.h"
+#include "orbiscope/protocol/kltr_satellite_records.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
+
+namespace orbiscope {
+
+namespace {
+
+// Solution status values of the "x" record; anything else is no fix.
+constexpr std::int64_t SOLUTION_VALID = 2;
+constexpr std::int64_t SOLUTION_WRONG = 4;
+
+}  // namespace
+
+KLTRHandler::KLTRHandler(GNSSStatus& status, const HandlerSettings& settings,
+                         StatusNotifications& notifications, WallClock clock)
+    : _status(status),
+      _settings(settings),
+      _notifications(notifications),
+      _clock(std::move(clock)) {}
+
+void KLTRHandler::process_data(const std::optional<Bytes>& raw_data,
+                               const KLTRRecord& parsed_data) {
+    if (!raw_data) return;
+    if (const auto* x = dynamic_cast<const Message_x*>(&parsed_data)) {
+        on_solution(*x);
+    } else if (const auto* r = dynamic_cast<const Message_r*>(&parsed_data)) {
+        on_satellite(*r);
+    } else if (const auto* v = dynamic_cast<const Message_v*>(&parsed_data)) {
+        on_identity(*v);
+    } else if (const auto* w = dynamic_cast<const Message_w*>(&parsed_data)) {
+        _status.course = w->course;
+    }
+}
+
+void KLTRHandler::on_solution(const Message_x& record) {
+    const auto time = gps_time_of_day(record.rcv_time, record.leap_seconds);
+    _status.utc = nmea::TimeOfDay{time.hour, time.minute, time.second, time.microsecond};
+    // Equality, not a bit test: status 6 is no fix.
+    _status.fix = record.status == SOLUTION_VALID   ? "VALID"
+                  : record.status == SOLUTION_WRONG ? "WRONG FIX"
+                                                    : "NO FIX";
+    const Lla lla = record.lla();
+    _status.lat = lla.lat;
+    _status.lon = lla.lon;
+    _status.alt = lla.alt;
+    _status.speed = record.speed();
+    _notifications.speed_caption_changed("speed:");
+    _notifications.dop_caption_changed("GDOP:");
+    _status.pdop = record.gdop;
+    // The solution record carries neither: the banner shows them as not available.
+    _status.hdop = std::nullopt;
+    _status.vdop = std::nullopt;
+    _status.siv = static_cast<int>(_satellites.size());
+    _status.used_gps = static_cast<int>(record.sv_num_gps);
+    _status.used_gln = static_cast<int>(record.sv_num_gln);
+    _status.sip = _status.used_gps + _status.used_gln;
+    _status.gsv_data = _satellites;
+    _got_final_message = true;
+    _status.used_groups = record.used_groups_str();
+    _status.raim_status = record.raim_status_str();
+}
+
+void KLTRHandler::on_satellite(const Message_r& record) {
+    const bool used = (record.status & 1) != 0;
+    if (!used && !_settings.show_unused_satellites()) return;
+    if (_got_final_message) {
+        // The first kept satellite after a solution starts the next epoch's table.
+        _satellites.clear();
+        _got_final_message = false;
+    }
+    const int number = static_cast<int>(record.sv_num);
+    const bool glonass = number > KLTR_GLONASS_OFFSET;
+    const int system = glonass ? SYSTEM_GLONASS : SYSTEM_GPS;
+    const int in_system = glonass ? number - KLTR_GLONASS_OFFSET : number;
+    _satellites[satellite_key(system, in_system)] = SatelliteEntry{
+        system, in_system, record.elev, record.azim, static_cast<int>(record.snr), used, _clock()};
+}
+
+void KLTRHandler::on_identity(const Message_v& record) {
+    _notifications.device_information_received(
+        DeviceInformation{record.receiver_model(), std::to_string(record.factory_number),
+                          std::to_string(record.physical_number), record.firmware_version()});
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,223 @@
+#include "orbiscope/acquisition/stream_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "acquisition/pty_pair.h"
+#include "orbiscope/protocol/kltr_frame.h"
+#include "orbiscope/protocol/nmea_checksum.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyPair;
+
+constexpr int WAIT_MS = 5000;
+
+// The application's side: takes one pair per read event, as the application does, and records
+// every event in order.
+class RecordingEvents : public QObject, public StreamEvents {
+  public:
+    explicit RecordingEvents(MessageQueue<ReadResult>& inqueue) : _inqueue(inqueue) {}
+
+    void on_gnss_read() override {
+        if (auto item = _inqueue.try_pop()) {
+            raws.push_back(*item->raw);
+            _inqueue.task_done();
+        }
+        events.push_back("read");
+    }
+    void on_gnss_eof() override { events.push_back("eof"); }
+    void on_gnss_timeout() override { events.push_back("timeout"); }
+    void on_stream_error() override { events.push_back("error"); }
+    void show_stream_error(const QString& text) override { errors.push_back(text); }
+
+    std::vector<std::string> events;
+    std::vector<Bytes> raws;
+    std::vector<QString> errors;
+
+  private:
+    MessageQueue<ReadResult>& _inqueue;
+};
+
+class StreamHandlerTest : public ::testing::Test {
+  protected:
+    // Waits until the reader has ended and every call it posted has run.
+    void finish() {
+        ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
+        QCoreApplication::processEvents();
+    }
+
+    QString write_file(const Bytes& content) {
+        const QString path = dir.filePath("recording.log");
+        std::ofstream(path.toStdString(), std::ios::binary) << content;
+        return path;
+    }
+
+    ConnectionSettings file_connection(const QString& path) {
+        ConnectionSettings settings;
+        settings.conntype = ConnectionKind::File;
+        settings.in_filepath = path;
+        return settings;
+    }
+
+    ConnectionSettings serial_connection(const std::string& port, std::optional<double> timeout,
+                                         int inactivity) {
+        ConnectionSettings settings;
+        settings.conntype = ConnectionKind::Serial;
+        settings.serial_settings.port = QString::fromStdString(port);
+        settings.serial_settings.bpsrate = 115200;
+        settings.serial_settings.timeout = timeout;
+        settings.inactivity_timeout = inactivity;
+        return settings;
+    }
+
+    QTemporaryDir dir;
+    MessageQueue<ReadResult> inqueue;
+    MessageQueue<Bytes> outqueue;
+    RecordingEvents events{inqueue};
+    StreamHandler handler{events, events, inqueue, outqueue};
+};
+
+const Bytes GGA =
+    nmea::make_sentence("GNGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+const Bytes RMC = nmea::make_sentence("GNRMC,120000,A,4807.038,N,01131.000,E,1.0,54.7,230394,,,A");
+const Bytes ZDA = nmea::make_sentence("GNZDA,120000,15,12,2026,00,00");
+
+TEST_F(StreamHandlerTest, FileOfThreeMessagesGivesThreeReadsThenOneEof) {
+    handler.start_read_thread(file_connection(write_file(GGA + RMC + ZDA)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read", "read", "eof"}));
+    EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC, ZDA}));
+}
+
+TEST_F(StreamHandlerTest, EmptyFileGivesEofAtOnce) {
+    handler.start_read_thread(file_connection(write_file("")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty(); }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"eof"});
+}
+
+TEST_F(StreamHandlerTest, FrameCutShortAtTheEndOfTheFileIsNotDelivered) {
+    const Bytes frame = build_frame('s', Bytes(3, '\0'));
+    handler.start_read_thread(file_connection(write_file(GGA + frame + frame.substr(0, 7))));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, frame}));
+    EXPECT_EQ(events.events.back(), "eof");
+}
+
+TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
+    handler.start_read_thread(file_connection(dir.filePath("absent.log")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"error"});
+    EXPECT_TRUE(events.errors.front().contains("No such file or directory"))
+        << events.errors.front().toStdString();
+}
+
+TEST_F(StreamHandlerTest, MissingSerialPortIsAnErrorWithTheLibraryText) {
+    handler.start_read_thread(serial_connection("/dev/orbiscope-no-such-port", 0.1, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"error"});
+    EXPECT_FALSE(events.errors.front().isEmpty());
+}
+
+TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfterARead) {
+    PtyPair pty;
+    outqueue.push("first");
+    outqueue.push("second");
+    outqueue.push("third");
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    EXPECT_EQ(pty.receive(16, 5s), "firstsecondthird");
+    EXPECT_TRUE(outqueue.empty());
+    pty.send(RMC);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 2; }, WAIT_MS));
+    EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC}));
+    handler.stop_read_thread();
+    finish();
+    EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));
+}
+
+TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
+    PtyPair pty;
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty(); }, WAIT_MS));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 1s);
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"timeout"});
+}
+
+TEST_F(StreamHandlerTest, WithoutInactivityTimeoutASilentLineStaysConnected) {
+    PtyPair pty;
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    // Longer than a one-second inactivity time-out would allow; the next message still arrives.
+    QTest::qWait(1300);
+    pty.send(RMC);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 2; }, WAIT_MS));
+    EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));
+    handler.stop_read_thread();
+    finish();
+}
+
+TEST_F(StreamHandlerTest, BlockingReadsStillNoticeTheStop) {
+    PtyPair pty;
+    handler.start_read_thread(serial_connection(pty.slave_path(), std::nullopt, 5));
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    handler.stop_read_thread();
+    EXPECT_TRUE(handler.join(1s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.events, std::vector<std::string>{"read"});
+}
+
+TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {
+    PtyPair pty;
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    pty.close_master();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.events, (std::vector<std::string>{"read", "error"}));
+}
+
+TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {
+    PtyPair pty;
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    handler.stop_read_thread();
+    pty.close_master();
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"read"});
+    EXPECT_TRUE(events.errors.empty());
+}
+
+TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {
+    handler.stop_read_thread();
+    handler.start_read_thread(file_connection(write_file(GGA)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.events.size() == 2; }, WAIT_MS));
+    handler.start_read_thread(file_connection(write_file(RMC)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.events.size() == 4; }, WAIT_MS));
+    finish();
+    EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC}));
+}
+
+}  // namespace
+}  // namespace orbiscope

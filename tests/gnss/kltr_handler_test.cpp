@@ -1,0 +1,156 @@
+#include "orbiscope/gnss/kltr_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "gnss/handler_fakes.h"
+#include "orbiscope/protocol/kltr_satellite_records.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::FakeSettings;
+using testing::RecordingNotifications;
+
+// A payload of Record with its identifier, the fields `fill` writes, zeros elsewhere.
+template <class Record, class Fill>
+Record record(Fill fill) {
+    Bytes payload(Record::payload_len, '\0');
+    payload[0] = Record::ID;
+    fill(payload);
+    return Record(payload);
+}
+
+Message_x solution(int status, int gps, int gln) {
+    return record<Message_x>([&](Bytes& p) {
+        using F = Message_x::Fields;
+        F::status.put_raw(p, status);
+        // 12:00:00 UTC on a Tuesday: 2 days and 12 h into the GPS week plus 18 leap seconds.
+        F::rcv_time.put_raw(p, (2 * 86400 + 12 * 3600 + 18) * 1000LL + 250);
+        F::leap_seconds.put_raw(p, 18);
+        F::x.put_value(p, 6378137.0);  // on the equator at the prime meridian
+        F::x_dot.put_value(p, 3.0);
+        F::y_dot.put_value(p, 4.0);
+        F::gdop.put_value(p, 1.5);
+        F::sv_num_gps.put_raw(p, gps);
+        F::sv_num_gln.put_raw(p, gln);
+        F::used_groups.put_raw(p, 2);
+        F::raim_status.put_raw(p, 0);
+    });
+}
+
+Message_r satellite(int number, bool used, int snr = 40) {
+    return record<Message_r>([&](Bytes& p) {
+        using F = Message_r::Fields;
+        F::sv_num.put_raw(p, number);
+        F::elev.put_value(p, 45.0);
+        F::azim.put_value(p, 180.0);
+        F::snr.put_raw(p, snr);
+        F::status.put_raw(p, Message_r::STATUS_BIAS + (used ? 1 : 0));
+    });
+}
+
+class KLTRHandlerTest : public ::testing::Test {
+  protected:
+    void feed(const KLTRRecord& parsed) { handler.process_data(Bytes("raw"), parsed); }
+
+    GNSSStatus status;
+    FakeSettings settings;
+    RecordingNotifications notifications;
+    double now = 1'700'000'000.0;
+    KLTRHandler handler{status, settings, notifications, [this] { return now; }};
+};
+
+TEST_F(KLTRHandlerTest, SolutionFillsTheRecord) {
+    feed(solution(2, 7, 5));
+    EXPECT_EQ(status.utc, (nmea::TimeOfDay{12, 0, 0, 250000}));
+    EXPECT_EQ(status.fix, "VALID");
+    EXPECT_NEAR(*status.lat, 0.0, 1e-9);
+    EXPECT_NEAR(*status.lon, 0.0, 1e-9);
+    EXPECT_NEAR(*status.alt, 0.0, 1e-3);
+    EXPECT_DOUBLE_EQ(*status.speed, 5.0);
+    EXPECT_EQ(status.pdop, 1.5);
+    EXPECT_FALSE(status.hdop);
+    EXPECT_FALSE(status.vdop);
+    EXPECT_EQ(status.used_gps, 7);
+    EXPECT_EQ(status.used_gln, 5);
+    EXPECT_EQ(status.sip, 12);
+    EXPECT_EQ(status.used_groups, "GPS+GLONASS");
+    EXPECT_EQ(status.raim_status, "OK");
+    EXPECT_EQ(notifications.speed_captions, std::vector<std::string>{"speed:"});
+    EXPECT_EQ(notifications.dop_captions, std::vector<std::string>{"GDOP:"});
+}
+
+TEST_F(KLTRHandlerTest, FixIsDecidedByEqualityNotBits) {
+    for (const auto& [code, fix] :
+         {std::pair{2, "VALID"}, {4, "WRONG FIX"}, {6, "NO FIX"}, {0, "NO FIX"}}) {
+        feed(solution(code, 0, 0));
+        EXPECT_EQ(status.fix, fix) << code;
+    }
+}
+
+TEST_F(KLTRHandlerTest, EpochTableIsPublishedBySolutionAndRestartedByTheNextSatellite) {
+    feed(satellite(3, true));
+    feed(satellite(12, true));
+    feed(satellite(40, true));
+    feed(solution(2, 2, 1));
+    EXPECT_EQ(status.siv, 3);
+    ASSERT_EQ(status.gsv_data.size(), 3u);
+    EXPECT_EQ(status.gsv_data.at("6-8"),
+              (SatelliteEntry{SYSTEM_GLONASS, 8, 45.0, 180.0, 40, true, now}));
+    EXPECT_TRUE(handler.got_final_message());
+
+    feed(satellite(5, true));
+    EXPECT_FALSE(handler.got_final_message());
+    EXPECT_EQ(handler.satellites().size(), 1u);
+    EXPECT_EQ(status.gsv_data.size(), 3u);  // published only by the next solution
+    feed(solution(2, 1, 0));
+    EXPECT_EQ(status.siv, 1);
+    EXPECT_TRUE(status.gsv_data.contains("0-5"));
+}
+
+TEST_F(KLTRHandlerTest, UnusedSatelliteIsIgnoredUnlessUnusedAreShown) {
+    feed(satellite(3, true));
+    feed(solution(2, 1, 0));
+    feed(satellite(4, false));
+    EXPECT_TRUE(handler.got_final_message());  // not even the end-of-epoch mark changes
+    EXPECT_EQ(handler.satellites().size(), 1u);
+
+    settings.unused = true;
+    feed(satellite(4, false, 0));
+    EXPECT_FALSE(handler.got_final_message());
+    ASSERT_TRUE(handler.satellites().contains("0-4"));
+    EXPECT_FALSE(handler.satellites().at("0-4").used);
+}
+
+TEST_F(KLTRHandlerTest, CourseAndIdentity) {
+    feed(record<Message_w>([](Bytes&) {}));
+    EXPECT_EQ(status.course, 0.0);
+    status.course = 12.0;
+    const auto w =
+        record<Message_w>([](Bytes& p) { Message_w::Fields::course.put_value(p, 90.0); });
+    feed(w);
+    EXPECT_EQ(status.course, w.course);
+
+    const auto v = record<Message_v>([](Bytes& p) {
+        Message_v::Fields::factory_number.put_raw(p, 1234);
+        Message_v::Fields::physical_number.put_raw(p, 99);
+        Message_v::Fields::version_major.put_raw(p, 1);
+    });
+    feed(v);
+    ASSERT_EQ(notifications.devices.size(), 1u);
+    const auto& device = notifications.devices.front();
+    EXPECT_EQ(device.receiver_model, v.receiver_model());
+    EXPECT_EQ(device.factory_number, "1234");
+    EXPECT_EQ(device.physical_number, "99");
+    EXPECT_EQ(device.firmware_version, v.firmware_version());
+}
+
+TEST_F(KLTRHandlerTest, RecordWithoutRawBytesChangesNothing) {
+    const GNSSStatus before = status;
+    handler.process_data(std::nullopt, solution(2, 3, 3));
+    EXPECT_EQ(status, before);
+}
+
+}  // namespace
+}  // namespace orbiscope
