@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kltr-sim/sim_options.h"
+
+using namespace kltrsim;
+
+TEST(Options, DefaultsAreTheReceiversStartState) {
+    const SimOptions o = parse_options({"--pty"});
+    EXPECT_TRUE(o.pty);
+    EXPECT_EQ(o.receiver.protocol, OutputProtocol::nmea);
+    EXPECT_EQ(o.receiver.rate_hz, 1);
+    EXPECT_EQ(o.receiver.constellation_mode, kBothConstellations);
+    EXPECT_EQ(o.motion, Motion::stationary);
+    EXPECT_FALSE(o.epochs);
+    EXPECT_FALSE(o.seconds);
+}
+
+TEST(Options, EveryOptionIsRead) {
+    const SimOptions o = parse_options({"--output",   "rec.bin",
+                                        "--epochs",   "600",
+                                        "--seconds",  "2.5",
+                                        "--seed",     "42",
+                                        "--position", "-33.9,-70.6,500",
+                                        "--motion",   "drive",
+                                        "--protocol", "kltr",
+                                        "--rate",     "20",
+                                        "--faults",   "garbage=0.5,hangup=0.001",
+                                        "--start",    "2025-09-05T14:30:12"});
+    EXPECT_EQ(o.output_path, "rec.bin");
+    EXPECT_EQ(*o.epochs, 600);
+    EXPECT_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.position.lat_deg, -33.9);
+    EXPECT_EQ(o.position.lon_deg, -70.6);
+    EXPECT_EQ(o.position.height_m, 500);
+    EXPECT_EQ(o.motion, Motion::drive);
+    EXPECT_EQ(o.receiver.protocol, OutputProtocol::kltr);
+    EXPECT_EQ(o.receiver.rate_hz, 20);
+    EXPECT_EQ(o.faults[Fault::garbage], 0.5);
+    EXPECT_EQ(o.faults[Fault::hangup], 0.001);
+    EXPECT_EQ(o.faults[Fault::cut], 0.0);
+    EXPECT_EQ(*o.start_unix_seconds, 1757082612);
+}
+
+TEST(Options, BadCommandLinesAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"--pty", "--output", "x"},
+        {"--pty", "--rate", "5"},
+        {"--pty", "--rate"},
+        {"--pty", "--protocol", "ubx"},
+        {"--pty", "--motion", "fly"},
+        {"--pty", "--position", "55,37"},
+        {"--pty", "--position", "95,37,0"},
+        {"--pty", "--position", "55,x,0"},
+        {"--pty", "--epochs", "0"},
+        {"--pty", "--epochs", "12abc"},
+        {"--pty", "--seconds", "-1"},
+        {"--pty", "--faults", "gremlins=0.1"},
+        {"--pty", "--faults", "cut=2"},
+        {"--pty", "--faults", "cut"},
+        {"--pty", "--start", "yesterday"},
+        {"--pty", "--verbose"},
+        {"--pty", "stray"},
+    };
+    for (const auto& args : bad) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_THROW(parse_options(args), UsageError) << joined;
+    }
+}
+
+TEST(Options, HelpNeedsNothingElse) {
+    EXPECT_TRUE(parse_options({"--help"}).help);
+    EXPECT_NE(usage_text().find("--faults"), std::string::npos);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Picks the host's command frames out of the bytes the receiver gets on its data port. Garbage
+// is skipped, and a frame cut short by the start of the next one is dropped.
+#include <cstdint>
+#include <vector>
+
+#include "orbiscope/protocol/message.h"
+
+namespace kltrsim {
+
+struct HostCommand {
+    char id = 0;
+    // Good checksum and a value the receiver takes; otherwise it answers "-".
+    bool accepted = false;
+    // The command's value: sentence flags of "M", rate in Hz of "5", mode of "F", state of "Q".
+    int value = 0;
+};
+
+// Identifier of the DGR8 command, acknowledged and otherwise ignored.
+inline constexpr char kDgr8Id = static_cast<char>(0xD8);
+
+class CommandInterpreter {
+  public:
+    // Takes the next bytes from the host; returns the commands completed by them, in order.
+    std::vector<HostCommand> feed(const orbiscope::Bytes& input);
+
+  private:
+    orbiscope::Bytes buffer_;
+};
+
+}  // namespace kltrsim

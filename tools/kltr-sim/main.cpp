@@ -1,0 +1,63 @@
+// kltr-sim: a simulated Keltara receiver on a pseudo-terminal or into a recording.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "kltr-sim/runner.h"
+#include "kltr-sim/sim_options.h"
+#include "kltr-sim/simulator.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void on_stop_signal(int) {
+    stop_requested = 1;
+}
+
+std::int64_t start_time_ms(const kltrsim::SimOptions& options) {
+    if (options.start_unix_seconds) return *options.start_unix_seconds * 1000;
+    if (!options.pty) return kltrsim::kDefaultFileStartUnixSeconds * 1000;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count() * 1000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kltrsim::SimOptions options;
+    try {
+        options = kltrsim::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const kltrsim::UsageError& error) {
+        std::fprintf(stderr, "kltr-sim: %s\n\n%s", error.what(), kltrsim::usage_text().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", kltrsim::usage_text().c_str());
+        return 0;
+    }
+
+    // A stop signal ends the run normally, so the fault counts still get reported.
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+
+    kltrsim::Simulator simulator(options, start_time_ms(options));
+    int status = 0;
+    try {
+        status = options.pty ? kltrsim::run_on_pty(simulator, options, stop_requested)
+                             : kltrsim::run_to_file(simulator, options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        status = 1;
+    }
+    std::fprintf(stderr, "kltr-sim: %lld epochs; faults injected:\n%s",
+                 static_cast<long long>(simulator.epochs_done()),
+                 simulator.faults().report().c_str());
+    return status;
+}

@@ -1,0 +1,96 @@
+#include "kltr-sim/pty_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace kltrsim {
+namespace {
+
+// More than this unsent means the app stopped reading; older output is worthless then.
+constexpr std::size_t kMaxPending = 64 * 1024;
+// While the app's end is closed the master reports a hang-up at once, so look again after this.
+constexpr int kPeerPollMs = 50;
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string("kltr-sim: ") + what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+PtyPort::PtyPort() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) fail("cannot open a pseudo-terminal");
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        close(master_);
+        fail("cannot unlock the pseudo-terminal");
+    }
+    device_ = ptsname(master_);
+    // Raw mode: no echo of the app's commands, no line editing, every byte passes unchanged.
+    termios modes{};
+    if (tcgetattr(master_, &modes) == 0) {
+        cfmakeraw(&modes);
+        tcsetattr(master_, TCSANOW, &modes);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // A line whose far end was never opened does not report a hang-up; one opened and closed
+    // does, which is how the port tells that nobody listens.
+    const int far_end = open(device_.c_str(), O_RDWR | O_NOCTTY);
+    if (far_end >= 0) close(far_end);
+}
+
+PtyPort::~PtyPort() {
+    hang_up();
+}
+
+void PtyPort::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    pending_.clear();
+}
+
+bool PtyPort::peer_connected() const {
+    pollfd probe{master_, 0, 0};
+    return poll(&probe, 1, 0) >= 0 && !(probe.revents & (POLLHUP | POLLERR));
+}
+
+orbiscope::Bytes PtyPort::wait_for_input(int timeout_ms) {
+    if (master_ < 0) return {};
+    if (!peer_connected()) {
+        pending_.clear();
+        tcflush(master_, TCIOFLUSH);  // nothing stale for the next app that opens the line
+        usleep(static_cast<useconds_t>(std::clamp(timeout_ms, 0, kPeerPollMs)) * 1000);
+        return {};
+    }
+    pollfd watch{master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
+    if (poll(&watch, 1, std::max(timeout_ms, 0)) <= 0) return {};
+    if (watch.revents & POLLOUT) flush();
+    if (!(watch.revents & POLLIN)) return {};
+    char buffer[4096];
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    return got > 0 ? orbiscope::Bytes(buffer, static_cast<std::size_t>(got)) : orbiscope::Bytes();
+}
+
+void PtyPort::send(const orbiscope::Bytes& bytes) {
+    if (master_ < 0 || !peer_connected()) return;
+    if (pending_.size() > kMaxPending) pending_.clear();
+    pending_ += bytes;
+    flush();
+}
+
+void PtyPort::flush() {
+    while (!pending_.empty()) {
+        const ssize_t written = write(master_, pending_.data(), pending_.size());
+        if (written <= 0) return;  // full (or gone): the rest waits for the next poll
+        pending_.erase(0, static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace kltrsim

@@ -1,0 +1,40 @@
+#pragma once
+// The receiver's end of a pseudo-terminal pair in raw mode. The app opens the other end as its
+// serial port. Output is dropped while nobody has that end open, as on an unconnected line.
+#include <string>
+
+#include "orbiscope/protocol/message.h"
+
+namespace kltrsim {
+
+class PtyPort {
+  public:
+    // Throws std::runtime_error with the system's reason.
+    PtyPort();
+    ~PtyPort();
+    PtyPort(const PtyPort&) = delete;
+    PtyPort& operator=(const PtyPort&) = delete;
+
+    // The path the app opens, for example /dev/pts/3.
+    const std::string& device() const { return device_; }
+
+    // Waits up to timeout_ms for bytes from the app, writing queued output meanwhile; returns
+    // what came (nothing on time-out or when interrupted by a signal).
+    orbiscope::Bytes wait_for_input(int timeout_ms);
+
+    // Queues the bytes and writes what the line takes at once.
+    void send(const orbiscope::Bytes& bytes);
+
+    // Closes the line; the app sees the device vanish.
+    void hang_up();
+
+  private:
+    bool peer_connected() const;
+    void flush();
+
+    int master_ = -1;
+    std::string device_;
+    orbiscope::Bytes pending_;
+};
+
+}  // namespace kltrsim

@@ -1,0 +1,37 @@
+#pragma once
+// The receiver's path: standing, walking or driving, plus the slowly wandering error of a real
+// solution, so the scatter view has a cloud to show.
+#include <cstdint>
+
+#include "kltr-sim/geometry.h"
+#include "kltr-sim/random_source.h"
+
+namespace kltrsim {
+
+enum class Motion { stationary, walk, drive };
+
+// What the receiver reports: the true path plus the solution's error.
+struct ReceiverFix {
+    Geodetic position;
+    Vec3 velocity_enu;  // m/s east, north, up
+    double speed_mps = 0;
+    double course_deg = 0;
+};
+
+class ReceiverMotion {
+  public:
+    ReceiverMotion(const Geodetic& start, Motion motion, std::uint64_t seed);
+
+    // The fix at the current time, then the path moves on by dt seconds.
+    ReceiverFix advance(double dt_s);
+
+  private:
+    Geodetic truth_;
+    Motion motion_;
+    RandomSource random_;
+    double heading_deg_;
+    double speed_mps_;
+    Vec3 error_m_;  // east, north, up
+};
+
+}  // namespace kltrsim

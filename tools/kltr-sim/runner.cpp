@@ -1,0 +1,75 @@
+#include "kltr-sim/runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include "kltr-sim/pty_port.h"
+
+namespace kltrsim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Behind by more than this (the machine stalled), pacing starts afresh instead of racing.
+constexpr milliseconds kMaxLag{1000};
+
+}  // namespace
+
+bool run_complete(const Simulator& simulator, const SimOptions& options) {
+    if (options.epochs && simulator.epochs_done() >= *options.epochs) return true;
+    return options.seconds && simulator.elapsed_ms() >= *options.seconds * 1000.0;
+}
+
+int run_to_file(Simulator& simulator, const SimOptions& options) {
+    if (!options.epochs && !options.seconds) {
+        std::fprintf(stderr, "kltr-sim: a recording needs --epochs or --seconds\n");
+        return 2;
+    }
+    std::FILE* file = std::fopen(options.output_path.c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "kltr-sim: cannot create %s: %s\n", options.output_path.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    bool written = true;
+    while (written && !simulator.hung_up() && !run_complete(simulator, options))
+        for (const auto& message : simulator.next_epoch())
+            written =
+                written && std::fwrite(message.data(), 1, message.size(), file) == message.size();
+    if (std::fclose(file) != 0) written = false;
+    if (!written) {
+        std::fprintf(stderr, "kltr-sim: cannot write %s: %s\n", options.output_path.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+int run_on_pty(Simulator& simulator, const SimOptions& options,
+               const volatile std::sig_atomic_t& stop) {
+    PtyPort port;
+    std::printf("%s\n", port.device().c_str());
+    std::fflush(stdout);
+
+    auto deadline = Clock::now();
+    while (!stop && !simulator.hung_up() && !run_complete(simulator, options)) {
+        // Answer the app until the epoch is due.
+        for (;;) {
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || stop) break;
+            for (const auto& answer :
+                 simulator.receive(port.wait_for_input(static_cast<int>(left.count()))))
+                port.send(answer);
+        }
+        for (const auto& message : simulator.next_epoch()) port.send(message);
+        deadline += milliseconds(1000 / simulator.settings().rate_hz);
+        if (Clock::now() - deadline > kMaxLag) deadline = Clock::now();
+    }
+    if (simulator.hung_up()) port.hang_up();
+    return 0;
+}
+
+}  // namespace kltrsim

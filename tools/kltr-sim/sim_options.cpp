@@ -1,0 +1,165 @@
+#include "kltr-sim/sim_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace kltrsim {
+namespace {
+
+double to_number(const std::string& text, const std::string& option) {
+    double value = 0;
+    const auto end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+        throw UsageError(option + ": not a number: '" + text + "'");
+    return value;
+}
+
+std::int64_t to_whole(const std::string& text, const std::string& option) {
+    std::int64_t value = 0;
+    const auto end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw UsageError(option + ": not a whole number: '" + text + "'");
+    return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+Geodetic parse_position(const std::string& text) {
+    const auto parts = split(text, ',');
+    if (parts.size() != 3) throw UsageError("--position: expected LAT,LON,HEIGHT");
+    const Geodetic p{to_number(parts[0], "--position"), to_number(parts[1], "--position"),
+                     to_number(parts[2], "--position")};
+    if (std::abs(p.lat_deg) > 85.0 || p.lon_deg < -180.0 || p.lon_deg > 360.0 ||
+        std::abs(p.height_m) > 20000.0)
+        throw UsageError("--position: latitude within ±85°, longitude -180..360°, height ±20 km");
+    return p;
+}
+
+FaultRates parse_faults(const std::string& text) {
+    FaultRates rates;
+    const auto& names = fault_names();
+    for (const std::string& item : split(text, ',')) {
+        const auto pair = split(item, '=');
+        const auto found = std::find(names.begin(), names.end(), pair[0]);
+        if (pair.size() != 2 || found == names.end())
+            throw UsageError(
+                "--faults: expected NAME=RATE items, names: kltr-checksum, "
+                "nmea-checksum, garbage, cut, silence, hangup");
+        const double rate = to_number(pair[1], "--faults");
+        if (rate < 0.0 || rate > 1.0) throw UsageError("--faults: a rate lies from 0 to 1");
+        rates.rate[found - names.begin()] = rate;
+    }
+    return rates;
+}
+
+std::int64_t parse_start(const std::string& text) {
+    std::tm parts{};
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &parts.tm_year, &parts.tm_mon,
+                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &tail) != 6 ||
+        parts.tm_year < 1980)
+        throw UsageError("--start: expected YYYY-MM-DDThh:mm:ss (UTC, from 1980)");
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&parts));
+}
+
+}  // namespace
+
+SimOptions parse_options(const std::vector<std::string>& args) {
+    SimOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option == "--pty") {
+            options.pty = true;
+            continue;
+        }
+        if (i + 1 >= args.size() || option.rfind("--", 0) != 0)
+            throw UsageError(option.rfind("--", 0) == 0 ? option + ": value missing"
+                                                        : "unknown argument '" + option + "'");
+        const std::string& value = args[++i];
+        if (option == "--output") {
+            options.output_path = value;
+        } else if (option == "--seconds") {
+            options.seconds = to_number(value, option);
+            if (*options.seconds <= 0) throw UsageError("--seconds: must be positive");
+        } else if (option == "--epochs") {
+            options.epochs = to_whole(value, option);
+            if (*options.epochs <= 0) throw UsageError("--epochs: must be positive");
+        } else if (option == "--seed") {
+            options.seed = static_cast<std::uint64_t>(to_whole(value, option));
+        } else if (option == "--position") {
+            options.position = parse_position(value);
+        } else if (option == "--motion") {
+            if (value == "static")
+                options.motion = Motion::stationary;
+            else if (value == "walk")
+                options.motion = Motion::walk;
+            else if (value == "drive")
+                options.motion = Motion::drive;
+            else
+                throw UsageError("--motion: static, walk or drive");
+        } else if (option == "--protocol") {
+            if (value == "nmea")
+                options.receiver.protocol = OutputProtocol::nmea;
+            else if (value == "kltr")
+                options.receiver.protocol = OutputProtocol::kltr;
+            else
+                throw UsageError("--protocol: nmea or kltr");
+        } else if (option == "--rate") {
+            const auto rate = to_whole(value, option);
+            if (rate != 1 && rate != 10 && rate != 20) throw UsageError("--rate: 1, 10 or 20");
+            options.receiver.rate_hz = static_cast<int>(rate);
+        } else if (option == "--faults") {
+            options.faults = parse_faults(value);
+        } else if (option == "--start") {
+            options.start_unix_seconds = parse_start(value);
+        } else {
+            throw UsageError("unknown option '" + option + "'");
+        }
+    }
+    if (!options.help && options.pty == !options.output_path.empty())
+        throw UsageError("give either --pty or --output FILE");
+    return options;
+}
+
+std::string usage_text() {
+    return R"(Usage: kltr-sim (--pty | --output FILE) [options]
+A simulated Keltara receiver: NMEA or KLTR output from a moving GPS and GLONASS sky, answering
+the host's command frames on the pseudo-terminal.
+  --pty                 open a pseudo-terminal; its device path is the first line printed;
+                        output is paced in real time and commands are answered
+  --output FILE         write a recording (the raw byte stream) as fast as possible
+  --seconds S           stop after S seconds of receiver time
+  --epochs N            stop after N epochs
+  --seed N              the sky, the path and the faults (default 1)
+  --position LAT,LON,H  start position in degrees and metres (default 55.7558,37.6173,156)
+  --motion M            static, walk or drive (default static)
+  --protocol P          nmea or kltr (default nmea, as the receiver starts)
+  --rate R              solution rate 1, 10 or 20 Hz (default 1)
+  --start T             receiver time at the first epoch, YYYY-MM-DDThh:mm:ss UTC
+                        (default: now on a pty, 2026-01-01T12:00:00 for a file)
+  --faults LIST         NAME=RATE items separated by commas; rates 0..1 per message for
+                        kltr-checksum, nmea-checksum, garbage, cut; per epoch for silence
+                        (6 s without output) and hangup (the pty is closed and the run ends)
+Fault counts are reported on standard error at exit.
+)";
+}
+
+}  // namespace kltrsim

@@ -1,0 +1,45 @@
+#pragma once
+// The simulator's command line.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kltr-sim/fault_injector.h"
+#include "kltr-sim/geometry.h"
+#include "kltr-sim/receiver_motion.h"
+#include "kltr-sim/receiver_settings.h"
+
+namespace kltrsim {
+
+// Near Moscow, on the ground.
+inline constexpr Geodetic kDefaultPosition{55.7558, 37.6173, 156.0};
+// Recordings start here unless told otherwise, so the same options give the same file.
+inline constexpr std::int64_t kDefaultFileStartUnixSeconds = 1767268800;  // 2026-01-01 12:00:00
+
+struct SimOptions {
+    bool pty = false;
+    std::string output_path;
+    std::optional<double> seconds;
+    std::optional<std::int64_t> epochs;
+    std::uint64_t seed = 1;
+    Geodetic position = kDefaultPosition;
+    Motion motion = Motion::stationary;
+    ReceiverSettings receiver;
+    FaultRates faults;
+    std::optional<std::int64_t> start_unix_seconds;
+    bool help = false;
+};
+
+class UsageError : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The arguments after the program name. Throws UsageError with the reason.
+SimOptions parse_options(const std::vector<std::string>& args);
+
+std::string usage_text();
+
+}  // namespace kltrsim

@@ -1,0 +1,51 @@
+#pragma once
+// The simulated receiver without its line: epochs out, host commands in. The CLI puts it on a
+// pseudo-terminal or a file; tests run it in-process.
+#include <cstdint>
+#include <vector>
+
+#include "kltr-sim/command_interpreter.h"
+#include "kltr-sim/epoch_builder.h"
+#include "kltr-sim/fault_injector.h"
+#include "kltr-sim/kltr_output.h"
+#include "kltr-sim/receiver_settings.h"
+#include "kltr-sim/sim_options.h"
+#include "orbiscope/protocol/message.h"
+
+namespace kltrsim {
+
+class Simulator {
+  public:
+    Simulator(const SimOptions& options, std::int64_t start_utc_ms);
+
+    // The messages of the next epoch in the current protocol, faults applied; none while a
+    // silent period lasts or after the hang-up.
+    std::vector<orbiscope::Bytes> next_epoch();
+
+    // Bytes from the host; returns the answers to send at once: an acknowledgement per command
+    // ("+" or "-"), and the identity record after an accepted identity poll. Accepted settings
+    // take effect from the next epoch.
+    std::vector<orbiscope::Bytes> receive(const orbiscope::Bytes& host_bytes);
+
+    // Receiver time of the next epoch since the first one.
+    std::int64_t elapsed_ms() const { return epochs_.next_utc_ms() - start_utc_ms_; }
+    std::int64_t epochs_done() const { return epochs_done_; }
+    bool hung_up() const { return hung_up_; }
+    const ReceiverSettings& settings() const { return settings_; }
+    const FaultInjector& faults() const { return faults_; }
+
+  private:
+    void apply(const HostCommand& command);
+
+    ReceiverSettings settings_;
+    EpochBuilder epochs_;
+    FaultInjector faults_;
+    KltrOutput kltr_;
+    CommandInterpreter commands_;
+    std::int64_t start_utc_ms_;
+    std::int64_t epochs_done_ = 0;
+    std::int64_t silent_until_ms_ = 0;
+    bool hung_up_ = false;
+};
+
+}  // namespace kltrsim
