@@ -1,10 +1,15 @@
+// Entry point: the main window, the App on it, the event loop until the window is destroyed.
 #include <QApplication>
 #include <QMainWindow>
 
+#include "orbiscope/core/app.h"
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Orbiscope for Keltara");
-    window.show();
-    return application.exec();
+    auto* appmaster = new QMainWindow;
+    QObject::connect(appmaster, &QObject::destroyed, &application, &QCoreApplication::quit);
+    new orbiscope::App(appmaster);  // owned by the window
+    appmaster->show();
+    application.exec();
+    return 0;
 }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Renders the PNG artwork from its SVG sources in src/orbiscope/resources/ with Qt Svg
+# (scripts/render_svg.cpp, compiled on the fly). Run after changing an SVG; the PNGs are
+# committed, so the build needs no renderer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+tool=$(mktemp -d)
+trap 'rm -rf "$tool"' EXIT
+g++ -std=c++17 -fPIC "$here/render_svg.cpp" -o "$tool/render_svg" \
+  $(pkg-config --cflags --libs Qt6Svg Qt6Gui Qt6Core)
+cd "$here/../src/orbiscope/resources"
+render() { QT_QPA_PLATFORM=offscreen "$tool/render_svg" "$@"; }
+render app.svg app-128.png 128 128
+render logo.svg logo.png 400 162

@@ -1,0 +1,26 @@
+#pragma once
+// Help, About: the program, its versions and where to get technical support.
+#include <nlohmann/json.hpp>
+
+#include "orbiscope/core/toplevel_dialog.h"
+
+class QLabel;
+
+namespace orbiscope {
+
+class AboutDialog : public ToplevelDialog {
+    Q_OBJECT
+  public:
+    // The saved configuration is not used.
+    AboutDialog(App& app, const nlohmann::ordered_json& config);
+
+    QLabel* email_label() const { return _lbl_email; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QLabel* _lbl_email = nullptr;
+};
+
+}  // namespace orbiscope

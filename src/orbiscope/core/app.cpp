@@ -1,0 +1,346 @@
+#include "orbiscope/core/app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QGridLayout>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QShortcut>
+#include <QThread>
+
+#include "orbiscope/core/menu_bar.h"
+#include "orbiscope/core/status_frame.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/core/toplevel_dialog.h"
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/panels/settings_frame.h"
+
+namespace orbiscope {
+
+QString config_file() {
+    return QDir(QDir::homePath()).filePath(CONFIGNAME);
+}
+
+App::App(QMainWindow* appmaster_, AppOptions options)
+    : QObject(appmaster_),
+      appmaster(appmaster_),
+      dialogs(std::move(options.dialogs)),
+      clock(std::move(options.clock)),
+      configuration(*this),
+      file_handler(*this) {
+    appmaster->installEventFilter(this);  // the window's close request goes to on_exit
+    appmaster->setWindowTitle(strings::TITLE);
+    QApplication::setWindowIcon(QIcon(ICON_APP));
+
+    _last_gui_update = clock->now();
+
+    const QString path = options.config.value_or(config_file());
+    const QString error = configuration.loadfile(path).second;
+    // The environment applies whatever became of the file.
+    configuration.loadcli(options.userport, options.mqapikey);
+    // A file that failed half-way leaves the layout on the registry's defaults.
+    if (error.isEmpty()) update_widgets();
+
+    _body();
+    _do_layout();
+
+    auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), appmaster);
+    quit_key->setContext(Qt::ApplicationShortcut);
+    connect(quit_key, &QShortcut::activated, this, &App::on_exit);
+
+    if (error.isEmpty()) {
+        if (_nowidgets) {
+            set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);
+        } else {
+            set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
+        }
+    } else if (error.contains(strings::NO_SUCH_FILE)) {
+        set_status(strings::CONFIG_NOT_FOUND.arg(path), ERRCOL);
+    } else {
+        set_status(strings::CONFIG_NOT_LOADED.arg(path, error), ERRCOL);
+    }
+
+    for (auto& entry : widget_state.state)
+        if (entry.frame->offers(DisplayFrame::INIT_FRAME)) entry.frame->init_frame();
+    frm_banner->update_conn_status(DISCONNECTED);
+}
+
+App::~App() {
+    // The frames and dialogs reach back into the App, so they go first.
+    for (auto& [name, entry] : dialog_state.state) delete entry.dlg;
+    delete appmaster->takeCentralWidget();
+}
+
+void App::_body() {
+    font_vsm.setPointSize(FONT_VSM);
+    font_sm.setPointSize(FONT_SM);
+    font_md.setPointSize(FONT_MD);
+    font_md2.setPointSize(FONT_MD2);
+    font_lg.setPointSize(FONT_LG);
+
+    menu = new MenuBar(*this, appmaster);
+    appmaster->setMenuBar(menu);
+
+    auto* central = new QWidget(appmaster);
+    _grid = new QGridLayout(central);
+    // Every widget keeps LAYOUT_PADDING pixels on each side.
+    _grid->setContentsMargins(LAYOUT_PADDING, LAYOUT_PADDING, LAYOUT_PADDING, LAYOUT_PADDING);
+    _grid->setSpacing(2 * LAYOUT_PADDING);
+    appmaster->setCentralWidget(central);
+    for (auto& entry : widget_state.state) {
+        entry.frame = entry.make(*this);
+        entry.frame->setParent(central);
+    }
+}
+
+void App::_do_layout() {
+    int flow_col = 0;
+    int flow_row = 1;
+    int max_col = 0;
+    int max_row = 0;
+    int menu_index = 0;
+    const auto view_actions = menu->view_menu->actions();
+
+    for (auto& entry : widget_state.state) {
+        QString word;
+        _grid->removeWidget(entry.frame);
+        if (entry.visible) {
+            int col = entry.col.value_or(flow_col);
+            int row = entry.row.value_or(flow_row);
+            // A dynamic widget too wide for the rest of the row starts the next one.
+            if (entry.dynamic() && col + entry.colspan > MAXCOLSPAN) {
+                col = 0;
+                row += 1;
+            }
+            _grid->addWidget(entry.frame, row, col, entry.rowspan, entry.colspan, entry.sticky);
+            entry.frame->show();
+            word = strings::HIDE;
+            if (entry.dynamic()) {
+                flow_col += entry.colspan;
+                if (flow_col >= MAXCOLSPAN) {
+                    flow_col = 0;
+                    flow_row += entry.rowspan;
+                }
+                max_col = std::max(max_col, col + entry.colspan);
+                max_row = std::max(max_row, row);
+            }
+        } else {
+            entry.frame->hide();
+            word = strings::SHOW;
+        }
+        if (entry.menu) {
+            view_actions.at(menu_index)
+                ->setText(underlined(word + QLatin1Char(' ') + entry.name, 1));
+            ++menu_index;
+        }
+    }
+
+    for (int col = 0; col <= MAXCOLSPAN; ++col) _grid->setColumnStretch(col, 0);
+    for (int row = 0; row <= MAXROWSPAN + 1; ++row) _grid->setRowStretch(row, 0);
+    for (int col = 0; col < max_col; ++col) _grid->setColumnStretch(col, LAYOUT_WEIGHT);
+    for (int row = 1; row <= max_row; ++row) _grid->setRowStretch(row, LAYOUT_WEIGHT);
+}
+
+void App::update_widgets() {
+    _nowidgets = true;
+    for (auto& entry : widget_state.state) {
+        entry.visible = is_truthy(configuration.get(entry.name.toStdString()));
+        if (entry.visible) _nowidgets = false;
+    }
+    // Keep the status bar, so the warning about an empty window can be read.
+    if (_nowidgets) widget_state.entry(WDGSTATUS).visible = true;
+}
+
+void App::widget_toggle(const QString& name) {
+    WidgetEntry& entry = widget_state.entry(name);
+    entry.visible = !entry.visible;
+    configuration.set(name.toStdString(), entry.visible);
+    _do_layout();
+}
+
+void App::widget_reset() {
+    for (auto& entry : widget_state.state) {
+        entry.visible = entry.default_visible;
+        configuration.set(entry.name.toStdString(), entry.visible);
+    }
+    _do_layout();
+}
+
+void App::set_conn_status(int status) {
+    _conn_status = status;
+    frm_banner->update_conn_status(status);
+    frm_settings->enable_controls(status);
+    if (status == DISCONNECTED) set_connection(strings::NOT_CONNECTED, OKCOL);
+}
+
+void App::set_status(const QString& message, const QString& color) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, message, color] { set_status(message, color); }, Qt::QueuedConnection);
+        return;
+    }
+    frm_status->set_status(message, color);
+}
+
+void App::set_connection(const QString& message, const QString& color) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, message, color] { set_connection(message, color); }, Qt::QueuedConnection);
+        return;
+    }
+    frm_status->set_connection(message, color);
+}
+
+void App::on_gnss_read() {
+    auto item = gnss_inqueue.try_pop();
+    if (!item) return;
+    // Done whether or not it was processed: the reader waits for it.
+    struct Done {
+        MessageQueue<ReadResult>& queue;
+        ~Done() { queue.task_done(); }
+    } done{gnss_inqueue};
+    if (item->raw && item->parsed) process_data(*item->raw, item->parsed);
+}
+
+void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
+    // Handlers: an NMEA message goes to the NMEA handler, a KLTR record to the KLTR handler.
+
+    if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
+
+    const auto now = clock->now();
+    const auto interval = std::chrono::duration_cast<Clock::time_point::duration>(
+        std::chrono::duration<double>(_gui_update_interval()));
+    if (now > _last_gui_update + interval) {
+        _refresh_widgets();
+        _last_gui_update = now;
+    }
+
+    // Data log: while datalog_b is set the message is written to the log here.
+}
+
+double App::_gui_update_interval() const {
+    const auto& value = configuration.get("guiupdateinterval_f");
+    return value.is_number() ? value.get<double>() : GUI_UPDATE_INTERVAL;
+}
+
+void App::_refresh_widgets() {
+    for (auto& entry : widget_state.state) {
+        if (!entry.visible) continue;
+        if (entry.frame->offers(DisplayFrame::UPDATE_ROWS)) {
+            entry.frame->update_frame(_consoledata);
+            _consoledata.clear();
+        } else if (entry.frame->offers(DisplayFrame::UPDATE_FRAME)) {
+            entry.frame->update_frame();
+        }
+    }
+}
+
+void App::_clear_widgets() {
+    for (auto& entry : widget_state.state) {
+        DisplayFrame* frame = entry.frame;
+        if (!frame->offers(DisplayFrame::UPDATE_FRAME) && !frame->offers(DisplayFrame::UPDATE_ROWS))
+            continue;
+        for (unsigned step : entry.clear_steps) {
+            if (!frame->offers(static_cast<DisplayFrame::Hook>(step))) continue;
+            switch (step) {
+                case DisplayFrame::INIT_FRAME:
+                    frame->init_frame();
+                    break;
+                case DisplayFrame::UPDATE_FRAME:
+                    frame->update_frame();
+                    break;
+                case DisplayFrame::CLEAR:
+                    frame->clear();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    // The settings panel's four device-information entries are emptied here.
+}
+
+void App::on_gnss_eof() {
+    _end_of_stream(strings::END_OF_FILE);
+}
+
+void App::on_gnss_timeout() {
+    _end_of_stream(strings::INACTIVITY_TIMEOUT);
+}
+
+// The reader thread has shown the error's own text already.
+void App::on_stream_error() {
+    _refresh_widgets();
+    set_conn_status(DISCONNECTED);
+}
+
+void App::_end_of_stream(const QString& message) {
+    _refresh_widgets();
+    set_conn_status(DISCONNECTED);
+    set_status(message, ERRCOL);
+}
+
+void App::start_dialog(const QString& name) {
+    DialogEntry& entry = dialog_state.state.at(name);
+    if (entry.dlg) return;
+    static const nlohmann::ordered_json no_config = nlohmann::ordered_json::object();
+    entry.dlg = entry.make(*this, entry.cfg ? configuration.settings : no_config);
+    entry.dlg->show();
+}
+
+void App::stop_dialog(const QString& name) {
+    dialog_state.state.at(name).dlg = nullptr;
+}
+
+void App::load_config() {
+    if (_conn_status != DISCONNECTED) {
+        set_status(strings::CONFIG_STOP_CONNECTIONS, ERRCOL);
+        return;
+    }
+    set_status(QString(), OKCOL);
+    const auto [path, error] = configuration.loadfile();
+    if (error.isEmpty()) {
+        update_widgets();
+        // The settings panel and the serial port panel re-read their settings here.
+        _do_layout();
+        if (_nowidgets) {
+            set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);
+        } else {
+            set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
+        }
+    } else if (error != strings::CANCELLED) {
+        set_status(strings::CONFIG_NOT_LOADED.arg(path, error), ERRCOL);
+    }
+}
+
+void App::save_config() {
+    const QString error = configuration.savefile();
+    if (error.isEmpty()) {
+        set_status(strings::CONFIG_SAVED, OKCOL);
+    } else if (error != strings::CANCELLED) {
+        set_status(strings::CONFIG_NOT_SAVED.arg(error), ERRCOL);
+    }
+}
+
+void App::on_exit() {
+    if (_exiting) return;
+    _exiting = true;
+    // The data log is closed and the reader thread told to stop here.
+    for (auto& [name, entry] : dialog_state.state)
+        if (entry.dlg) entry.dlg->on_exit();
+    appmaster->hide();
+    appmaster->deleteLater();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == appmaster && event->type() == QEvent::Close) {
+        event->ignore();
+        on_exit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orbiscope

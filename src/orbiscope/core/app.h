@@ -1,0 +1,130 @@
+#pragma once
+// The application object: owns the main window's contents, the shared objects of the program and
+// the receiving end of the reader thread. Built once by the entry point on the main window.
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "orbiscope/acquisition/message_queue.h"
+#include "orbiscope/core/clock.h"
+#include "orbiscope/core/configuration.h"
+#include "orbiscope/core/dialog_state.h"
+#include "orbiscope/core/display_frame.h"
+#include "orbiscope/core/file_handler.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/ui_dialogs.h"
+#include "orbiscope/core/widget_state.h"
+#include "orbiscope/protocol/message.h"
+
+class QGridLayout;
+class QMainWindow;
+
+namespace orbiscope {
+
+class BannerFrame;
+class ConsoleFrame;
+class GraphviewFrame;
+class MenuBar;
+class ScatterViewFrame;
+class SettingsFrame;
+class SkyviewFrame;
+class StatusFrame;
+
+// Named inputs of the App, and the seams tests replace.
+struct AppOptions {
+    std::optional<QString> config;    // settings file to load at start-up, default CONFIGFILE
+    std::optional<QString> userport;  // overrides ORBISCOPE_USERPORT
+    std::optional<QString> mqapikey;  // overrides MQAPIKEY
+    std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+};
+
+// The default settings file: orbiscope_config.json in the user's home folder.
+QString config_file();
+
+class App : public QObject {
+    Q_OBJECT
+  public:
+    explicit App(QMainWindow* appmaster, AppOptions options = {});
+    ~App() override;
+
+    QMainWindow* const appmaster;
+    const std::shared_ptr<UiDialogs> dialogs;
+    const std::shared_ptr<Clock> clock;
+
+    MessageQueue<ReadResult> gnss_inqueue;
+    MessageQueue<Bytes> gnss_outqueue;
+    WidgetState widget_state;
+    DialogState dialog_state;
+    Configuration configuration;
+    // The GNSS status record (gnss_status) joins here, before the file handler.
+    FileHandler file_handler;
+    // The stream handler and the NMEA and KLTR handlers join here.
+
+    bool _nowidgets = true;
+    Clock::time_point _last_gui_update;
+    ConsoleRows _consoledata;
+    bool is_data_rate_20_Hz = false;
+
+    QFont font_vsm, font_sm, font_md, font_md2, font_lg;
+    MenuBar* menu = nullptr;
+    BannerFrame* frm_banner = nullptr;
+    SettingsFrame* frm_settings = nullptr;
+    StatusFrame* frm_status = nullptr;
+    SkyviewFrame* frm_satview = nullptr;
+    GraphviewFrame* frm_graphview = nullptr;
+    ScatterViewFrame* frm_scatterview = nullptr;
+    ConsoleFrame* frm_console = nullptr;
+
+    int conn_status() const { return _conn_status; }
+    // Stores the status and passes it on to the banner, the settings panel and the status bar.
+    void set_conn_status(int status);
+
+    // Status bar fields; callable from any thread (carried out on the GUI thread).
+    void set_status(const QString& message, const QString& color = OKCOL);
+    void set_connection(const QString& message, const QString& color = OKCOL);
+
+    // Handles one message from the reader: handlers, console rows, throttled refresh, data log.
+    void process_data(const Bytes& raw_data, const MessagePtr& parsed_data);
+    void _refresh_widgets();
+    void _clear_widgets();
+
+    // Layout.
+    void update_widgets();
+    void widget_toggle(const QString& name);
+    void widget_reset();
+    void _do_layout();
+    QGridLayout* grid() const { return _grid; }
+
+    // Dialogs: each open at most once.
+    void start_dialog(const QString& name);
+    void stop_dialog(const QString& name);
+
+  public slots:
+    // The reader thread's events, posted with Qt::QueuedConnection.
+    void on_gnss_read();
+    void on_gnss_eof();
+    void on_gnss_timeout();
+    void on_stream_error();
+
+    // File menu.
+    void load_config();
+    void save_config();
+    void on_exit();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void _body();
+    void _end_of_stream(const QString& message);
+    double _gui_update_interval() const;
+
+    QGridLayout* _grid = nullptr;
+    int _conn_status = DISCONNECTED;
+    bool _exiting = false;
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,28 @@
+#pragma once
+// The registry of the program's dialogs, so that each is open at most once at a time.
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace orbiscope {
+
+class App;
+class ToplevelDialog;
+
+struct DialogEntry {
+    // Builds the dialog with the App and its saved configuration (the settings map or empty).
+    std::function<ToplevelDialog*(App&, const nlohmann::ordered_json&)> make;
+    QPointer<ToplevelDialog> dlg;  // the open dialog, null while closed
+    bool cfg = false;              // hand the dialog the settings map
+    bool resize = false;           // the user may resize the window
+};
+
+class DialogState {
+  public:
+    DialogState();
+    std::map<QString, DialogEntry> state;
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,170 @@
+#include "orbiscope/core/file_handler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSaveFile>
+#include <stdexcept>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/json_writer.h"
+#include "orbiscope/core/strings.h"
+
+namespace orbiscope {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const FileFilters CONFIG_FILTERS = {{strings::FILTER_CONFIG, QStringLiteral("*.json")},
+                                    {strings::FILTER_ALL, QStringLiteral("*.*")}};
+
+bool fits_int(const json& v) {
+    return v.is_number_integer() || v.is_boolean();
+}
+bool fits_float(const json& v) {
+    return v.is_number() || v.is_boolean();
+}
+bool fits_bool(const json& v) {
+    if (v.is_boolean()) return true;
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return d == 0.0 || d == 1.0;
+}
+
+// The type word of the validation message and the check for each key suffix; a tuple never fits
+// because JSON has none.
+struct SuffixRule {
+    const char* suffix;
+    const char* word;
+    bool (*fits)(const json&);
+};
+const SuffixRule SUFFIX_RULES[] = {
+    {"_n", "int", fits_int},
+    {"_f", "float", fits_float},
+    {"_b", "bool", fits_bool},
+    {"_d", "dict", [](const json& v) { return v.is_object(); }},
+    {"_l", "list", [](const json& v) { return v.is_array(); }},
+    {"_t", "tuple", [](const json&) { return false; }},
+    {"_s", "str", [](const json& v) { return v.is_string(); }},
+};
+
+// Parses JSON text, refusing nesting deeper than CONFIG_MAX_DEPTH before it is built.
+json parse_limited(const QByteArray& text) {
+    const auto depth_guard = [](int depth, json::parse_event_t, json&) {
+        if (depth > CONFIG_MAX_DEPTH)
+            throw std::runtime_error(strings::CONFIG_TOO_DEEP.arg(CONFIG_MAX_DEPTH).toStdString());
+        return true;
+    };
+    return json::parse(text.constData(), text.constData() + text.size(), depth_guard);
+}
+
+}  // namespace
+
+QString value_text(const json& value) {
+    if (value.is_string())
+        return QStringLiteral("\"%1\"").arg(QString::fromStdString(value.get<std::string>()));
+    return QString::fromStdString(to_json_line(value));
+}
+
+FileHandler::FileHandler(App& app) : _app(app) {}
+
+std::optional<QString> FileHandler::open_file(const QString& mode, const FileFilters& filters) {
+    const auto last = _last_directory.find(mode);
+    const QString start = last != _last_directory.end() ? last->second : QDir::homePath();
+    auto path = _app.dialogs->open_file(
+        _app.appmaster, strings::OPEN_FILE_TITLE.arg(mode.toUpper()), start, filters);
+    if (path) _last_directory[mode] = QFileInfo(*path).absolutePath();
+    return path;
+}
+
+ConfigRead FileHandler::load_config(const std::optional<QString>& filename) {
+    ConfigRead result;
+    if (filename) {
+        result.path = *filename;
+    } else {
+        const auto chosen = open_file(QStringLiteral("config"), CONFIG_FILTERS);
+        if (!chosen) {
+            result.error = strings::CANCELLED;
+            return result;
+        }
+        result.path = *chosen;
+    }
+
+    QFile file(result.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.size() > CONFIG_MAX_BYTES) {
+        result.error = strings::CONFIG_TOO_LARGE.arg(CONFIG_MAX_BYTES);
+        return result;
+    }
+    // Read one byte more than allowed, for files whose size the system does not report.
+    const QByteArray text = file.read(CONFIG_MAX_BYTES + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (text.size() > CONFIG_MAX_BYTES) {
+        result.error = strings::CONFIG_TOO_LARGE.arg(CONFIG_MAX_BYTES);
+        return result;
+    }
+
+    try {
+        result.settings = parse_limited(text);
+    } catch (const std::exception& e) {
+        result.error = QString::fromStdString(e.what());
+        return result;
+    }
+    if (!result.settings.is_object()) {
+        result.error = strings::CONFIG_NOT_OBJECT;
+        result.settings = json::object();
+        return result;
+    }
+    result.error = validate_config(result.settings);
+    return result;
+}
+
+QString FileHandler::validate_config(const json& settings) {
+    for (const auto& [key, value] : settings.items()) {
+        if (key.size() < 2) continue;
+        const std::string suffix = key.substr(key.size() - 2);
+        for (const auto& rule : SUFFIX_RULES) {
+            if (suffix == rule.suffix && !rule.fits(value))
+                return strings::INVALID_VALUE.arg(QString::fromLatin1(rule.word),
+                                                  QString::fromStdString(key), value_text(value));
+        }
+    }
+    return {};
+}
+
+QString FileHandler::save_config(const json& settings, const std::optional<QString>& filename) {
+    QString path;
+    if (filename) {
+        path = *filename;
+    } else {
+        const auto chosen = _app.dialogs->save_file(_app.appmaster, strings::SAVE_CONFIG_TITLE,
+                                                    QDir::homePath(), CONFIGNAME, CONFIG_FILTERS);
+        if (!chosen) return strings::CANCELLED;
+        path = *chosen;
+    }
+
+    // QSaveFile writes a temporary file beside the target and renames it over the target only
+    // once everything is written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    const std::string line = to_json_line(settings);
+    if (file.write(line.data(), static_cast<qint64>(line.size())) !=
+        static_cast<qint64>(line.size())) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace orbiscope

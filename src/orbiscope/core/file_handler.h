@@ -1,0 +1,50 @@
+#pragma once
+// Settings files on disk: the open-file dialog shared by the program, reading and validating a
+// settings file, and writing one.
+#include <QString>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "orbiscope/core/ui_dialogs.h"
+
+namespace orbiscope {
+
+class App;
+
+struct ConfigRead {
+    QString path;  // the path read or tried; empty when the user cancelled the dialog
+    nlohmann::ordered_json settings;
+    QString error;  // empty on success
+};
+
+class FileHandler {
+  public:
+    explicit FileHandler(App& app);
+
+    // The open-file dialog titled "Open {MODE} File", starting in the folder last chosen for the
+    // mode (else the home folder). Nothing when the user cancels.
+    std::optional<QString> open_file(const QString& mode, const FileFilters& filters);
+
+    // Reads and validates a settings file; with no file name the user picks one.
+    ConfigRead load_config(const std::optional<QString>& filename);
+
+    // The first member whose value does not fit its key's type suffix, as a message; empty if all
+    // fit.
+    static QString validate_config(const nlohmann::ordered_json& settings);
+
+    // Writes the settings as one line of JSON; with no file name the user picks one. Returns the
+    // error text, strings::CANCELLED, or empty on success. The file is replaced atomically, so a
+    // failed save never leaves a half-written file behind.
+    QString save_config(const nlohmann::ordered_json& settings,
+                        const std::optional<QString>& filename);
+
+  private:
+    App& _app;
+    std::map<QString, QString> _last_directory;  // per dialog mode
+};
+
+// The value as shown in messages: texts between double quotes, anything else in its JSON form.
+QString value_text(const nlohmann::ordered_json& value);
+
+}  // namespace orbiscope

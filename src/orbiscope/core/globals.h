@@ -1,0 +1,76 @@
+#pragma once
+// Constants shared by the GUI: connection states, status colours, widget names, layout and
+// refresh limits, dialog sizes and the defaults of the settings store.
+#include <QString>
+
+namespace orbiscope {
+
+// Connection status codes (App::conn_status). NOPORTS is the serial port panel's own status.
+inline constexpr int DISCONNECTED = 0;
+inline constexpr int CONNECTED = 1;
+inline constexpr int NOPORTS = 3;
+inline constexpr int CONNECTED_FILE = 4;
+
+// Status colours: Tk/X11 colour names.
+inline const QString OKCOL = QStringLiteral("green");
+inline const QString ERRCOL = QStringLiteral("salmon");
+
+// Widget registry names, in registry order; they are settings keys too.
+inline const QString WDGBANNER = QStringLiteral("Banner");
+inline const QString WDGSETTINGS = QStringLiteral("Settings");
+inline const QString WDGSTATUS = QStringLiteral("Status");
+inline const QString WDGSKYVIEW = QStringLiteral("Sky View");
+inline const QString WDGLEVELS = QStringLiteral("Levels");
+inline const QString WDGSCATTER = QStringLiteral("Scatter Plot");
+inline const QString WDGCONSOLE = QStringLiteral("Console");
+
+// Dialog registry names; a dialog's name is also its window title.
+inline const QString DLGTABOUT = QStringLiteral("About Orbiscope for Keltara");
+
+// Widget refresh throttle, in seconds.
+inline constexpr double GUI_UPDATE_INTERVAL = 0.05;
+inline constexpr double MIN_GUI_UPDATE_INTERVAL = 0.05;
+
+// Layout: dynamic widgets flow across MAXCOLSPAN columns; rows 0 to MAXROWSPAN + 1 exist.
+inline constexpr int MAXCOLSPAN = 4;
+inline constexpr int MAXROWSPAN = 4;
+inline constexpr int LAYOUT_PADDING = 2;  // pixels around every widget
+inline constexpr int LAYOUT_WEIGHT = 5;   // stretch of the columns and rows of dynamic widgets
+
+// Shared font sizes, in points.
+inline constexpr int FONT_VSM = 8;
+inline constexpr int FONT_SM = 10;
+inline constexpr int FONT_MD = 12;
+inline constexpr int FONT_MD2 = 14;
+inline constexpr int FONT_LG = 18;
+
+// Common dialog frame: default requested size and the share of the screen a dialog may use.
+inline constexpr int MINHEIGHT = 600;
+inline constexpr int MINWIDTH = 800;
+inline constexpr double SCREENSCALE = 0.8;
+
+// Status bar and dialog status line limits, in characters.
+inline constexpr int CONNECTION_TEXT_LIMIT = 100;
+inline constexpr int STATUS_TEXT_LIMIT = 200;
+inline constexpr int DIALOG_STATUS_LIMIT = 120;
+
+// Settings file.
+inline const QString CONFIGNAME = QStringLiteral("orbiscope_config.json");
+// Larger settings files are refused unread: a real one is a few kilobytes.
+inline constexpr qint64 CONFIG_MAX_BYTES = 4 * 1024 * 1024;
+// Deeper nesting is refused, so no value is too deep to write back or to show in a message.
+inline constexpr int CONFIG_MAX_DEPTH = 64;
+
+// Defaults of the settings store.
+inline constexpr const char* RCVR_CONNECTION = "USB,UART1";
+inline constexpr const char* DDD = "DD.D";
+inline constexpr const char* UMM = "Metric m/s";
+inline constexpr const char* FORMAT_PARSED = "Parsed";
+inline constexpr const char* FORMAT_BINARY = "Binary";
+inline constexpr const char* PARITY_NONE = "N";
+
+// Application artwork (Qt resources).
+inline const QString ICON_APP = QStringLiteral(":/resources/app-128.png");
+inline const QString IMG_LOGO = QStringLiteral(":/resources/logo.png");
+
+}  // namespace orbiscope

@@ -1,0 +1,42 @@
+#include "orbiscope/core/menu_bar.h"
+
+#include <QFontDatabase>
+#include <QMenu>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+
+namespace orbiscope {
+
+QString underlined(const QString& label, int index) {
+    QString escaped = label;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escaped.left(index) + QLatin1Char('&') + escaped.mid(index);
+}
+
+MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+
+    QMenu* file_menu = addMenu(strings::MENU_FILE);
+    file_menu->addAction(underlined(strings::MENU_SAVE, 5), &app, &App::save_config);
+    file_menu->addAction(underlined(strings::MENU_LOAD, 5), &app, &App::load_config);
+    // The text after the tab shows as the accelerator; the App binds the key itself.
+    file_menu->addAction(
+        underlined(strings::MENU_EXIT, 1) + QLatin1Char('\t') + strings::MENU_EXIT_KEY, &app,
+        &App::on_exit);
+
+    view_menu = addMenu(strings::MENU_VIEW);
+    for (const auto& entry : app.widget_state.state) {
+        if (!entry.menu) continue;
+        const QString name = entry.name;
+        view_menu->addAction(QString(), &app, [&app, name] { app.widget_toggle(name); });
+    }
+    view_menu->addAction(underlined(strings::MENU_RESET, 1), &app, &App::widget_reset);
+
+    QMenu* help_menu = addMenu(strings::MENU_HELP);
+    help_menu->addAction(underlined(strings::MENU_ABOUT, 1), &app,
+                         [&app] { app.start_dialog(DLGTABOUT); });
+}
+
+}  // namespace orbiscope

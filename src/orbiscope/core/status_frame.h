@@ -1,0 +1,30 @@
+#pragma once
+// The status bar at the foot of the main window: the connection field at the left, the message
+// field at the right. Every part of the program reports its outcomes here.
+#include "orbiscope/core/display_frame.h"
+
+class QLabel;
+
+namespace orbiscope {
+
+class StatusFrame : public DisplayFrame {
+    Q_OBJECT
+  public:
+    explicit StatusFrame(App& app);
+
+    // An empty colour keeps the field's current colour.
+    void set_connection(const QString& text, const QString& color);
+    void set_status(const QString& message, const QString& color);
+
+    QLabel* connection_label() const { return _lbl_connection; }
+    QLabel* status_label() const { return _lbl_status; }
+
+  private:
+    QLabel* _lbl_connection;
+    QLabel* _lbl_status;
+};
+
+// "..." and the last `limit` characters of an over-long text, else the text itself.
+QString keep_end(const QString& text, int limit);
+
+}  // namespace orbiscope

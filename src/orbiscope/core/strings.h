@@ -1,0 +1,73 @@
+#pragma once
+// User-visible texts of the application core.
+#include <QString>
+
+namespace orbiscope::strings {
+
+inline const QString TITLE = QStringLiteral("Orbiscope for Keltara");
+
+// Menus.
+inline const QString MENU_FILE = QStringLiteral("File");
+inline const QString MENU_VIEW = QStringLiteral("View");
+inline const QString MENU_HELP = QStringLiteral("Help");
+inline const QString MENU_SAVE = QStringLiteral("Save Configuration");
+inline const QString MENU_LOAD = QStringLiteral("Load Configuration");
+inline const QString MENU_EXIT = QStringLiteral("Exit");
+inline const QString MENU_EXIT_KEY = QStringLiteral("Ctrl-Q");
+inline const QString MENU_RESET = QStringLiteral("Reset Layout");
+inline const QString MENU_ABOUT = QStringLiteral("About");
+inline const QString SHOW = QStringLiteral("Show");
+inline const QString HIDE = QStringLiteral("Hide");
+
+// Start-up and settings file outcomes.
+inline const QString CONFIG_LOADED = QStringLiteral("Configuration loaded %1");
+inline const QString CONFIG_NO_WIDGETS =
+    QStringLiteral("WARNING! No widgets are enabled in config file %1 - display will be blank");
+inline const QString CONFIG_NOT_FOUND =
+    QStringLiteral("Configuration file not found %1, using defaults");
+inline const QString CONFIG_NOT_LOADED =
+    QStringLiteral("Configuration not loaded %1 %2, using defaults");
+inline const QString CONFIG_SAVED = QStringLiteral("Configuration saved OK");
+inline const QString CONFIG_NOT_SAVED = QStringLiteral("Configuration not saved %1");
+inline const QString CONFIG_STOP_CONNECTIONS =
+    QStringLiteral("WARNING! Stop all active connections before loading configuration");
+inline const QString NO_SUCH_FILE = QStringLiteral("No such file or directory");
+inline const QString CANCELLED = QStringLiteral("cancelled");
+inline const QString CONFIG_NOT_OBJECT = QStringLiteral("the file does not hold a JSON object");
+inline const QString CONFIG_TOO_LARGE = QStringLiteral("the file is larger than %1 bytes");
+inline const QString CONFIG_TOO_DEEP = QStringLiteral("values are nested deeper than %1 levels");
+inline const QString UNRECOGNISED_SETTING = QStringLiteral("Unrecognised setting \"%1\": %2");
+// %1 the type word (int, float, bool, dict, list, tuple, str), %2 the key, %3 the value.
+inline const QString INVALID_VALUE = QStringLiteral("Invalid %1 value for %2: %3");
+inline const QString WELCOME = QStringLiteral("Welcome to Orbiscope for Keltara!");
+inline const QString MQAPIKEY_PLACEHOLDER =
+    QStringLiteral("Enter your web-map service API key here");
+
+// File dialogs.
+inline const QString OPEN_FILE_TITLE = QStringLiteral("Open %1 File");
+inline const QString SAVE_CONFIG_TITLE = QStringLiteral("Config File");
+inline const QString FILTER_CONFIG = QStringLiteral("config files");
+inline const QString FILTER_ALL = QStringLiteral("all files");
+
+// Connection and end of stream.
+inline const QString NOT_CONNECTED = QStringLiteral("Not connected");
+inline const QString END_OF_FILE = QStringLiteral("End of file reached");
+inline const QString INACTIVITY_TIMEOUT = QStringLiteral("Inactivity timeout");
+
+// Dialog frame and About dialog.
+inline const QString CLOSE = QStringLiteral("Close");
+inline const QString ABOUT_TEXT = QStringLiteral(
+    "Orbiscope for Keltara is a GNSS diagnostic application which supports KLTR and NMEA "
+    "protocols.");
+inline const QString ABOUT_VERSION = QStringLiteral("Version: %1");
+inline const QString ABOUT_COPYRIGHT = QStringLiteral("\u00a9 2026 Keltara. All rights reserved.");
+inline const QString ABOUT_SUPPORT = QStringLiteral("Technical support:");
+inline const QString ABOUT_LICENCE = QStringLiteral(
+    "Copyright \u00a9 2026 the Orbiscope for Keltara developers.\n"
+    "This program comes with ABSOLUTELY NO WARRANTY, to the extent permitted by law.\n"
+    "Distributed under the BSD 3-Clause License.");
+inline const QString ABOUT_RUNTIME = QStringLiteral("C++ runtime (libstdc++, GCC)");
+inline const QString ABOUT_TOOLKIT = QStringLiteral("Qt");
+inline const QString ABOUT_NMEA = QStringLiteral("Orbiscope NMEA 0183 module");
+
+}  // namespace orbiscope::strings

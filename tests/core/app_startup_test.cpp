@@ -1,0 +1,193 @@
+// Start-up outcomes, the File menu's settings actions and shutdown.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "orbiscope/core/status_frame.h"
+#include "support/app_harness.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+
+QString write_file(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.filePath("settings.json");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+QString status_text(const AppHarness& h) {
+    return h.app->frm_status->status_label()->text();
+}
+QColor status_color(const AppHarness& h) {
+    return h.app->frm_status->status_label()->palette().color(QPalette::WindowText);
+}
+
+struct StartupCase {
+    const char* name;
+    const char* content;  // nullptr: no file
+    const char* message;  // %1 the path
+    const char* color;
+};
+
+class Startup : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(Startup, ShowsTheSettingsFileOutcome) {
+    QTemporaryDir dir;
+    const QString path =
+        GetParam().content ? write_file(dir, GetParam().content) : dir.filePath("none.json");
+    AppHarness h(path);
+    EXPECT_EQ(status_text(h), "  " + QString(GetParam().message).arg(path));
+    EXPECT_EQ(status_color(h), QColor(GetParam().color));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, Startup,
+    ::testing::Values(
+        StartupCase{"missing", nullptr, "Configuration file not found %1, using defaults",
+                    "salmon"},
+        StartupCase{"loaded", R"({"maxlines_n": 50})", "Configuration loaded %1", "green"},
+        StartupCase{"all_hidden",
+                    R"({"Banner": false, "Settings": false, "Status": false, "Sky View": false,
+                        "Levels": false, "Scatter Plot": false, "Console": false})",
+                    "WARNING! No widgets are enabled in config file %1 - display will be blank",
+                    "salmon"},
+        StartupCase{"invalid", R"({"bpsrate_n": 9600.0})",
+                    "Configuration not loaded %1 Invalid int value for bpsrate_n: 9600.0, using "
+                    "defaults",
+                    "salmon"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartupLayout, AllHiddenFileShowsOnlyTheStatusBar) {
+    QTemporaryDir dir;
+    AppHarness h(write_file(dir, R"({"Banner": 0, "Settings": 0, "Status": 0, "Sky View": 0,
+                                     "Levels": 0, "Scatter Plot": 0, "Console": 0})"));
+    for (const auto& entry : h.app->widget_state.state)
+        EXPECT_EQ(entry.visible, entry.name == "Status") << entry.name.toStdString();
+    EXPECT_EQ(h.app->configuration.get("Status"), 0);  // the store keeps the file's value
+    EXPECT_TRUE(h.app->_nowidgets);
+}
+
+TEST(StartupLayout, UnknownKeyAfterConsoleLeavesTheLayoutOnDefaults) {
+    QTemporaryDir dir;
+    AppHarness h(write_file(dir, R"({"Console": false, "nosuch_n": 1})"));
+    EXPECT_EQ(h.app->configuration.get("Console"), false);
+    EXPECT_TRUE(h.app->widget_state.is_visible("Console"));
+    EXPECT_TRUE(status_text(h).contains("Unrecognised setting \"nosuch_n\": 1"));
+}
+
+TEST(StartupWindow, HasTitleIconAndMenus) {
+    AppHarness h;
+    EXPECT_EQ(h.window->windowTitle(), "Orbiscope for Keltara");
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    QStringList menus;
+    for (QAction* action : h.window->menuBar()->actions()) menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"File", "View", "Help"}));
+    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
+}
+
+TEST(FileMenu, LoadAppliesTheFileAndRelaysTheWindow) {
+    QTemporaryDir dir;
+    AppHarness h(dir.filePath("absent.json"));
+    const QString path = write_file(dir, R"({"Console": false, "maxlines_n": 42})");
+    h.dialogs->paths = {path};
+    h.app->load_config();
+    EXPECT_FALSE(h.app->widget_state.is_visible("Console"));
+    EXPECT_EQ(h.app->grid()->indexOf(h.app->widget_state.entry("Console").frame), -1);
+    EXPECT_EQ(status_text(h), "  Configuration loaded " + path);
+}
+
+TEST(FileMenu, LoadFailureAndCancel) {
+    QTemporaryDir dir;
+    AppHarness h(dir.filePath("absent.json"));
+    const QString path = write_file(dir, R"({"Console": false, "bad_key_s": "v"})");
+    h.dialogs->paths = {path, std::nullopt};
+    h.app->load_config();
+    EXPECT_EQ(status_text(h), "  Configuration not loaded " + path +
+                                  " Unrecognised setting \"bad_key_s\": \"v\", using defaults");
+    EXPECT_TRUE(h.app->widget_state.is_visible("Console"));  // registry untouched
+    h.app->load_config();  // cancelled: the message field is cleared and stays empty
+    EXPECT_EQ(status_text(h), "  ");
+}
+
+TEST(FileMenu, LoadIsRefusedWhileConnected) {
+    AppHarness h;
+    h.app->set_conn_status(CONNECTED);
+    h.app->load_config();
+    EXPECT_TRUE(h.dialogs->requests.empty());
+    EXPECT_EQ(status_text(h),
+              "  WARNING! Stop all active connections before loading configuration");
+}
+
+TEST(FileMenu, SaveOutcomes) {
+    QTemporaryDir dir;
+    AppHarness h(dir.filePath("absent.json"));
+    h.dialogs->paths = {dir.filePath("saved.json"), dir.filePath("no/such/dir/x.json")};
+    h.app->save_config();
+    EXPECT_EQ(status_text(h), "  Configuration saved OK");
+    EXPECT_TRUE(QFile::exists(dir.filePath("saved.json")));
+    h.app->save_config();
+    EXPECT_TRUE(status_text(h).startsWith("  Configuration not saved "));
+    EXPECT_EQ(status_color(h), QColor("salmon"));
+    h.app->set_status("before", OKCOL);
+    h.app->save_config();  // cancelled
+    EXPECT_EQ(status_text(h), "  before");
+}
+
+TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
+    AppHarness h;
+    h.app->set_conn_status(CONNECTED_FILE);
+    EXPECT_EQ(h.app->conn_status(), CONNECTED_FILE);
+    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
+    h.app->set_conn_status(DISCONNECTED);
+    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "  Not connected");
+}
+
+void expect_window_destroyed(AppHarness& h) {
+    QTRY_VERIFY(h.window.isNull());
+}
+
+TEST(Exit, FileExitDestroysTheWindow) {
+    AppHarness h;
+    h.window->show();
+    QSignalSpy destroyed(h.window.data(), &QObject::destroyed);
+    h.app->on_exit();
+    EXPECT_TRUE(destroyed.wait(2000) || h.window.isNull());
+    expect_window_destroyed(h);
+}
+
+TEST(Exit, CloseRequestAndControlQExit) {
+    {
+        AppHarness h;
+        h.window->show();
+        h.window->close();
+        expect_window_destroyed(h);
+    }
+    {
+        AppHarness h;
+        h.window->show();
+        QApplication::setActiveWindow(h.window);
+        QTest::keyClick(h.window, Qt::Key_Q, Qt::ControlModifier);
+        expect_window_destroyed(h);
+    }
+}
+
+TEST(Exit, SettingsAreNotSavedAtExit) {
+    AppHarness h;
+    h.app->configuration.set("maxlines_n", 77);
+    h.app->on_exit();
+    expect_window_destroyed(h);
+    EXPECT_FALSE(QFile::exists(config_file()));
+}
+
+}  // namespace
+}  // namespace orbiscope

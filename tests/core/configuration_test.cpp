@@ -1,0 +1,277 @@
+#include "orbiscope/core/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "orbiscope/core/strings.h"
+#include "support/app_harness.h"
+
+namespace orbiscope {
+namespace {
+
+using json = nlohmann::ordered_json;
+using testing::AppHarness;
+
+QString write_file(const QTemporaryDir& dir, const QByteArray& content,
+                   const QString& name = "settings.json") {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+class ConfigurationTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    AppHarness h{dir.filePath("absent.json")};
+    Configuration& config = h.app->configuration;
+};
+
+TEST_F(ConfigurationTest, DefaultsStartWithTheWidgetsThenTheTableInOrder) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : config.settings.items()) keys.push_back(key);
+    ASSERT_EQ(keys.size(), 7u + 74u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 9),
+              (std::vector<std::string>{"Banner", "Settings", "Status", "Sky View", "Levels",
+                                        "Scatter Plot", "Console", "checkforupdate_b",
+                                        "transient_dialog_b"}));
+    EXPECT_EQ(keys.back(), "colortags_l");
+    EXPECT_EQ(config.get("Console"), true);
+    EXPECT_EQ(config.get("guiupdateinterval_f"), 0.05);
+    EXPECT_EQ(config.get("bpsrate_n"), 230400);
+    EXPECT_TRUE(config.get("stopbits_f").is_number_float());
+    EXPECT_EQ(config.get("scattersettings_d")["scattercenter_s"], "Average");
+}
+
+TEST_F(ConfigurationTest, SetRefusesUnknownKeysAndLeavesTheStoreAlone) {
+    const json before = config.settings;
+    EXPECT_THROW(config.set("nosuchkey_n", 1), std::out_of_range);
+    EXPECT_EQ(config.settings, before);
+    EXPECT_THROW(config.get("nosuchkey_n"), std::exception);
+    config.set("maxlines_n", 250);
+    EXPECT_EQ(config.get("maxlines_n"), 250);
+}
+
+struct ValidationCase {
+    const char* name;
+    const char* member;   // one JSON member
+    const char* message;  // expected error, empty when accepted
+};
+
+class Validation : public ::testing::TestWithParam<ValidationCase> {};
+
+TEST_P(Validation, ChecksEachSuffix) {
+    const json settings = json::parse(std::string("{") + GetParam().member + "}");
+    EXPECT_EQ(FileHandler::validate_config(settings).toStdString(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suffixes, Validation,
+    ::testing::Values(
+        ValidationCase{"int_with_fraction", R"("bpsrate_n": 9600.0)",
+                       "Invalid int value for bpsrate_n: 9600.0"},
+        ValidationCase{"int_with_exponent", R"("bpsrate_n": 1e3)",
+                       "Invalid int value for bpsrate_n: 1000.0"},
+        ValidationCase{"int_text_quoted", R"("maxlines_n": "100")",
+                       "Invalid int value for maxlines_n: \"100\""},
+        ValidationCase{"int_bool_accepted", R"("maxlines_n": true)", ""},
+        ValidationCase{"float_list", R"("timeout_f": [1])",
+                       "Invalid float value for timeout_f: [1]"},
+        ValidationCase{"float_int_accepted", R"("timeout_f": 1)", ""},
+        ValidationCase{"bool_two", R"("rtscts_b": 2)", "Invalid bool value for rtscts_b: 2"},
+        ValidationCase{"bool_true_accepted", R"("rtscts_b": true)", ""},
+        ValidationCase{"bool_zero_float_accepted", R"("rtscts_b": 0.0)", ""},
+        ValidationCase{"bool_text", R"("rtscts_b": "1")", "Invalid bool value for rtscts_b: \"1\""},
+        ValidationCase{"dict_list", R"("imusettings_d": [])",
+                       "Invalid dict value for imusettings_d: []"},
+        ValidationCase{"list_dict", R"("colortags_l": {"a": 1})",
+                       "Invalid list value for colortags_l: {\"a\": 1}"},
+        ValidationCase{"tuple_always", R"("anything_t": [1, 2])",
+                       "Invalid tuple value for anything_t: [1, 2]"},
+        ValidationCase{"str_null", R"("units_s": null)", "Invalid str value for units_s: null"},
+        ValidationCase{"widget_keys_unchecked", R"("Console": "yes")", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationTest, LoadStopsAtTheFirstInvalidMemberAndAppliesNothing) {
+    const QString path = write_file(dir, R"({"maxlines_n": 5, "bpsrate_n": 9600.0, "x_t": 1})");
+    const auto [read_path, error] = config.loadfile(path);
+    EXPECT_EQ(read_path, path);
+    EXPECT_EQ(error, "Invalid int value for bpsrate_n: 9600.0");
+    EXPECT_EQ(config.get("maxlines_n"), 100);
+}
+
+TEST_F(ConfigurationTest, UnrecognisedKeyStopsTheLoadAfterApplyingEarlierMembers) {
+    const QString path = write_file(dir, R"({"Console": false, "bogus_n": 3, "maxlines_n": 7})");
+    const auto [read_path, error] = config.loadfile(path);
+    EXPECT_EQ(error, "Unrecognised setting \"bogus_n\": 3");
+    EXPECT_EQ(config.get("Console"), false);
+    EXPECT_EQ(config.get("maxlines_n"), 100);
+}
+
+TEST_F(ConfigurationTest, GuiUpdateIntervalHasAFloor) {
+    config.loadfile(write_file(dir, R"({"guiupdateinterval_f": 0.01})"));
+    EXPECT_EQ(config.get("guiupdateinterval_f"), 0.05);
+    config.loadfile(write_file(dir, R"({"guiupdateinterval_f": 0.2})"));
+    EXPECT_EQ(config.get("guiupdateinterval_f"), 0.2);
+}
+
+struct BadFileCase {
+    const char* name;
+    QByteArray content;
+    const char* error_part;
+};
+
+class BadFiles : public ConfigurationTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFiles, AreRefusedWithAnErrorAndChangeNothing) {
+    const json before = config.settings;
+    const auto [path, error] = config.loadfile(write_file(dir, GetParam().content));
+    EXPECT_TRUE(error.contains(GetParam().error_part)) << error.toStdString();
+    EXPECT_EQ(config.settings, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadFiles,
+    ::testing::Values(
+        BadFileCase{"syntax_error", R"({"maxlines_n": )", "parse error"},
+        BadFileCase{"empty_file", "", "parse error"},
+        BadFileCase{"binary_garbage", QByteArray("\x00\xff\xfe{\x80", 5), "parse error"},
+        BadFileCase{"invalid_utf8_in_text", "{\"units_s\": \"\xff\"}", "parse error"},
+        BadFileCase{"top_level_list", "[1, 2]", "does not hold a JSON object"},
+        BadFileCase{"top_level_text", "\"hello\"", "does not hold a JSON object"},
+        BadFileCase{"deep_nesting",
+                    "{\"colortags_l\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
+                    "nested deeper"},
+        BadFileCase{"huge_file", "{\"logpath_s\": \"" + QByteArray(5 * 1024 * 1024, 'a') + "\"}",
+                    "larger than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationTest, MissingFileAndDirectoryGiveTheSystemsText) {
+    EXPECT_TRUE(
+        config.loadfile(dir.filePath("nope.json")).second.contains("No such file or directory"));
+    EXPECT_FALSE(config.loadfile(dir.path()).second.isEmpty());
+}
+
+TEST_F(ConfigurationTest, AHandWrittenSubsetLoadsAndSavingWritesEveryKeyAgain) {
+    const QString in = write_file(dir, R"({"Console": false})");
+    EXPECT_EQ(config.loadfile(in).second, "");
+    const QString out = dir.filePath("out.json");
+    EXPECT_EQ(config.savefile(out), "");
+    const json saved = json::parse(read_file(out).toStdString());
+    EXPECT_EQ(saved.size(), config.settings.size());
+    EXPECT_EQ(saved["Console"], false);
+    EXPECT_EQ(saved["maxlines_n"], 100);
+}
+
+TEST_F(ConfigurationTest, SavedFileHasTheExactOneLineForm) {
+    config.set("userport_s", "/dev/pts/Ж");
+    const QString out = dir.filePath("out.json");
+    ASSERT_EQ(config.savefile(out), "");
+    const QByteArray text = read_file(out);
+    EXPECT_TRUE(text.startsWith(R"({"Banner": true, "Settings": true, "Status": true, )"
+                                R"("Sky View": true, "Levels": true, "Scatter Plot": true, )"
+                                R"("Console": true, "checkforupdate_b": 0, )"
+                                R"("transient_dialog_b": 1, "guiupdateinterval_f": 0.05, )"))
+        << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(R"("stopbits_f": 2.0, )"));
+    EXPECT_TRUE(text.contains(R"("userport_s": "/dev/pts/\u0416", )"));
+    EXPECT_TRUE(
+        text.contains(R"("scattersettings_d": {"scatterautorange_b": 1, )"
+                      R"("scattercenter_s": "Average", "scatterinterval_n": 1, )"
+                      R"("scatterscale_n": 100, "scatterlat_f": 0.0, "scatterlon_f": 0.0})"));
+    EXPECT_TRUE(text.endsWith(R"("usermaps_l": [], "colortags_l": []})"));
+    EXPECT_FALSE(text.contains('\n'));
+}
+
+TEST_F(ConfigurationTest, SaveLoadSaveGivesIdenticalBytes) {
+    config.set("maxlines_n", 321);
+    config.set("timeout_f", 1e-05);
+    config.set("colortags_l", json::array({json::array({"GGA", "red"})}));
+    const QString first = dir.filePath("first.json");
+    const QString second = dir.filePath("second.json");
+    ASSERT_EQ(config.savefile(first), "");
+    AppHarness other(first);
+    EXPECT_EQ(other.app->configuration.settings, config.settings);
+    ASSERT_EQ(other.app->configuration.savefile(second), "");
+    EXPECT_EQ(read_file(first), read_file(second));
+}
+
+TEST_F(ConfigurationTest, WidgetKeysAreSavedAsTrueOrFalse) {
+    config.loadfile(write_file(dir, R"({"Console": 0, "Levels": "x"})"));
+    const QString out = dir.filePath("out.json");
+    ASSERT_EQ(config.savefile(out), "");
+    const json saved = json::parse(read_file(out).toStdString());
+    EXPECT_EQ(saved["Console"], false);
+    EXPECT_EQ(saved["Levels"], true);
+}
+
+TEST_F(ConfigurationTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFiles) {
+    const QString target = write_file(dir, "old content that is longer than nothing");
+    ASSERT_EQ(config.savefile(target), "");
+    EXPECT_TRUE(read_file(target).startsWith("{\"Banner\": true"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    EXPECT_FALSE(config.savefile(dir.filePath("missing/dir/x.json")).isEmpty());
+    EXPECT_FALSE(config.savefile(dir.path()).isEmpty());  // a folder is not a file
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(ConfigurationTest, DialogsPickTheFilesWhenNoNameIsGiven) {
+    const QString path = write_file(dir, R"({"maxlines_n": 55})");
+    h.dialogs->paths = {path};
+    EXPECT_EQ(config.loadfile(), std::make_pair(path, QString()));
+    EXPECT_EQ(config.get("maxlines_n"), 55);
+    ASSERT_EQ(h.dialogs->requests.size(), 1u);
+    EXPECT_EQ(h.dialogs->requests[0].title, "Open CONFIG File");
+    EXPECT_EQ(h.dialogs->requests[0].filters.front().second, "*.json");
+
+    // Cancelled: nothing read, nothing written.
+    EXPECT_EQ(config.loadfile().second, strings::CANCELLED);
+    EXPECT_EQ(config.savefile(), strings::CANCELLED);
+    EXPECT_EQ(h.dialogs->requests.back().title, "Config File");
+    EXPECT_EQ(h.dialogs->requests.back().proposed_name, "orbiscope_config.json");
+}
+
+TEST_F(ConfigurationTest, OpenFileRemembersTheFolderPerMode) {
+    h.dialogs->paths = {dir.filePath("a.log")};
+    h.app->file_handler.open_file("datalog", {});
+    h.app->file_handler.open_file("datalog", {});
+    h.app->file_handler.open_file("config", {});
+    ASSERT_EQ(h.dialogs->requests.size(), 3u);
+    EXPECT_EQ(h.dialogs->requests[1].directory, dir.path());
+    EXPECT_EQ(h.dialogs->requests[1].title, "Open DATALOG File");
+    EXPECT_EQ(h.dialogs->requests[2].directory, QDir::homePath());
+}
+
+TEST(ConfigurationCli, NamedInputsBeatTheEnvironmentWhichBeatsTheFile) {
+    QTemporaryDir dir;
+    const QString path = write_file(dir, R"({"userport_s": "/dev/file", "mqapikey_s": "filekey"})");
+    qputenv("ORBISCOPE_USERPORT", "/dev/env");
+    qunsetenv("MQAPIKEY");
+    {
+        AppHarness h(path);
+        EXPECT_EQ(h.app->configuration.get("userport_s"), "/dev/env");
+        EXPECT_EQ(h.app->configuration.get("mqapikey_s"), "filekey");
+        h.app->configuration.loadcli(QString("/dev/named"), std::nullopt);
+        EXPECT_EQ(h.app->configuration.get("userport_s"), "/dev/named");
+    }
+    qputenv("MQAPIKEY", "envkey");
+    {
+        AppHarness h(dir.filePath("absent.json"));
+        EXPECT_EQ(h.app->configuration.get("mqapikey_s"), "envkey");
+    }
+    qunsetenv("ORBISCOPE_USERPORT");
+    qunsetenv("MQAPIKEY");
+}
+
+}  // namespace
+}  // namespace orbiscope
