@@ -34,7 +34,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
 
-    _last_gui_update = clock->now();
+    _last_gui_update = clock();
 
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
@@ -181,7 +181,8 @@ void App::set_status(const QString& message, const QString& color) {
             this, [this, message, color] { set_status(message, color); }, Qt::QueuedConnection);
         return;
     }
-    frm_status->set_status(message, color);
+    // Frames built before the status bar may report while they are built; nothing to show yet.
+    if (frm_status) frm_status->set_status(message, color);
 }
 
 void App::set_connection(const QString& message, const QString& color) {
@@ -190,7 +191,7 @@ void App::set_connection(const QString& message, const QString& color) {
             this, [this, message, color] { set_connection(message, color); }, Qt::QueuedConnection);
         return;
     }
-    frm_status->set_connection(message, color);
+    if (frm_status) frm_status->set_connection(message, color);
 }
 
 void App::on_gnss_read() {
@@ -209,10 +210,8 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    const auto now = clock->now();
-    const auto interval = std::chrono::duration_cast<Clock::time_point::duration>(
-        std::chrono::duration<double>(_gui_update_interval()));
-    if (now > _last_gui_update + interval) {
+    const double now = clock();
+    if (now > _last_gui_update + _gui_update_interval()) {
         _refresh_widgets();
         _last_gui_update = now;
     }
