@@ -35,13 +35,13 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       file_handler(*this),
       stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
       handler_bridge(configuration),
-      nmea_handler(gnss_status, handler_bridge, handler_bridge),
-      kltr_handler(gnss_status, handler_bridge, handler_bridge) {
+      nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
+      kltr_handler(gnss_status, handler_bridge, handler_bridge, clock) {
     appmaster->installEventFilter(this);  // the window's close request goes to on_exit
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
 
-    _last_gui_update = clock->now();
+    _last_gui_update = clock();
 
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
@@ -188,7 +188,8 @@ void App::set_status(const QString& message, const QString& color) {
             this, [this, message, color] { set_status(message, color); }, Qt::QueuedConnection);
         return;
     }
-    frm_status->set_status(message, color);
+    // Frames built before the status bar may report while they are built; nothing to show yet.
+    if (frm_status) frm_status->set_status(message, color);
 }
 
 void App::set_connection(const QString& message, const QString& color) {
@@ -197,7 +198,7 @@ void App::set_connection(const QString& message, const QString& color) {
             this, [this, message, color] { set_connection(message, color); }, Qt::QueuedConnection);
         return;
     }
-    frm_status->set_connection(message, color);
+    if (frm_status) frm_status->set_connection(message, color);
 }
 
 void App::on_gnss_read() {
@@ -219,10 +220,8 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    const auto now = clock->now();
-    const auto interval = std::chrono::duration_cast<Clock::time_point::duration>(
-        std::chrono::duration<double>(_gui_update_interval()));
-    if (now > _last_gui_update + interval) {
+    const double now = clock();
+    if (now > _last_gui_update + _gui_update_interval()) {
         _refresh_widgets();
         _last_gui_update = now;
     }

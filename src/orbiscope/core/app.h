@@ -11,7 +11,6 @@
 #include "orbiscope/acquisition/message_queue.h"
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/acquisition/stream_handler.h"
-#include "orbiscope/core/clock.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
@@ -23,6 +22,7 @@
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
+#include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/message.h"
 
 class QGridLayout;
@@ -45,7 +45,8 @@ struct AppOptions {
     std::optional<QString> userport;  // overrides ORBISCOPE_USERPORT
     std::optional<QString> mqapikey;  // overrides MQAPIKEY
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
-    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Wall-clock seconds; the refresh throttle and the status record read time through it.
+    WallClock clock = system_seconds;
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -59,7 +60,7 @@ class App : public QObject, public StreamEvents {
 
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
-    const std::shared_ptr<Clock> clock;
+    const WallClock clock;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;
@@ -77,7 +78,7 @@ class App : public QObject, public StreamEvents {
     KLTRHandler kltr_handler;
 
     bool _nowidgets = true;
-    Clock::time_point _last_gui_update;
+    double _last_gui_update;  // wall-clock seconds
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 
