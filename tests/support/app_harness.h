@@ -21,7 +21,7 @@ class AppHarness {
         AppOptions options;
         options.config = std::move(config);
         options.dialogs = dialogs;
-        options.clock = clock;
+        options.clock = clock->function();
         app = new App(window, options);
     }
     ~AppHarness() { delete window.data(); }

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "orbiscope/acquisition/message_queue.h"
-#include "orbiscope/core/clock.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
@@ -16,6 +15,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/message.h"
 
 class QGridLayout;
@@ -38,7 +38,8 @@ struct AppOptions {
     std::optional<QString> userport;  // overrides ORBISCOPE_USERPORT
     std::optional<QString> mqapikey;  // overrides MQAPIKEY
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
-    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Wall-clock seconds; the refresh throttle and the status record read time through it.
+    WallClock clock = system_seconds;
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -52,7 +53,7 @@ class App : public QObject {
 
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
-    const std::shared_ptr<Clock> clock;
+    const WallClock clock;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;
@@ -64,7 +65,7 @@ class App : public QObject {
     // The stream handler and the NMEA and KLTR handlers join here.
 
     bool _nowidgets = true;
-    Clock::time_point _last_gui_update;
+    double _last_gui_update;  // wall-clock seconds
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 
