@@ -12,6 +12,10 @@
 #include "displays/app_fixture.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/font_scaling.h"
+#include "orbiscope/protocol/kltr_frame.h"
+#include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
+#include "orbiscope/protocol/memory_stream.h"
 #include "orbiscope/protocol/text_format.h"
 
 using namespace orbiscope;
@@ -229,6 +233,21 @@ TEST_F(Banner, SatellitesAndDop) {
     EXPECT_EQ(banner()._lbl_sip->text(), "N/A");
     EXPECT_EQ(banner()._lbl_hvdop->text(), "HDOP: N/A\nVDOP: N/A");
     EXPECT_EQ(banner()._lbl_pdop->text(), "N/A");
+}
+
+TEST_F(Banner, ReceiverSolutionNamesGdopAndLeavesHdopVdopOut) {
+    // A receiver position record through the App: its handler writes the captions and the record.
+    // The payload length counts the identifier.
+    MemoryStream stream(build_frame('x', std::string(Message_x::payload_len - 1, '\0')));
+    KLTRReader reader(stream);
+    const ReadResult result = reader.read();
+    ASSERT_TRUE(result.raw && result.parsed);
+    banner()._lbl_lspd->setText("ground speed:");
+    app->process_data(*result.raw, result.parsed);
+    banner().update_frame();
+    EXPECT_EQ(banner()._lbl_lpdop->text(), "GDOP:");
+    EXPECT_EQ(banner()._lbl_lspd->text(), "speed:");
+    EXPECT_EQ(banner()._lbl_hvdop->text(), "HDOP: N/A\nVDOP: N/A");
 }
 
 TEST_F(Banner, FoldButtonHidesAndShowsTheAdvancedRow) {

@@ -106,4 +106,9 @@ inline const QString COLOUR_TAG_MALFORMED =
 inline const QString COLOUR_TAG_UNKNOWN_COLOUR =
     QStringLiteral("Colour tag skipped, unknown colour: %1");
 
+// Receiver commands and the data log.
+inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
+inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");
+inline const QString DATALOG_FAILED = QStringLiteral("Data logging stopped: %1");
+
 }  // namespace orbiscope::strings

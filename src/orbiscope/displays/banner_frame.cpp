@@ -191,6 +191,10 @@ BannerFrame::BannerFrame(App& app)
     _add_caption(*advanced, strings::BANNER_RAIM);
     _lbl_raim = _add_value(*advanced, RAIM_COLOUR, FontClass::Value);
     advanced->addSpacing(GROUP_SPACE);
+
+    // The message handlers name the speed and DOP they write.
+    connect(&_app.handler_bridge, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
+    connect(&_app.handler_bridge, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
 }
 
 QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
