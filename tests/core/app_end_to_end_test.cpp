@@ -90,6 +90,15 @@ TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped
     disconnect();
 }
 
+TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
+    SimProcess sim({"--faults", "hangup=0.5"});
+    ASSERT_FALSE(sim.device().empty());
+    connect_serial(sim.device());
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "Not connected");
+    EXPECT_FALSE(h.app->frm_status->status_label()->text().trimmed().isEmpty());
+}
+
 TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     QTemporaryDir live_dir, replay_dir;
     SimProcess sim;
