@@ -12,3 +12,8 @@ cd "$here/../src/orbiscope/resources"
 render() { QT_QPA_PLATFORM=offscreen "$tool/render_svg" "$@"; }
 render app.svg app-128.png 128 128
 render logo.svg logo.png 400 162
+render icon-serial.svg icon-serial.png 32 32
+render icon-logread.svg icon-logread.png 32 32
+render icon-disconn.svg icon-disconn.png 32 32
+render icon-expand.svg icon-expand.png 24 18
+render icon-contract.svg icon-contract.png 24 18
