@@ -154,7 +154,7 @@ TEST_F(NMEAHandlerTest, EpochCountsArePublishedByTheFirstGsvOnly) {
     EXPECT_EQ(status.sip, 12);
     EXPECT_EQ(status.used_gps, 7);
     EXPECT_EQ(status.used_gln, 5);
-    EXPECT_EQ(status.siv, 5);  // the count of the sentence's own constellation
+    EXPECT_EQ(status.siv, 12);  // both constellations' groups add up
 
     // The next epoch starts a new collection.
     feed("GNGSA,A,3,01,02,,,,,,,,,,,2.5,1.3,2.1,1");
@@ -162,6 +162,11 @@ TEST_F(NMEAHandlerTest, EpochCountsArePublishedByTheFirstGsvOnly) {
     EXPECT_EQ(status.sip, 2);
     EXPECT_EQ(status.used_gps, 2);
     EXPECT_EQ(status.used_gln, 0);
+    EXPECT_EQ(status.siv, 7);  // GPS now reports 2, GLONASS still 5
+
+    now += 1.0;  // GLONASS has stopped reporting
+    feed("GPGSV,1,1,02,01,40,083,46,02,17,308,41");
+    EXPECT_EQ(status.siv, 2);
 }
 
 TEST_F(NMEAHandlerTest, GlonassNumbersAbove64AreRenumbered) {

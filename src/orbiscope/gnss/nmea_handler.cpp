@@ -196,7 +196,14 @@ void NMEAHandler::on_gsv(const NMEAMessage& msg) {
             _used_gln = 0;
         }
     }
-    _status.siv = whole(msg, "numSV");
+    // GPS and GLONASS report their satellites in separate GSV groups: the satellites in view are
+    // the sum of each constellation's latest count, so in view never reads below in use. A
+    // constellation that stopped reporting drops out after the satellite expiry.
+    if (const auto in_view = whole(msg, "numSV")) _in_view[msg.talker()] = {*in_view, now};
+    int siv = 0;
+    for (const auto& [talker, reported] : _in_view)
+        if (now - reported.second < SAT_EXPIRY) siv += reported.first;
+    _status.siv = siv;
     _gsv_data = current;
     _status.gsv_data = std::move(current);
 }

@@ -4,6 +4,7 @@
 //
 // An epoch's GSA sentences collect the used satellites; the first GSV after them publishes the
 // counts and arms a reset, so the next GSA starts the next epoch's collection.
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,6 +54,8 @@ class NMEAHandler {
     SatelliteMap _gsv_data;
     SatelliteMap _gsv_log;
     std::set<std::string> _used_sv;
+    // Latest in-view count of each talker's GSV group, with the time it arrived.
+    std::map<std::string, std::pair<int, double>> _in_view;
     int _used_gps = 0;
     int _used_gln = 0;
     bool _reset_used_sv = false;
