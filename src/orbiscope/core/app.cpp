@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QShortcut>
@@ -15,6 +16,7 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 
 namespace orbiscope {
@@ -28,6 +30,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       appmaster(appmaster_),
       dialogs(std::move(options.dialogs)),
       clock(std::move(options.clock)),
+      port_enumerator(std::move(options.port_enumerator)),
       configuration(*this),
       file_handler(*this) {
     appmaster->installEventFilter(this);  // the window's close request goes to on_exit
@@ -65,6 +68,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     for (auto& entry : widget_state.state)
         if (entry.frame->offers(DisplayFrame::INIT_FRAME)) entry.frame->init_frame();
     frm_banner->update_conn_status(DISCONNECTED);
+    if (frm_settings->frm_serial->status() == NOPORTS) set_status(strings::WELCOME, ERRCOL);
 }
 
 App::~App() {
@@ -259,7 +263,10 @@ void App::_clear_widgets() {
             }
         }
     }
-    // The settings panel's four device-information entries are emptied here.
+    for (QLineEdit* entry :
+         {frm_settings->_ent_receiver_model, frm_settings->_ent_factory_number,
+          frm_settings->_ent_physical_number, frm_settings->_ent_firmware_version})
+        entry->clear();
 }
 
 void App::on_gnss_eof() {
@@ -303,7 +310,8 @@ void App::load_config() {
     const auto [path, error] = configuration.loadfile();
     if (error.isEmpty()) {
         update_widgets();
-        // The settings panel and the serial port panel re-read their settings here.
+        frm_settings->reset();
+        frm_settings->frm_serial->reset();
         _do_layout();
         if (_nowidgets) {
             set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);

@@ -16,6 +16,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/panels/port_enumerator.h"
 #include "orbiscope/protocol/message.h"
 
 class QGridLayout;
@@ -39,6 +40,7 @@ struct AppOptions {
     std::optional<QString> mqapikey;  // overrides MQAPIKEY
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
     std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -53,6 +55,7 @@ class App : public QObject {
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
     const std::shared_ptr<Clock> clock;
+    const std::shared_ptr<PortEnumerator> port_enumerator;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;
