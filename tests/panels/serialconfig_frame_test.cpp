@@ -245,8 +245,11 @@ TEST(Controls, AdvancedPartTogglesAndControlsFollowTheStatus) {
     h.window->show();
     EXPECT_FALSE(frame.advanced_part()->isVisible());
     const qint64 icon_before = frame.toggle_button()->icon().cacheKey();
+    const int column_height = frame.parentWidget()->height();
     QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
     EXPECT_TRUE(frame.advanced_part()->isVisible());
+    // The settings panel's scrolling column grows with it.
+    EXPECT_GT(frame.parentWidget()->height(), column_height);
     EXPECT_NE(frame.toggle_button()->icon().cacheKey(), icon_before);
     QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
     EXPECT_FALSE(frame.advanced_part()->isVisible());

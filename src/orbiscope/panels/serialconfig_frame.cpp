@@ -318,6 +318,8 @@ void SerialConfigFrame::_on_select_port() {
 void SerialConfigFrame::_on_toggle_advanced() {
     _show_advanced = !_show_advanced;
     _do_layout();
+    // The panel inside the settings panel's scroll area is only resized when asked to.
+    emit resized();
 }
 
 void SerialConfigFrame::_on_change() {

@@ -68,6 +68,8 @@ SettingsFrame::SettingsFrame(App& app) : DisplayFrame(app, NO_HOOKS) {
     _body();
     _attach_events();
     reset();
+    // The column scrolls, but the panel keeps the width it asks for.
+    setMinimumWidth(sizeHint().width());
 }
 
 void SettingsFrame::_body() {
@@ -211,8 +213,12 @@ void SettingsFrame::_body() {
     auto* logo = new QLabel(_column);
     logo->setPixmap(
         QPixmap(IMG_LOGO).scaled(LOGO_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    logo->setContentsMargins(LOGO_LEFT, LOGO_ABOVE, 0, LOGO_BELOW);
-    grid->addWidget(logo, row++, 0, 1, COLUMNS, Qt::AlignLeft);
+    logo->setFixedSize(LOGO_SIZE);
+    auto* logo_row = new QHBoxLayout;
+    logo_row->setContentsMargins(LOGO_LEFT, LOGO_ABOVE, 0, LOGO_BELOW);
+    logo_row->addWidget(logo);
+    logo_row->addStretch();
+    grid->addLayout(logo_row, row++, 0, 1, COLUMNS);
 
     _canvas->setWidget(_column);
     _column->adjustSize();
