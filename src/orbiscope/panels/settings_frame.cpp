@@ -236,9 +236,6 @@ void SettingsFrame::_attach_events() {
     connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
     connect(_chk_gln, &QCheckBox::clicked, this, [this] { _on_constellation(false); });
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
-    connect(_btn_send_command, &QPushButton::clicked, this, [this] { /*WIRE _app.set_all();*/ });
-    connect(_btn_read_device, &QPushButton::clicked, this,
-            [this] { /*WIRE _app.poll_version();*/ });
     connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
         _solutionrate = rate;
         _on_change();
@@ -294,9 +291,6 @@ void SettingsFrame::enable_controls(int status) {
     _btn_disconnect->setEnabled(status != DISCONNECTED);
     _btn_send_command->setEnabled(status != DISCONNECTED);
     _btn_read_device->setEnabled(status != DISCONNECTED);
-    /*WIRE _app.frm_banner->_lbl_lpdop->setText(
-        is_truthy(_app.configuration.get("kltrprot_b")) ? strings::DOP_CAPTION_KLTR
-                                                         : strings::DOP_CAPTION_NMEA);*/
 }
 
 void SettingsFrame::_on_connect(int conntype) {
@@ -309,8 +303,6 @@ void SettingsFrame::_on_connect(int conntype) {
                          .arg(frm_serial->bpsrate());
         settings.conntype = ConnectionKind::Serial;
         settings.serial_settings = frm_serial->serial_settings();
-        // The identity request waits in the output queue: the first command once the port opens.
-        // WIRE _app.poll_version();
     } else if (conntype == CONNECTED_FILE) {
         const auto path = _app.file_handler.open_file(
             strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
@@ -323,19 +315,15 @@ void SettingsFrame::_on_connect(int conntype) {
         settings.in_filepath = *path;
     } else {
         _app.set_conn_status(DISCONNECTED);
-        // WIRE _app.stream_handler.stop_read_thread();
         return;
     }
     _app.set_connection(connection, OKCOL);
     _app.set_status(QString(), OKCOL);
     _app.set_conn_status(conntype);
     _reset_displays();
-    // WIRE _app.stream_handler.start_read_thread(settings);
-    (void)settings;
 }
 
 void SettingsFrame::_reset_displays() {
-    // WIRE _app.reset_gnssstatus();
     _app._consoledata.clear();
     _app._clear_widgets();
     _app.is_data_rate_20_Hz = false;
@@ -362,7 +350,7 @@ void SettingsFrame::_on_data_log() {
             _logpath =
                 _app.dialogs
                     ->choose_directory(_app.appmaster, strings::SELECT_DIRECTORY, QDir::homePath())
-                    .value_or(QString());  // WIRE set_logfile_path
+                    .value_or(QString());
         if (_logpath.isEmpty()) {
             _chk_datalog->setChecked(false);  // writes datalog_b 0 and the empty logpath_s
             _on_change();
@@ -370,10 +358,8 @@ void SettingsFrame::_on_data_log() {
         }
         _on_change();
         _app.set_status(strings::DATALOG_ENABLED.arg(_logpath), OKCOL);
-        // WIRE _app.file_handler.open_logfile();
         _spn_logformat->setEnabled(false);
     } else {
-        // WIRE _app.file_handler.close_logfile();
         _app.set_status(strings::DATALOG_DISABLED, OKCOL);
         _spn_logformat->setEnabled(true);
     }
