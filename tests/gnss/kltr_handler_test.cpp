@@ -63,7 +63,7 @@ class KLTRHandlerTest : public ::testing::Test {
 
 TEST_F(KLTRHandlerTest, SolutionFillsTheRecord) {
     feed(solution(2, 7, 5));
-    EXPECT_EQ(status.utc, (nmea::TimeOfDay{12, 0, 0, 250000}));
+    EXPECT_EQ(status.utc, (TimeOfDay{12, 0, 0, 250000}));
     EXPECT_EQ(status.fix, "VALID");
     EXPECT_NEAR(*status.lat, 0.0, 1e-9);
     EXPECT_NEAR(*status.lon, 0.0, 1e-9);

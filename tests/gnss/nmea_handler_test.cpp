@@ -31,7 +31,7 @@ class NMEAHandlerTest : public ::testing::Test {
 
 TEST_F(NMEAHandlerTest, GgaFillsPositionTimeAndDifferentialData) {
     feed("GNGGA,123519.25,4807.038,N,01131.000,W,2,08,0.9,545.4,M,46.9,M,3.5,0120");
-    EXPECT_EQ(status.utc, (nmea::TimeOfDay{12, 35, 19, 250000}));
+    EXPECT_EQ(status.utc, (TimeOfDay{12, 35, 19, 250000}));
     EXPECT_NEAR(*status.lat, 48.1173, 1e-9);
     EXPECT_NEAR(*status.lon, -11.516666667, 1e-9);
     EXPECT_EQ(status.alt, 545.4);
@@ -85,7 +85,7 @@ TEST_F(NMEAHandlerTest, RmcWithoutModeIndicatorKeepsTheFix) {
     EXPECT_EQ(status.fix, "RTK FLOAT");
     EXPECT_NEAR(*status.speed, 5.144447324, 1e-12);
     EXPECT_EQ(status.course, 54.7);
-    EXPECT_EQ(status.utc, (nmea::TimeOfDay{12, 0, 1, 0}));
+    EXPECT_EQ(status.utc, (TimeOfDay{12, 0, 1, 0}));
 }
 
 TEST_F(NMEAHandlerTest, RmcWithEmptySpeedAndCourseKeepsThem) {
@@ -108,7 +108,7 @@ TEST_F(NMEAHandlerTest, VtgSetsSpeedCaptionCourseAndSpeedFromKmPerHour) {
 
 TEST_F(NMEAHandlerTest, ZdaSetsTheTime) {
     feed("GNZDA,235959.50,15,12,2026,00,00");
-    EXPECT_EQ(status.utc, (nmea::TimeOfDay{23, 59, 59, 500000}));
+    EXPECT_EQ(status.utc, (TimeOfDay{23, 59, 59, 500000}));
 }
 
 TEST_F(NMEAHandlerTest, EverySentenceClearsModeAndRaim) {
@@ -210,7 +210,7 @@ TEST_F(NMEAHandlerTest, WritesIntoAReplacedStatusRecord) {
     status = GNSSStatus();
     feed("GNGLL,4807.038,N,01131.000,E,120000,A,A");
     EXPECT_EQ(status.fix, "VALID");
-    EXPECT_EQ(status.utc, (nmea::TimeOfDay{12, 0, 0, 0}));
+    EXPECT_EQ(status.utc, (TimeOfDay{12, 0, 0, 0}));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class AppHarness {
         options.config = std::move(config);
         options.userport = std::move(userport);
         options.dialogs = dialogs;
-        options.clock = clock;
+        options.clock = clock->function();
         options.port_enumerator = ports;
         app = new App(window, options);
     }

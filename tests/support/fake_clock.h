@@ -1,20 +1,20 @@
 #pragma once
-// A clock that only moves when the test says so.
+// A wall clock that only moves when the test says so.
 #include <chrono>
 
-#include "orbiscope/core/clock.h"
+#include "orbiscope/gnss/wall_clock.h"
 
 namespace orbiscope::testing {
 
-class FakeClock : public Clock {
+class FakeClock {
   public:
-    time_point now() const override { return _now; }
-    void advance(std::chrono::duration<double> step) {
-        _now += std::chrono::duration_cast<time_point::duration>(step);
-    }
+    double now = 1.7e9;  // seconds since the epoch
 
-  private:
-    time_point _now{std::chrono::hours(24 * 365 * 50)};
+    void advance(std::chrono::duration<double> step) { now += step.count(); }
+    // The clock to hand to the App; it reads this object, which must outlive the App.
+    WallClock function() {
+        return [this] { return now; };
+    }
 };
 
 }  // namespace orbiscope::testing

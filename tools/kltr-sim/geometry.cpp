@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "orbiscope/protocol/geodesy.h"
+
 namespace kltrsim {
 namespace {
 
-constexpr double kA = 6378137.0;
-constexpr double kE2 = 0.006694379990140001;
 constexpr double kDeg = std::numbers::pi / 180.0;
 
 Vec3 ecef_to_enu(const Geodetic& at, const Vec3& d) {
@@ -20,11 +20,8 @@ Vec3 ecef_to_enu(const Geodetic& at, const Vec3& d) {
 }  // namespace
 
 Vec3 to_ecef(const Geodetic& p) {
-    const double sl = std::sin(p.lat_deg * kDeg), cl = std::cos(p.lat_deg * kDeg);
-    const double n = kA / std::sqrt(1.0 - kE2 * sl * sl);
-    return {(n + p.height_m) * cl * std::cos(p.lon_deg * kDeg),
-            (n + p.height_m) * cl * std::sin(p.lon_deg * kDeg),
-            (n * (1.0 - kE2) + p.height_m) * sl};
+    const orbiscope::Ecef e = orbiscope::lla2ecef(p.lat_deg, p.lon_deg, p.height_m);
+    return {e.x, e.y, e.z};
 }
 
 Vec3 enu_to_ecef(const Geodetic& at, const Vec3& v) {

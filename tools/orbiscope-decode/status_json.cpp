@@ -14,7 +14,7 @@ nlohmann::ordered_json optional_value(const std::optional<T>& value) {
     return *value;
 }
 
-nlohmann::ordered_json utc_text(const std::optional<nmea::TimeOfDay>& utc) {
+nlohmann::ordered_json utc_text(const std::optional<TimeOfDay>& utc) {
     if (!utc) return nullptr;
     return text::format("%02d:%02d:%02d.%06d", utc->hour, utc->minute, utc->second,
                         utc->microsecond);

@@ -37,7 +37,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
 
-    _last_gui_update = clock->now();
+    _last_gui_update = clock();
 
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
@@ -213,10 +213,8 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    const auto now = clock->now();
-    const auto interval = std::chrono::duration_cast<Clock::time_point::duration>(
-        std::chrono::duration<double>(_gui_update_interval()));
-    if (now > _last_gui_update + interval) {
+    const double now = clock();
+    if (now > _last_gui_update + _gui_update_interval()) {
         _refresh_widgets();
         _last_gui_update = now;
     }

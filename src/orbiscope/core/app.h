@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "orbiscope/acquisition/message_queue.h"
-#include "orbiscope/core/clock.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
@@ -16,6 +15,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/panels/port_enumerator.h"
 #include "orbiscope/protocol/message.h"
 
@@ -39,7 +39,8 @@ struct AppOptions {
     std::optional<QString> userport;  // overrides ORBISCOPE_USERPORT
     std::optional<QString> mqapikey;  // overrides MQAPIKEY
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
-    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Wall-clock seconds; the refresh throttle and the status record read time through it.
+    WallClock clock = system_seconds;
     std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
 };
 
@@ -54,7 +55,7 @@ class App : public QObject {
 
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
-    const std::shared_ptr<Clock> clock;
+    const WallClock clock;
     const std::shared_ptr<PortEnumerator> port_enumerator;
 
     MessageQueue<ReadResult> gnss_inqueue;
@@ -67,7 +68,7 @@ class App : public QObject {
     // The stream handler and the NMEA and KLTR handlers join here.
 
     bool _nowidgets = true;
-    Clock::time_point _last_gui_update;
+    double _last_gui_update;  // wall-clock seconds
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 

@@ -6,6 +6,7 @@
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/protocol/message_format.h"
 
 namespace orbiscope {
 
@@ -31,7 +32,7 @@ const json& defaults_without_widgets() {
         {"units_s", UMM},
         {"autoscroll_b", 1},
         {"maxlines_n", 100},
-        {"consoleformat_s", FORMAT_PARSED},
+        {"consoleformat_s", std::string(message_format::FORMAT_PARSED)},
         {"maptype_s", "world"},
         {"mapzoom_n", 10},
         {"mapzoom_disabled_b", 0},
@@ -42,7 +43,7 @@ const json& defaults_without_widgets() {
         {"legend_b", 1},
         {"unusedsat_b", 1},
         {"datalog_b", 0},
-        {"logformat_s", FORMAT_BINARY},
+        {"logformat_s", std::string(message_format::FORMAT_BINARY)},
         {"logpath_s", ""},
         {"recordtrack_b", 0},
         {"trackpath_s", ""},

@@ -65,8 +65,6 @@ inline constexpr int CONFIG_MAX_DEPTH = 64;
 inline constexpr const char* RCVR_CONNECTION = "USB,UART1";
 inline constexpr const char* DDD = "DD.D";
 inline constexpr const char* UMM = "Metric m/s";
-inline constexpr const char* FORMAT_PARSED = "Parsed";
-inline constexpr const char* FORMAT_BINARY = "Binary";
 inline constexpr const char* PARITY_NONE = "N";
 
 // Application artwork (Qt resources).

@@ -12,9 +12,9 @@ GNSSStatus::GNSSStatus() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const hh_mm_ss time{duration_cast<seconds>(now - floor<days>(now))};
-    utc = nmea::TimeOfDay{static_cast<int>(time.hours().count()),
-                          static_cast<int>(time.minutes().count()),
-                          static_cast<int>(time.seconds().count()), 0};
+    utc =
+        TimeOfDay{static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), 0};
 }
 
 }  // namespace orbiscope

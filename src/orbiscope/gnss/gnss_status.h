@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "orbiscope/protocol/nmea_field.h"
+#include "orbiscope/protocol/geodesy.h"
 
 namespace orbiscope {
 
@@ -43,8 +43,8 @@ struct GNSSStatus {
     // The current UTC time of day, microseconds 0.
     GNSSStatus();
 
-    std::optional<nmea::TimeOfDay> utc;  // empty when a sentence carried no time
-    std::optional<double> lat = 0.0;     // degrees; KLTR [0, 360) for lon, NMEA [-180, 180]
+    std::optional<TimeOfDay> utc;     // empty when a sentence carried no time
+    std::optional<double> lat = 0.0;  // degrees; KLTR [0, 360) for lon, NMEA [-180, 180]
     std::optional<double> lon = 0.0;
     std::optional<double> alt = 0.0;     // metres: ellipsoidal (KLTR) or above sea level (NMEA)
     std::optional<double> speed = 0.0;   // m/s

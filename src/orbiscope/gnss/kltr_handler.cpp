@@ -36,8 +36,7 @@ void KLTRHandler::process_data(const std::optional<Bytes>& raw_data,
 }
 
 void KLTRHandler::on_solution(const Message_x& record) {
-    const auto time = gps_time_of_day(record.rcv_time, record.leap_seconds);
-    _status.utc = nmea::TimeOfDay{time.hour, time.minute, time.second, time.microsecond};
+    _status.utc = gps_time_of_day(record.rcv_time, record.leap_seconds);
     // Equality, not a bit test: status 6 is no fix.
     _status.fix = record.status == SOLUTION_VALID   ? "VALID"
                   : record.status == SOLUTION_WRONG ? "WRONG FIX"

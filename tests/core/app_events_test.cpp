@@ -1,0 +1,205 @@
+// The receiving end of the reader thread: read events, console rows, the refresh throttle, the
+// end-of-stream events, and the refresh and clear loops over the frames' hooks.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <thread>
+
+#include "orbiscope/core/status_frame.h"
+#include "support/app_harness.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppHarness;
+
+class TextMessage : public Message {
+  public:
+    explicit TextMessage(std::string text) : _text(std::move(text)) {}
+    std::string str() const override { return _text; }
+
+  private:
+    std::string _text;
+};
+
+MessagePtr message(const std::string& text) {
+    return std::make_shared<TextMessage>(text);
+}
+
+// A frame that records the hooks called on it, in one log shared by all recording frames.
+class RecordingFrame : public DisplayFrame {
+  public:
+    RecordingFrame(App& app, unsigned hooks, QString name, QStringList& log)
+        : DisplayFrame(app, hooks), _name(std::move(name)), _log(log) {}
+    void init_frame() override { _log << _name + ".init_frame"; }
+    void update_frame() override { _log << _name + ".update_frame"; }
+    void update_frame(const ConsoleRows& rows) override {
+        _log << QStringLiteral("%1.update_frame(%2 rows)").arg(_name).arg(rows.size());
+    }
+    void clear() override { _log << _name + ".clear"; }
+
+  private:
+    QString _name;
+    QStringList& _log;
+};
+
+class AppEvents : public ::testing::Test {
+  protected:
+    // Puts recording frames with the hooks of the real displays into the registry.
+    void record_hooks() {
+        using H = DisplayFrame;
+        const std::pair<QString, unsigned> hooks[] = {
+            {"Banner", H::UPDATE_FRAME},
+            {"Settings", H::NO_HOOKS},
+            {"Status", H::NO_HOOKS},
+            {"Sky View", H::INIT_FRAME | H::UPDATE_FRAME},
+            {"Levels", H::INIT_FRAME | H::UPDATE_FRAME | H::CLEAR},
+            {"Scatter Plot", H::UPDATE_FRAME | H::CLEAR},
+            {"Console", H::UPDATE_ROWS | H::CLEAR},
+        };
+        for (const auto& [name, offered] : hooks) {
+            // Owned by the main window, like the frames they stand in for.
+            auto* frame = new RecordingFrame(*h.app, offered, name, log);
+            frame->setParent(h.window->centralWidget());
+            h.app->widget_state.entry(name).frame = frame;
+        }
+    }
+
+    void read(const std::string& text) {
+        h.app->gnss_inqueue.push({Bytes(text), message(text)});
+        h.app->on_gnss_read();
+    }
+
+    AppHarness h;
+    QStringList log;
+};
+
+TEST_F(AppEvents, ReadEventTakesExactlyOneItemAndMarksItDone) {
+    h.app->gnss_inqueue.push({Bytes("a"), message("a")});
+    h.app->gnss_inqueue.push({Bytes("b"), message("b")});
+    h.app->on_gnss_read();
+    EXPECT_EQ(h.app->gnss_inqueue.size(), 1u);
+    ASSERT_EQ(h.app->_consoledata.size(), 1u);
+    EXPECT_EQ(h.app->_consoledata[0].first, "a");
+    EXPECT_FALSE(h.app->gnss_inqueue.wait_all_done(0ms));
+    h.app->on_gnss_read();
+    EXPECT_TRUE(h.app->gnss_inqueue.wait_all_done(0ms));
+    h.app->on_gnss_read();  // empty queue: nothing happens
+    EXPECT_EQ(h.app->_consoledata.size(), 2u);
+}
+
+TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {
+    h.app->gnss_inqueue.push({std::nullopt, message("x")});
+    h.app->gnss_inqueue.push({Bytes("$GPXXX,bad"), nullptr});
+    h.app->on_gnss_read();
+    h.app->on_gnss_read();
+    EXPECT_TRUE(h.app->_consoledata.empty());
+    EXPECT_TRUE(h.app->gnss_inqueue.wait_all_done(0ms));
+}
+
+TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
+    std::thread reader([&] {
+        for (int i = 0; i < 3; ++i) {
+            h.app->gnss_inqueue.push({Bytes(1, char('0' + i)), message("m")});
+            QMetaObject::invokeMethod(h.app, "on_gnss_read", Qt::QueuedConnection);
+        }
+        h.app->set_status("from the reader", ERRCOL);
+    });
+    reader.join();
+    QTRY_COMPARE(h.app->_consoledata.size(), 3u);
+    EXPECT_EQ(h.app->_consoledata[2].first, "2");
+    QTRY_COMPARE(h.app->frm_status->status_label()->text(), QString("  from the reader"));
+}
+
+TEST_F(AppEvents, ConsoleRowsAreGatheredOnlyWhileTheConsoleIsVisible) {
+    h.app->widget_toggle("Console");
+    read("hidden");
+    EXPECT_TRUE(h.app->_consoledata.empty());
+    h.app->widget_toggle("Console");
+    read("shown");
+    ASSERT_EQ(h.app->_consoledata.size(), 1u);
+    EXPECT_EQ(h.app->_consoledata[0].first, "shown");
+}
+
+TEST_F(AppEvents, RefreshIsThrottledByTheUpdateInterval) {
+    record_hooks();
+    read("first");  // no time has passed since start-up
+    EXPECT_TRUE(log.isEmpty());
+    h.clock->advance(50ms);
+    read("second");  // exactly the interval: not yet
+    EXPECT_TRUE(log.isEmpty());
+    h.clock->advance(1ms);
+    read("third");
+    EXPECT_EQ(log,
+              (QStringList{"Banner.update_frame", "Sky View.update_frame", "Levels.update_frame",
+                           "Scatter Plot.update_frame", "Console.update_frame(3 rows)"}));
+    EXPECT_TRUE(h.app->_consoledata.empty());
+    log.clear();
+    h.clock->advance(10ms);
+    read("fourth");  // within the interval of the last refresh
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(h.app->_consoledata.size(), 1u);
+}
+
+TEST_F(AppEvents, IntervalComesFromTheSettings) {
+    record_hooks();
+    h.app->configuration.set("guiupdateinterval_f", 1.0);
+    h.clock->advance(900ms);
+    read("a");
+    EXPECT_TRUE(log.isEmpty());
+    h.clock->advance(200ms);
+    read("b");
+    EXPECT_FALSE(log.isEmpty());
+}
+
+TEST_F(AppEvents, HiddenWidgetsAreNotRefreshed) {
+    record_hooks();
+    h.app->widget_toggle("Levels");
+    h.app->widget_toggle("Console");
+    h.app->_refresh_widgets();
+    EXPECT_EQ(log, (QStringList{"Banner.update_frame", "Sky View.update_frame",
+                                "Scatter Plot.update_frame"}));
+}
+
+TEST_F(AppEvents, ClearFollowsEachWidgetsSteps) {
+    record_hooks();
+    h.app->widget_toggle("Sky View");  // hidden widgets are cleared too
+    h.app->_clear_widgets();
+    EXPECT_EQ(log, (QStringList{"Banner.update_frame", "Sky View.update_frame", "Levels.init_frame",
+                                "Levels.update_frame", "Scatter Plot.clear",
+                                "Scatter Plot.update_frame", "Console.clear"}));
+}
+
+struct EndCase {
+    const char* name;
+    void (App::*event)();
+    const char* message;  // nullptr: the status line keeps the reader's own text
+};
+
+class EndOfStream : public AppEvents, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndOfStream, RefreshesAtOnceAndDisconnects) {
+    record_hooks();
+    h.app->set_conn_status(CONNECTED_FILE);
+    h.app->set_status("reader error text", ERRCOL);
+    read("last");  // within the throttle: not shown yet
+    ASSERT_TRUE(log.isEmpty());
+    (h.app->*GetParam().event)();
+    EXPECT_TRUE(log.contains("Console.update_frame(1 rows)"));
+    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "  Not connected");
+    const QString expected = GetParam().message ? GetParam().message : "reader error text";
+    EXPECT_EQ(h.app->frm_status->status_label()->text(), "  " + expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EndOfStream,
+                         ::testing::Values(EndCase{"eof", &App::on_gnss_eof, "End of file reached"},
+                                           EndCase{"timeout", &App::on_gnss_timeout,
+                                                   "Inactivity timeout"},
+                                           EndCase{"error", &App::on_stream_error, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orbiscope

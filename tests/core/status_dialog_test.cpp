@@ -1,0 +1,158 @@
+// The status bar, the common dialog frame and the About dialog.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include "orbiscope/build_config.h"
+#include "orbiscope/core/about_dialog.h"
+#include "orbiscope/core/status_frame.h"
+#include "support/app_harness.h"
+#include "support/link_catcher.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+
+struct TruncationCase {
+    const char* name;
+    int length;
+    int limit;
+    bool cut;
+};
+
+class StatusBarTruncation : public ::testing::TestWithParam<TruncationCase> {};
+
+// A text whose every character position is recognisable.
+QString numbered(int length) {
+    QString text;
+    for (int i = 0; i < length; ++i) text += QChar('a' + i % 26);
+    return text;
+}
+
+TEST_P(StatusBarTruncation, KeepsTheEnd) {
+    AppHarness h;
+    const auto& c = GetParam();
+    const QString text = numbered(c.length);
+    const QString expected = c.cut ? "  ..." + text.right(c.limit) : "  " + text;
+    if (c.limit == 200) {
+        h.app->set_status(text);
+        EXPECT_EQ(h.app->frm_status->status_label()->text(), expected);
+    } else {
+        h.app->set_connection(text);
+        EXPECT_EQ(h.app->frm_status->connection_label()->text(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StatusBarTruncation,
+                         ::testing::Values(TruncationCase{"message_250", 250, 200, true},
+                                           TruncationCase{"message_200", 200, 200, false},
+                                           TruncationCase{"message_201", 201, 200, true},
+                                           TruncationCase{"connection_101", 101, 100, true},
+                                           TruncationCase{"connection_100", 100, 100, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusBar, EmptyColourKeepsThePreviousOne) {
+    AppHarness h;
+    QLabel* label = h.app->frm_status->status_label();
+    h.app->set_status("bad", ERRCOL);
+    h.app->frm_status->set_status("still bad", "");
+    EXPECT_EQ(label->text(), "  still bad");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor("salmon"));
+    EXPECT_EQ(label->font().pointSize(), 12);
+}
+
+TEST(DialogFrame, LowResolutionCheck) {
+    EXPECT_EQ(check_lowres({1920, 1080}, 600, 800).lowres, false);
+    const LowresCheck tall = check_lowres({1920, 1080}, 900, 800);
+    EXPECT_TRUE(tall.lowres);
+    EXPECT_EQ(tall.height, 864);
+    EXPECT_EQ(tall.width, 1536);
+    EXPECT_TRUE(check_lowres({1000, 249}, 200, 200).lowres);
+    EXPECT_FALSE(check_lowres({1000, 250}, 200, 200).lowres);
+}
+
+class DialogTest : public ::testing::Test {
+  protected:
+    AboutDialog* about() const {
+        return qobject_cast<AboutDialog*>(h.app->dialog_state.state.at(DLGTABOUT).dlg.data());
+    }
+    AppHarness h;
+};
+
+TEST_F(DialogTest, DialogStatusLineKeepsTheStart) {
+    h.app->start_dialog(DLGTABOUT);
+    ASSERT_NE(about(), nullptr);
+    const QString text = numbered(150);
+    about()->set_status(text, ERRCOL);
+    EXPECT_EQ(about()->status_label()->text(), "  " + text.left(120) + "..");
+    about()->set_status(numbered(120), "");
+    EXPECT_EQ(about()->status_label()->text(), "  " + numbered(120));
+}
+
+TEST_F(DialogTest, AboutOpensOnceAndAgainAfterClosing) {
+    h.app->start_dialog(DLGTABOUT);
+    QPointer<AboutDialog> first = about();
+    ASSERT_TRUE(first);
+    h.app->start_dialog(DLGTABOUT);
+    EXPECT_EQ(about(), first.data());
+    EXPECT_EQ(h.window->findChildren<AboutDialog*>().size(), 1);
+    EXPECT_EQ(first->windowTitle(), "About Orbiscope for Keltara");
+
+    QTest::mouseClick(first->close_button(), Qt::LeftButton);
+    EXPECT_EQ(about(), nullptr);
+    QTRY_VERIFY(first.isNull());
+    h.app->start_dialog(DLGTABOUT);
+    EXPECT_NE(about(), nullptr);
+    about()->close();  // the window's close request
+    EXPECT_EQ(about(), nullptr);
+}
+
+TEST_F(DialogTest, AboutShowsVersionsAndSupportAddress) {
+    h.app->start_dialog(DLGTABOUT);
+    QStringList texts;
+    for (QLabel* label : about()->findChildren<QLabel*>()) texts << label->text();
+    const QString all = texts.join('\n');
+    EXPECT_TRUE(all.contains("Version: 1.2.0"));
+    EXPECT_TRUE(all.contains(QString("Qt: ") + qVersion()));
+    EXPECT_TRUE(all.contains("Technical support:"));
+    EXPECT_EQ(about()->email_label()->text(), build::SUPPORT_EMAIL);
+    EXPECT_FALSE(about()->lowres());
+    EXPECT_EQ(about()->parentWidget(), h.window.data());  // transient by default
+    EXPECT_EQ(about()->close_button()->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
+    h.app->configuration.set("transient_dialog_b", 0);
+    h.app->start_dialog(DLGTABOUT);
+    QPointer<AboutDialog> dialog = about();
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    h.app->on_exit();
+    QTRY_VERIFY(dialog.isNull());
+}
+
+TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {
+    testing::LinkCatcher catcher("mailto");
+    h.app->start_dialog(DLGTABOUT);
+    QTest::mouseClick(about()->email_label(), Qt::LeftButton);
+    QTest::mouseClick(about()->email_label(), Qt::RightButton);
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0].toString(), QString("mailto:") + build::SUPPORT_EMAIL);
+    EXPECT_NE(about(), nullptr);
+}
+
+TEST_F(DialogTest, TooLargeRequestScrollsInsideAResizableWindow) {
+    // The offscreen screen is far smaller than this request.
+    ToplevelDialog dialog(*h.app, DLGTABOUT, 5000, 5000);
+    EXPECT_TRUE(dialog.lowres());
+    EXPECT_NE(dialog.findChild<QScrollArea*>(), nullptr);
+    EXPECT_NE(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
+}
+
+}  // namespace
+}  // namespace orbiscope

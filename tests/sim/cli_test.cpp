@@ -1,0 +1,211 @@
+// The kltr-sim program itself: recordings in a file, and a live line on a pseudo-terminal that
+// answers commands.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orbiscope/protocol/file_stream.h"
+#include "orbiscope/protocol/kltr_commands.h"
+#include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
+#include "orbiscope/protocol/nmea_parser.h"
+
+using namespace orbiscope;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = ORBISCOPE_BUILD_DIR "/tools/kltr-sim/kltr-sim";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Recording : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("kltr-sim-test-" + std::to_string(getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int run(const std::string& args) {
+        const std::string command =
+            kProgram + " " + args + " 2>" + (dir / "stderr").string() + " >/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The program on a pty: its first output line names the device.
+class LiveSimulator {
+  public:
+    explicit LiveSimulator(const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        std::vector<std::string> all = {kProgram, "--pty"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::FILE* first = fdopen(out[0], "r");
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, first))
+            device_ = std::string(line, std::strlen(line) - 1);
+        std::fclose(first);
+    }
+    ~LiveSimulator() {
+        if (fd_ >= 0) close(fd_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool open_line() {
+        fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY);
+        termios modes{};
+        if (fd_ < 0 || tcgetattr(fd_, &modes) != 0) return false;
+        cfmakeraw(&modes);
+        return tcsetattr(fd_, TCSANOW, &modes) == 0;
+    }
+    void send(const Bytes& bytes) {
+        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Reads until `wanted` has come, or gives up after the limit; returns whether it came.
+    bool wait_for(const Bytes& wanted, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (received_.find(wanted) == Bytes::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd watch{fd_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        received_.erase(0, received_.find(wanted) + wanted.size());
+        return true;
+    }
+    // Reads on until the line closes (true) or the limit passes (false).
+    bool closes_within(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd watch{fd_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            if (watch.revents & POLLHUP) return true;
+            char buffer[4096];
+            if (read(fd_, buffer, sizeof buffer) <= 0) return true;
+        }
+    }
+    int stop() {
+        int status = 0;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& device() const { return device_; }
+
+  private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string device_;
+    Bytes received_;
+};
+
+}  // namespace
+
+TEST_F(Recording, KltrRecordingHoldsTheEpochsAskedFor) {
+    const fs::path file = dir / "kltr.bin";
+    ASSERT_EQ(run("--output " + file.string() + " --epochs 600 --rate 10 --protocol kltr"), 0);
+    FileStream stream(file.string());
+    KLTRReader reader(stream);
+    int solutions = 0;
+    for (auto result = reader.read(); result.raw; result = reader.read())
+        if (const auto x = std::dynamic_pointer_cast<const Message_x>(result.parsed)) {
+            ++solutions;
+            EXPECT_EQ(x->status, 2);
+            EXPECT_TRUE(x->vflg);
+        }
+    EXPECT_EQ(solutions, 600);
+    EXPECT_NE(read_file(dir / "stderr").find("600 epochs"), std::string::npos);
+}
+
+TEST_F(Recording, NmeaRecordingParsesAndFaultsAreCounted) {
+    const fs::path file = dir / "nmea.bin";
+    ASSERT_EQ(run("--output " + file.string() + " --seconds 30 --faults nmea-checksum=0.1"), 0);
+    FileStream stream(file.string());
+    KLTRReader reader(stream, nmea::parse_message);
+    int good = 0, refused = 0;
+    for (auto result = reader.read(); result.raw; result = reader.read())
+        (result.parsed ? good : refused) += 1;
+    EXPECT_GT(good, 30 * 10);
+    const std::string report = read_file(dir / "stderr");
+    EXPECT_NE(report.find("nmea-checksum: " + std::to_string(refused) + "\n"), std::string::npos)
+        << report;
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(Recording, BadUseEndsWithAReason) {
+    EXPECT_EQ(run("--rate 7 --pty"), 2);
+    EXPECT_NE(read_file(dir / "stderr").find("--rate: 1, 10 or 20"), std::string::npos);
+    EXPECT_EQ(run("--output " + (dir / "x").string()), 2);  // no length given
+    EXPECT_EQ(run("--output /nonexistent-dir/rec.bin --epochs 1"), 1);
+    EXPECT_NE(read_file(dir / "stderr").find("cannot create"), std::string::npos);
+}
+
+TEST(LiveLine, AnswersTheIdentityPollAndSwitchesProtocol) {
+    LiveSimulator simulator({"--rate", "10", "--seconds", "120"});
+    ASSERT_EQ(simulator.device().rfind("/dev/pts/", 0), 0u) << simulator.device();
+    ASSERT_TRUE(simulator.open_line());
+    EXPECT_TRUE(simulator.wait_for("$GNZDA"));
+
+    simulator.send(identity_poll_frame());
+    EXPECT_TRUE(simulator.wait_for("KLTR+V+VKLTRv"));
+
+    simulator.send(kltr_output_frame() + solution_rate_frame(20));
+    EXPECT_TRUE(simulator.wait_for("KLTR+X+XKLTR+5+5"));
+    EXPECT_TRUE(simulator.wait_for("KLTRx"));
+
+    simulator.send(Bytes("KLTRX\x00\x00\x00\x00\x00", 10));  // wrong checksum
+    EXPECT_TRUE(simulator.wait_for("KLTR-X-X"));
+    EXPECT_EQ(simulator.stop(), 0);
+}
+
+TEST(LiveLine, HangUpClosesTheLine) {
+    // This seed hangs up at the 18th epoch, after the line is open.
+    LiveSimulator simulator({"--seed", "4", "--rate", "10", "--faults", "hangup=0.1"});
+    ASSERT_TRUE(simulator.open_line());
+    EXPECT_TRUE(simulator.wait_for("$GNZDA"));
+    EXPECT_TRUE(simulator.closes_within(std::chrono::seconds(20)));
+    EXPECT_EQ(simulator.stop(), 0);
+}
