@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "orbiscope/core/status_frame.h"
+#include "orbiscope/core/toplevel_dialog.h"
 #include "support/app_harness.h"
 
 namespace orbiscope {
@@ -93,6 +95,21 @@ TEST(StartupWindow, HasTitleIconAndMenus) {
     for (QAction* action : h.window->menuBar()->actions()) menus << action->text();
     EXPECT_EQ(menus, (QStringList{"File", "View", "Help"}));
     EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
+}
+
+TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
+    AppHarness h;
+    const QList<QAction*> menus = h.window->menuBar()->actions();
+    QStringList file_entries;
+    for (QAction* action : menus.at(0)->menu()->actions()) file_entries << action->text();
+    EXPECT_EQ(file_entries,
+              (QStringList{"Save &Configuration", "Load &Configuration", "E&xit\tCtrl-Q"}));
+    QAction* about = menus.at(2)->menu()->actions().at(0);
+    EXPECT_EQ(about->text(), "A&bout");
+    about->trigger();
+    EXPECT_FALSE(h.app->dialog_state.state.at(DLGTABOUT).dlg.isNull());
+    menus.at(0)->menu()->actions().at(2)->trigger();  // Exit
+    QTRY_VERIFY(h.window.isNull());
 }
 
 TEST(FileMenu, LoadAppliesTheFileAndRelaysTheWindow) {

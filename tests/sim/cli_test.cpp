@@ -4,15 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,13 +21,14 @@
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_parser.h"
+#include "support/sim_process.h"
 
 using namespace orbiscope;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kProgram = ORBISCOPE_BUILD_DIR "/tools/kltr-sim/kltr-sim";
+const std::string kProgram = orbiscope::testing::SimProcess::program();
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,40 +51,16 @@ class Recording : public ::testing::Test {
     }
 };
 
-// The program on a pty: its first output line names the device.
+// The program on a pty, and the app's end of the line.
 class LiveSimulator {
   public:
-    explicit LiveSimulator(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        std::vector<std::string> all = {kProgram, "--pty"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn(&pid_, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::FILE* first = fdopen(out[0], "r");
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, first))
-            device_ = std::string(line, std::strlen(line) - 1);
-        std::fclose(first);
-    }
+    explicit LiveSimulator(const std::vector<std::string>& options) : process_(options) {}
     ~LiveSimulator() {
         if (fd_ >= 0) close(fd_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
 
     bool open_line() {
-        fd_ = open(device_.c_str(), O_RDWR | O_NOCTTY);
+        fd_ = open(device().c_str(), O_RDWR | O_NOCTTY);
         termios modes{};
         if (fd_ < 0 || tcgetattr(fd_, &modes) != 0) return false;
         cfmakeraw(&modes);
@@ -126,19 +100,12 @@ class LiveSimulator {
             if (read(fd_, buffer, sizeof buffer) <= 0) return true;
         }
     }
-    int stop() {
-        int status = 0;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& device() const { return device_; }
+    int stop() { return process_.stop(); }
+    const std::string& device() const { return process_.device(); }
 
   private:
-    pid_t pid_ = -1;
+    orbiscope::testing::SimProcess process_;
     int fd_ = -1;
-    std::string device_;
     Bytes received_;
 };
 

@@ -69,6 +69,10 @@ TEST(Simulator, KltrEpochsAtTenHertzDecodeAsValidFixes) {
             EXPECT_EQ(x->raim_status_str(), "OK");
             if (previous_time >= 0) {
                 EXPECT_EQ(x->rcv_time - previous_time, 100);
+            } else {
+                // 2026-01-01 12:00:00 UTC is Thursday noon of GPS week 2399, 18 s leap.
+                EXPECT_EQ(x->rcv_time, (4 * 86400 + 12 * 3600 + 18) * 1000);
+                EXPECT_EQ(x->wn_gps, 2399);
             }
             previous_time = x->rcv_time;
             EXPECT_NEAR(x->lat(), kDefaultPosition.lat_deg, 1e-3);

@@ -24,7 +24,7 @@ Epoch EpochBuilder::next(const ReceiverSettings& settings) {
     epoch.index = index_++;
     epoch.utc_ms = utc_ms_;
     utc_ms_ += interval_ms;
-    const std::int64_t gps_ms = utc_ms_ - kGpsEpochUnixSeconds * 1000 + kLeapSeconds * 1000;
+    const std::int64_t gps_ms = epoch.utc_ms - kGpsEpochUnixSeconds * 1000 + kLeapSeconds * 1000;
     epoch.gps_week = static_cast<int>(gps_ms / kMillisecondsPerWeek);
     epoch.tow_ms = gps_ms % kMillisecondsPerWeek;
     epoch.fix = motion_.advance(interval_ms / 1000.0);

@@ -185,7 +185,8 @@ void App::set_status(const QString& message, const QString& color) {
             this, [this, message, color] { set_status(message, color); }, Qt::QueuedConnection);
         return;
     }
-    frm_status->set_status(message, color);
+    // Frames built before the status bar may report while they are built; nothing to show yet.
+    if (frm_status) frm_status->set_status(message, color);
 }
 
 void App::set_connection(const QString& message, const QString& color) {
@@ -194,7 +195,7 @@ void App::set_connection(const QString& message, const QString& color) {
             this, [this, message, color] { set_connection(message, color); }, Qt::QueuedConnection);
         return;
     }
-    frm_status->set_connection(message, color);
+    if (frm_status) frm_status->set_connection(message, color);
 }
 
 void App::on_gnss_read() {
