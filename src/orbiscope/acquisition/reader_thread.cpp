@@ -21,8 +21,9 @@ constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
 
 // Replay reads follow a schedule of one read per FILEREAD_INTERVAL. A sleep that wakes late (the
 // system's sleeps overshoot by a tenth of a millisecond or more) is made up by the next reads,
-// but never by more than this much, so a stalled GUI is not followed by a burst.
-constexpr auto FILEREAD_CATCH_UP = 5 * FILEREAD_INTERVAL;
+// but never by more than 10 ms (50 reads), so a long stall is not followed by a long burst; each
+// read still waits for the GUI to handle the message before the next.
+constexpr auto FILEREAD_CATCH_UP = 50 * FILEREAD_INTERVAL;
 
 // Set on the GUI thread once a queued call has run; shared with that call, which may outlive a
 // reader that stopped waiting for it.

@@ -18,6 +18,9 @@
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
+#include "orbiscope/protocol/kltr_commands.h"
+#include "orbiscope/protocol/kltr_record.h"
+#include "orbiscope/protocol/nmea_message.h"
 
 namespace orbiscope {
 
@@ -32,7 +35,11 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       clock(std::move(options.clock)),
       port_enumerator(std::move(options.port_enumerator)),
       configuration(*this),
-      file_handler(*this) {
+      file_handler(*this),
+      stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
+      handler_bridge(configuration),
+      nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
+      kltr_handler(gnss_status, handler_bridge, handler_bridge, clock) {
     appmaster->installEventFilter(this);  // the window's close request goes to on_exit
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
@@ -210,7 +217,10 @@ void App::on_gnss_read() {
 }
 
 void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
-    // Handlers: an NMEA message goes to the NMEA handler, a KLTR record to the KLTR handler.
+    if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed_data.get()))
+        nmea_handler.process_data(raw_data, *sentence);
+    else if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed_data.get()))
+        kltr_handler.process_data(raw_data, *record);
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
@@ -220,7 +230,83 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
         _last_gui_update = now;
     }
 
-    // Data log: while datalog_b is set the message is written to the log here.
+    if (is_truthy(configuration.get("datalog_b"))) _write_data_log(raw_data, parsed_data);
+}
+
+void App::_write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) {
+    const auto& directory = configuration.get("logpath_s");
+    const auto& format = configuration.get("logformat_s");
+    const QString error = data_log.write_logfile(
+        directory.is_string() ? QString::fromStdString(directory.get<std::string>()) : QString(),
+        format.is_string() ? format.get<std::string>() : std::string(), raw_data,
+        parsed_data.get());
+    if (error.isEmpty()) return;
+    // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
+    configuration.set("datalog_b", 0);
+    data_log.close_logfile();
+    set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
+}
+
+void App::reset_gnssstatus() {
+    gnss_status = GNSSStatus();
+}
+
+void App::_queue_command(Bytes frame) {
+    gnss_outqueue.push(std::move(frame));
+}
+
+void App::set_protocol() {
+    if (is_truthy(configuration.get("nmeaprot_b")))
+        _queue_command(nmea_output_frame(NMEA_ALL_SENTENCES));
+    else if (is_truthy(configuration.get("kltrprot_b")))
+        _queue_command(kltr_output_frame());
+    else
+        throw CommandRefused(strings::SET_PROTOCOL_ERROR.toStdString());
+}
+
+void App::set_solution_rate() {
+    const auto& value = configuration.get("solutionrate_n");
+    const double requested = value.is_number() ? value.get<double>() : 0.0;
+    // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
+    const int rate =
+        requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
+    _queue_command(solution_rate_frame(rate));
+    is_data_rate_20_Hz = rate == 20;
+}
+
+void App::set_constellations() {
+    const bool gps = is_truthy(configuration.get("usegps_b"));
+    const bool gln = is_truthy(configuration.get("usegln_b"));
+    const int mode = gps && gln ? MODE_GPS_GLONASS
+                     : gln      ? MODE_GLONASS_ONLY
+                     : gps      ? MODE_GPS_ONLY
+                                : -1;
+    _queue_command(constellation_frame(mode));
+}
+
+void App::set_raim_state() {
+    _queue_command(raim_frame(is_truthy(configuration.get("raimstate_b"))));
+}
+
+bool App::set_all() {
+    try {
+        set_protocol();
+        set_solution_rate();
+        set_constellations();
+        set_raim_state();
+    } catch (const CommandRefused&) {
+        return false;  // the user sees no message; the frames before it stay queued
+    }
+    set_status(strings::SETTINGS_SENT, OKCOL);
+    return true;
+}
+
+void App::poll_version() {
+    _queue_command(identity_poll_frame());
+}
+
+void App::show_stream_error(const QString& text) {
+    set_status(text, ERRCOL);
 }
 
 double App::_gui_update_interval() const {
@@ -334,7 +420,8 @@ void App::save_config() {
 void App::on_exit() {
     if (_exiting) return;
     _exiting = true;
-    // The data log is closed and the reader thread told to stop here.
+    data_log.close_logfile();
+    stream_handler.stop_read_thread();
     for (auto& [name, entry] : dialog_state.state)
         if (entry.dlg) entry.dlg->on_exit();
     appmaster->hide();

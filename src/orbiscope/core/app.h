@@ -7,14 +7,21 @@
 #include <memory>
 #include <optional>
 
+#include "orbiscope/acquisition/data_log.h"
 #include "orbiscope/acquisition/message_queue.h"
+#include "orbiscope/acquisition/stream_events.h"
+#include "orbiscope/acquisition/stream_handler.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
 #include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/handler_bridge.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/gnss/gnss_status.h"
+#include "orbiscope/gnss/kltr_handler.h"
+#include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/panels/port_enumerator.h"
 #include "orbiscope/protocol/message.h"
@@ -47,7 +54,7 @@ struct AppOptions {
 // The default settings file: orbiscope_config.json in the user's home folder.
 QString config_file();
 
-class App : public QObject {
+class App : public QObject, public StreamEvents {
     Q_OBJECT
   public:
     explicit App(QMainWindow* appmaster, AppOptions options = {});
@@ -63,9 +70,15 @@ class App : public QObject {
     WidgetState widget_state;
     DialogState dialog_state;
     Configuration configuration;
-    // The GNSS status record (gnss_status) joins here, before the file handler.
+    GNSSStatus gnss_status;
     FileHandler file_handler;
-    // The stream handler and the NMEA and KLTR handlers join here.
+    // The data log half of the file handler: written for every handled message while datalog_b
+    // is set.
+    DataLog data_log;
+    StreamHandler stream_handler;
+    HandlerBridge handler_bridge;
+    NMEAHandler nmea_handler;
+    KLTRHandler kltr_handler;
 
     bool _nowidgets = true;
     double _last_gui_update;  // wall-clock seconds
@@ -92,6 +105,8 @@ class App : public QObject {
 
     // Handles one message from the reader: handlers, console rows, throttled refresh, data log.
     void process_data(const Bytes& raw_data, const MessagePtr& parsed_data);
+    // A fresh status record, as on every connection.
+    void reset_gnssstatus();
     void _refresh_widgets();
     void _clear_widgets();
 
@@ -102,16 +117,30 @@ class App : public QObject {
     void _do_layout();
     QGridLayout* grid() const { return _grid; }
 
+    // Receiver commands: each queues one frame built from the settings for the reader thread to
+    // write. A refused setting throws CommandRefused with its fixed text and queues nothing.
+    void set_protocol();
+    void set_solution_rate();
+    void set_constellations();
+    void set_raim_state();
+    // The four above in order, then "Settings messages sent". A refusal ends the sequence
+    // without a message (frames queued before it stay queued); returns whether all went.
+    bool set_all();
+    void poll_version();
+
+    // The reader thread's error text, in the status bar.
+    void show_stream_error(const QString& text) override;
+
     // Dialogs: each open at most once.
     void start_dialog(const QString& name);
     void stop_dialog(const QString& name);
 
   public slots:
     // The reader thread's events, posted with Qt::QueuedConnection.
-    void on_gnss_read();
-    void on_gnss_eof();
-    void on_gnss_timeout();
-    void on_stream_error();
+    void on_gnss_read() override;
+    void on_gnss_eof() override;
+    void on_gnss_timeout() override;
+    void on_stream_error() override;
 
     // File menu.
     void load_config();
@@ -125,6 +154,8 @@ class App : public QObject {
     void _body();
     void _end_of_stream(const QString& message);
     double _gui_update_interval() const;
+    void _write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
+    void _queue_command(Bytes frame);
 
     QGridLayout* _grid = nullptr;
     int _conn_status = DISCONNECTED;

@@ -129,4 +129,9 @@ inline const QString ABOUT_RUNTIME = QStringLiteral("C++ runtime (libstdc++, GCC
 inline const QString ABOUT_TOOLKIT = QStringLiteral("Qt");
 inline const QString ABOUT_NMEA = QStringLiteral("Orbiscope NMEA 0183 module");
 
+// Receiver commands and the data log.
+inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
+inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");
+inline const QString DATALOG_FAILED = QStringLiteral("Data logging stopped: %1");
+
 }  // namespace orbiscope::strings

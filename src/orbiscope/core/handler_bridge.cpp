@@ -1,0 +1,28 @@
+#include "orbiscope/core/handler_bridge.h"
+
+#include "orbiscope/core/configuration.h"
+
+namespace orbiscope {
+
+HandlerBridge::HandlerBridge(const Configuration& configuration) : _configuration(configuration) {}
+
+bool HandlerBridge::show_unused_satellites() const {
+    return is_truthy(_configuration.get("unusedsat_b"));
+}
+
+void HandlerBridge::speed_caption_changed(const std::string& caption) {
+    emit speed_caption(QString::fromStdString(caption));
+}
+
+void HandlerBridge::dop_caption_changed(const std::string& caption) {
+    emit dop_caption(QString::fromStdString(caption));
+}
+
+void HandlerBridge::device_information_received(const DeviceInformation& info) {
+    emit device_information({QString::fromStdString(info.receiver_model),
+                             QString::fromStdString(info.factory_number),
+                             QString::fromStdString(info.physical_number),
+                             QString::fromStdString(info.firmware_version)});
+}
+
+}  // namespace orbiscope

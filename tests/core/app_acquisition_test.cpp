@@ -1,0 +1,197 @@
+// The App's side of acquisition: receiver commands onto the output queue, messages through the
+// handlers into the status record, the data log, and a replayed file through the real reader
+// thread.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "orbiscope/core/status_frame.h"
+#include "orbiscope/protocol/kltr_commands.h"
+#include "orbiscope/protocol/nmea_checksum.h"
+#include "orbiscope/protocol/nmea_parser.h"
+#include "support/app_harness.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+
+Bytes bytes(std::initializer_list<int> values) {
+    Bytes out;
+    for (const int value : values) out += static_cast<char>(value);
+    return out;
+}
+
+std::string file_content(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class AppAcquisition : public ::testing::Test {
+  protected:
+    std::vector<Bytes> queued() {
+        std::vector<Bytes> frames;
+        while (auto frame = h.app->gnss_outqueue.try_pop()) frames.push_back(*frame);
+        return frames;
+    }
+    QString status_text() const { return h.app->frm_status->status_label()->text().trimmed(); }
+    void set(const std::string& key, nlohmann::ordered_json value) {
+        h.app->configuration.set(key, std::move(value));
+    }
+    void handle(const Bytes& sentence) {
+        h.app->process_data(sentence, nmea::parse_message(sentence));
+    }
+
+    AppHarness h;
+};
+
+TEST_F(AppAcquisition, SetAllQueuesFourFramesInOrderThenSaysSo) {
+    set("nmeaprot_b", 1);
+    set("solutionrate_n", 10);
+    set("usegps_b", 1);
+    set("usegln_b", 1);
+    set("raimstate_b", 1);
+    EXPECT_TRUE(h.app->set_all());
+    const Bytes filler(10, '\xff');
+    const auto frames = queued();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], "KLTR" + bytes({0x4D, 0x00, 0x00, 0xFF, 0x4D, 0xFF}));
+    EXPECT_EQ(frames[1].size(), 42u);
+    EXPECT_EQ(frames[1].substr(4, 1), "5");
+    EXPECT_EQ(frames[1][23], 2);  // divisor: 20 Hz / 10 Hz
+    EXPECT_EQ(frames[1].substr(30, 2), bytes({0x35, 0x02}));
+    EXPECT_EQ(frames[2], "KLTR" + bytes({0x46, 0x04, 0x00, 0x00, 0x46, 0x04}) + filler);
+    EXPECT_EQ(frames[3], "KLTR" + bytes({0x51, 0x01, 0x00, 0x00, 0x51, 0x01}) + filler);
+    EXPECT_EQ(status_text(), "Settings messages sent");
+}
+
+TEST_F(AppAcquisition, RefusedRateEndsSetAllAfterTheProtocolFrameWithoutAMessage) {
+    h.app->set_status("before", OKCOL);
+    set("kltrprot_b", 1);
+    set("nmeaprot_b", 0);
+    set("solutionrate_n", 5);
+    EXPECT_FALSE(h.app->set_all());
+    EXPECT_EQ(queued(), std::vector<Bytes>{kltr_output_frame()});
+    EXPECT_EQ(status_text(), "before");
+}
+
+TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
+    set("nmeaprot_b", 0);
+    set("kltrprot_b", 0);
+    try {
+        h.app->set_protocol();
+        FAIL() << "no refusal";
+    } catch (const CommandRefused& refused) {
+        EXPECT_STREQ(refused.what(), "Error in method `set_protocol`.");
+    }
+    set("usegps_b", 0);
+    set("usegln_b", 0);
+    try {
+        h.app->set_constellations();
+        FAIL() << "no refusal";
+    } catch (const CommandRefused& refused) {
+        EXPECT_STREQ(refused.what(), "Mode value error. Value = -1");
+    }
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(AppAcquisition, TwentyHertzFlagFollowsTheLastRateSent) {
+    set("solutionrate_n", 20);
+    h.app->set_solution_rate();
+    EXPECT_TRUE(h.app->is_data_rate_20_Hz);
+    set("solutionrate_n", 1);
+    h.app->set_solution_rate();
+    EXPECT_FALSE(h.app->is_data_rate_20_Hz);
+    EXPECT_EQ(queued().back()[23], 20);
+}
+
+TEST_F(AppAcquisition, PollVersionQueuesTheIdentityPoll) {
+    h.app->poll_version();
+    EXPECT_EQ(queued(), std::vector<Bytes>{"KLTR" + bytes({0x56, 0x00, 0x00, 0x00, 0x56, 0x00})});
+}
+
+TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
+    handle(nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
+    EXPECT_EQ(h.app->gnss_status.fix, "RTK FIXED");
+    EXPECT_EQ(h.app->gnss_status.sip, 8);
+    h.app->reset_gnssstatus();
+    EXPECT_EQ(h.app->gnss_status.fix, "NO FIX");
+    handle(nmea::make_sentence("GNGLL,4807.038,N,01131.000,E,120000,A,A"));
+    EXPECT_EQ(h.app->gnss_status.fix, "VALID");
+}
+
+TEST_F(AppAcquisition, HandlersReportCaptionsThroughTheBridge) {
+    QStringList captions;
+    QObject::connect(&h.app->handler_bridge, &HandlerBridge::dop_caption,
+                     [&](const QString& caption) { captions << caption; });
+    handle(nmea::make_sentence("GNGSA,A,3,01,,,,,,,,,,,,2.5,1.3,2.1,1"));
+    EXPECT_EQ(captions, QStringList{"PDOP:"});
+}
+
+TEST_F(AppAcquisition, DataLogWritesEveryHandledMessageWhileOn) {
+    QTemporaryDir dir;
+    set("datalog_b", 1);
+    set("logpath_s", dir.path().toStdString());
+    set("logformat_s", "Binary");
+    const Bytes first = nmea::make_sentence("GNZDA,120000,15,12,2026,00,00");
+    const Bytes second = nmea::make_sentence("GNZDA,120001,15,12,2026,00,00");
+    handle(first);
+    handle(second);
+    set("datalog_b", 0);
+    handle(first);
+    EXPECT_EQ(file_content(h.app->data_log.logname()), first + second);
+}
+
+TEST_F(AppAcquisition, DataLogFailureEndsLoggingWithAMessage) {
+    QTemporaryDir dir;
+    set("datalog_b", 1);
+    set("logpath_s", dir.filePath("absent").toStdString());
+    handle(nmea::make_sentence("GNZDA,120000,15,12,2026,00,00"));
+    EXPECT_FALSE(is_truthy(h.app->configuration.get("datalog_b")));
+    EXPECT_TRUE(status_text().startsWith("Data logging stopped: ")) << status_text().toStdString();
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 0, 0}));  // the message itself was handled
+}
+
+TEST_F(AppAcquisition, ReplayedFileRunsThroughTheReaderThreadToEndOfFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("replay.log");
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")
+        << nmea::make_sentence("GNZDA,235959,15,12,2026,00,00");
+    h.app->set_conn_status(CONNECTED_FILE);
+    ConnectionSettings settings;
+    settings.conntype = ConnectionKind::File;
+    settings.in_filepath = path;
+    h.app->stream_handler.start_read_thread(settings);
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, 5000);
+    EXPECT_EQ(status_text(), "End of file reached");
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{23, 59, 59, 0}));
+    EXPECT_EQ(h.app->gnss_status.sip, 8);
+}
+
+TEST_F(AppAcquisition, ExitStopsAConnectedReader) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("replay.log");
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        for (int i = 0; i < 100000; ++i)
+            out << nmea::make_sentence("GNZDA,235959,15,12,2026,00,00");
+    }
+    ConnectionSettings settings;
+    settings.conntype = ConnectionKind::File;
+    settings.in_filepath = path;
+    h.app->stream_handler.start_read_thread(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0}), 5000);
+    h.app->on_exit();
+    EXPECT_TRUE(h.app->stream_handler.join(std::chrono::milliseconds(2000)));
+}
+
+}  // namespace
+}  // namespace orbiscope

@@ -1,0 +1,132 @@
+// The App against the receiver simulator on a pseudo-terminal: real serial port, real reader
+// thread, real handlers.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "orbiscope/core/status_frame.h"
+#include "support/app_harness.h"
+#include "support/sim_process.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+using testing::SimProcess;
+
+constexpr int WAIT_MS = 15000;
+
+class AppEndToEnd : public ::testing::Test {
+  protected:
+    void connect_serial(const std::string& device) {
+        ConnectionSettings settings;
+        settings.conntype = ConnectionKind::Serial;
+        settings.serial_settings.port = QString::fromStdString(device);
+        settings.serial_settings.bpsrate = 115200;
+        settings.serial_settings.timeout = 0.1;
+        h.app->set_conn_status(CONNECTED);
+        h.app->stream_handler.start_read_thread(settings);
+    }
+
+    void replay(const QString& path) {
+        ConnectionSettings settings;
+        settings.conntype = ConnectionKind::File;
+        settings.in_filepath = path;
+        h.app->set_conn_status(CONNECTED_FILE);
+        h.app->stream_handler.start_read_thread(settings);
+    }
+
+    void disconnect() {
+        h.app->stream_handler.stop_read_thread();
+        ASSERT_TRUE(h.app->stream_handler.join(std::chrono::milliseconds(WAIT_MS)));
+        // A message queued just before the stop is still handled, as in the running program.
+        QCoreApplication::processEvents();
+        h.app->set_conn_status(DISCONNECTED);
+    }
+
+    AppHarness h;
+};
+
+TEST_F(AppEndToEnd, LiveNmeaFillsTheStatusRecord) {
+    SimProcess sim;
+    ASSERT_FALSE(sim.device().empty());
+    connect_serial(sim.device());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        h.app->gnss_status.fix == "VALID" && !h.app->gnss_status.gsv_data.empty(), WAIT_MS);
+    EXPECT_GT(h.app->gnss_status.siv.value_or(0), 0);
+    EXPECT_NEAR(h.app->gnss_status.lat.value_or(0), 55.7558, 0.01);
+    disconnect();
+}
+
+TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
+    SimProcess sim;
+    ASSERT_FALSE(sim.device().empty());
+    QSignalSpy identity(&h.app->handler_bridge, &HandlerBridge::device_information);
+    h.app->poll_version();  // queued before the connection, as the settings panel does
+    connect_serial(sim.device());
+    ASSERT_TRUE(identity.wait(WAIT_MS) || identity.count() > 0);
+    const QStringList fields = identity.first().first().toStringList();
+    ASSERT_EQ(fields.size(), 4);
+    for (const QString& field : fields) EXPECT_FALSE(field.isEmpty());
+    disconnect();
+}
+
+TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped) {
+    SimProcess sim;
+    ASSERT_FALSE(sim.device().empty());
+    h.app->configuration.set("nmeaprot_b", 0);
+    h.app->configuration.set("kltrprot_b", 1);
+    h.app->configuration.set("solutionrate_n", 10);
+    connect_serial(sim.device());
+    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.fix == "VALID", WAIT_MS);
+    ASSERT_TRUE(h.app->set_all());
+    // Only the receiver's own solution record sets the constellation mode.
+    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.used_groups == "GPS+GLONASS", WAIT_MS);
+    EXPECT_FALSE(h.app->gnss_status.hdop.has_value());
+    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    disconnect();
+}
+
+TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
+    SimProcess sim({"--faults", "hangup=0.5"});
+    ASSERT_FALSE(sim.device().empty());
+    connect_serial(sim.device());
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "Not connected");
+    EXPECT_FALSE(h.app->frm_status->status_label()->text().trimmed().isEmpty());
+}
+
+TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
+    QTemporaryDir live_dir, replay_dir;
+    SimProcess sim;
+    ASSERT_FALSE(sim.device().empty());
+    h.app->configuration.set("logformat_s", "Binary");
+    h.app->configuration.set("logpath_s", live_dir.path().toStdString());
+    h.app->configuration.set("datalog_b", 1);
+    connect_serial(sim.device());
+    QTRY_VERIFY_WITH_TIMEOUT(h.app->data_log.lines() >= 40, WAIT_MS);
+    disconnect();
+    h.app->data_log.close_logfile();
+    const QString live_log = h.app->data_log.logname();
+
+    // Replaying the recording with logging on writes the messages handled a second time.
+    DataLog fresh;
+    std::swap(h.app->data_log, fresh);
+    h.app->configuration.set("logpath_s", replay_dir.path().toStdString());
+    replay(live_log);
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    h.app->data_log.close_logfile();
+
+    QFile live(live_log), replayed(h.app->data_log.logname());
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(replayed.open(QIODevice::ReadOnly));
+    const QByteArray recorded = live.readAll();
+    EXPECT_GT(recorded.size(), 0);
+    EXPECT_EQ(replayed.readAll(), recorded);
+}
+
+}  // namespace
+}  // namespace orbiscope
