@@ -237,6 +237,20 @@ TEST(DataLogging, OnWithAChosenDirectoryThenOff) {
     EXPECT_EQ(stored(h, "datalog_b"), 1);
 }
 
+TEST(DataLogging, AFolderThatCannotTakeTheLogLeavesLoggingOff) {
+    QTemporaryDir dir;
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    h.dialogs->paths.push_back(dir.filePath("gone"));
+    click(panel._chk_datalog);
+    EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
+        << status_message(h).toStdString();
+    EXPECT_FALSE(panel._chk_datalog->isChecked());
+    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+}
+
 TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
     QTemporaryDir dir;
     const QString path = write_settings(

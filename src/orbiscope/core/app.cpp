@@ -55,6 +55,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
 
     _body();
     _do_layout();
+    connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
+            &SettingsFrame::show_device_information);
 
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), appmaster);
     quit_key->setContext(Qt::ApplicationShortcut);
@@ -242,8 +244,8 @@ void App::_write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) 
         parsed_data.get());
     if (error.isEmpty()) return;
     // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
-    configuration.set("datalog_b", 0);
     data_log.close_logfile();
+    frm_settings->logging_stopped();
     set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
 }
 

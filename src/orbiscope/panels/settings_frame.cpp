@@ -236,6 +236,8 @@ void SettingsFrame::_attach_events() {
     connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
     connect(_chk_gln, &QCheckBox::clicked, this, [this] { _on_constellation(false); });
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
+    connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.set_all(); });
+    connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.poll_version(); });
     connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
         _solutionrate = rate;
         _on_change();
@@ -303,6 +305,8 @@ void SettingsFrame::_on_connect(int conntype) {
                          .arg(frm_serial->bpsrate());
         settings.conntype = ConnectionKind::Serial;
         settings.serial_settings = frm_serial->serial_settings();
+        // The identity request waits in the output queue: the first command once the port opens.
+        _app.poll_version();
     } else if (conntype == CONNECTED_FILE) {
         const auto path = _app.file_handler.open_file(
             strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
@@ -315,15 +319,18 @@ void SettingsFrame::_on_connect(int conntype) {
         settings.in_filepath = *path;
     } else {
         _app.set_conn_status(DISCONNECTED);
+        _app.stream_handler.stop_read_thread();
         return;
     }
     _app.set_connection(connection, OKCOL);
     _app.set_status(QString(), OKCOL);
     _app.set_conn_status(conntype);
     _reset_displays();
+    _app.stream_handler.start_read_thread(settings);
 }
 
 void SettingsFrame::_reset_displays() {
+    _app.reset_gnssstatus();
     _app._consoledata.clear();
     _app._clear_widgets();
     _app.is_data_rate_20_Hz = false;
@@ -345,24 +352,47 @@ void SettingsFrame::_on_constellation(bool gps_clicked) {
 
 void SettingsFrame::_on_data_log() {
     _on_change();
-    if (_chk_datalog->isChecked()) {
-        if (_logpath.isEmpty())
-            _logpath =
-                _app.dialogs
-                    ->choose_directory(_app.appmaster, strings::SELECT_DIRECTORY, QDir::homePath())
-                    .value_or(QString());
-        if (_logpath.isEmpty()) {
-            _chk_datalog->setChecked(false);  // writes datalog_b 0 and the empty logpath_s
-            _on_change();
-            return;
-        }
-        _on_change();
-        _app.set_status(strings::DATALOG_ENABLED.arg(_logpath), OKCOL);
-        _spn_logformat->setEnabled(false);
-    } else {
+    if (!_chk_datalog->isChecked()) {
+        _app.data_log.close_logfile();
         _app.set_status(strings::DATALOG_DISABLED, OKCOL);
         _spn_logformat->setEnabled(true);
+        return;
     }
+    if (_logpath.isEmpty())
+        _logpath =
+            _app.dialogs
+                ->choose_directory(_app.appmaster, strings::SELECT_DIRECTORY, QDir::homePath())
+                .value_or(QString());
+    if (_logpath.isEmpty()) {
+        _chk_datalog->setChecked(false);  // writes datalog_b 0 and the empty logpath_s
+        _on_change();
+        return;
+    }
+    _on_change();
+    // A folder that cannot take the log (gone, read-only) leaves logging off with the reason.
+    const QString error = _app.data_log.open_logfile(_logpath);
+    if (!error.isEmpty()) {
+        _app.set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
+        logging_stopped();
+        return;
+    }
+    _app.set_status(strings::DATALOG_ENABLED.arg(_logpath), OKCOL);
+    _spn_logformat->setEnabled(false);
+}
+
+void SettingsFrame::logging_stopped() {
+    {
+        const QSignalBlocker quiet(_chk_datalog);
+        _chk_datalog->setChecked(false);
+    }
+    _app.configuration.set("datalog_b", 0);
+    _spn_logformat->setEnabled(true);
+}
+
+void SettingsFrame::show_device_information(const QStringList& fields) {
+    const std::array entries = {_ent_receiver_model, _ent_factory_number, _ent_physical_number,
+                                _ent_firmware_version};
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i]->setText(fields.value(i));
 }
 
 void SettingsFrame::_write_protocol() {

@@ -4,6 +4,7 @@
 // information. Every control writes its settings key the moment it changes.
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -49,6 +50,11 @@ class SettingsFrame : public DisplayFrame {
     // The panel's current size once pending layout has settled.
     QSize get_size();
     QSize sizeHint() const override;
+
+    // The data log could not be written: the switch shows logging off again.
+    void logging_stopped();
+    // Receiver model, factory number, physical number and firmware version from the receiver.
+    void show_device_information(const QStringList& fields);
 
     // Connects (CONNECTED, CONNECTED_FILE) or disconnects (DISCONNECTED).
     void _on_connect(int conntype);
