@@ -8,7 +8,9 @@ if [ ! -x "$sim" ]; then
   exec "$build/orbiscope"
 fi
 coproc SIM { exec "$sim" --pty; }
-trap 'kill $SIM_PID 2>/dev/null || true' EXIT
+# Bash drops SIM_PID once the simulator has ended (a Ctrl-C reaches it too), so keep a copy.
+sim_pid=$SIM_PID
+trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
 read -r port <&"${SIM[0]}"
 echo "Simulated receiver on $port"
 ORBISCOPE_USERPORT=$port "$build/orbiscope"

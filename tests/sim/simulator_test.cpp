@@ -2,6 +2,7 @@
 // app's own command frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,20 @@ TEST(Simulator, KltrEpochsAtTenHertzDecodeAsValidFixes) {
         for (const auto& result : results)
             seen = seen || static_cast<const KLTRRecord*>(result.parsed.get())->id == id;
         EXPECT_TRUE(seen) << id;
+    }
+}
+
+TEST(Simulator, GlonassEphemeridesDescribeTheOrbit) {
+    Simulator simulator(fixture::options(OutputProtocol::kltr), fixture::kStartMs);
+    const auto ephemerides =
+        records_of<Message_e>(read_all(joined(fixture::run_epochs(simulator, 120))));
+    ASSERT_FALSE(ephemerides.empty());
+    for (const auto& e : ephemerides) {
+        EXPECT_NEAR(std::hypot(e->x, e->y, e->z), 25508.2, 1.0);        // km
+        const double speed = std::hypot(e->x_dot, e->y_dot, e->z_dot);  // km/s, Earth-fixed
+        EXPECT_GT(speed, 2.5);
+        EXPECT_LT(speed, 4.5);
+        EXPECT_EQ(e->tb % 15, 0);
     }
 }
 

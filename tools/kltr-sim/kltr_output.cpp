@@ -38,17 +38,10 @@ double east_longitude(double lon) {
     return lon < 0 ? lon + 360.0 : lon;
 }
 
-Vec3 satellite_ecef(const SatelliteView& v, const Epoch& epoch) {
-    const double el = v.elevation_deg * kDeg, az = v.azimuth_deg * kDeg;
-    const Vec3 d = enu_to_ecef(epoch.fix.position,
-                               {v.range_m * std::cos(el) * std::sin(az),
-                                v.range_m * std::cos(el) * std::cos(az), v.range_m * std::sin(el)});
-    return {epoch.ecef.x + d.x, epoch.ecef.y + d.y, epoch.ecef.z + d.z};
-}
-
 RecordE glonass_ephemeris(const SatelliteView& v, const Epoch& epoch) {
     const std::int64_t moscow_minutes = (epoch.utc_ms / 1000 + kUtcToMoscowSeconds) / 60 % 1440;
-    const Vec3 p = satellite_ecef(v, epoch);
+    const Vec3& p = v.position_ecef;
+    const Vec3& velocity = v.velocity_ecef;
     RecordE e;
     e.sv_num = v.kltr_number;
     e.lit = v.letter;
@@ -56,6 +49,10 @@ RecordE glonass_ephemeris(const SatelliteView& v, const Epoch& epoch) {
     e.x = p.x / 1000;
     e.y = p.y / 1000;
     e.z = p.z / 1000;
+    e.x_dot = velocity.x / 1000;
+    e.y_dot = velocity.y / 1000;
+    e.z_dot = velocity.z / 1000;
+    // The lunisolar accelerations stay 0: a circular orbit has none to report.
     e.tn = -2.1e-5 + v.kltr_number * 1e-7;
     e.gn = 1.8e-12;
     return e;

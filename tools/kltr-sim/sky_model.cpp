@@ -17,6 +17,8 @@ constexpr double kGlonassRadius = 25508200.0;
 constexpr double kGlonassPeriod = 40544.0;
 constexpr int kGpsPlanes = 6;
 constexpr int kGlonassPlanes = 3;
+// Rates of change are taken over this step, seconds.
+constexpr double kStep = 0.5;
 // Antipodal slots of a plane share a frequency letter.
 constexpr int kGlonassLetters[kGlonassSlots] = {1,  -4, 5, 6,  1, -4, 5, 6, -2, -7, 0, -1,
                                                 -2, -7, 0, -1, 4, -3, 3, 2, 4,  -3, 3, 2};
@@ -61,16 +63,26 @@ std::vector<SatelliteView> SkyModel::visible(const Geodetic& receiver, double t)
     const Vec3 here = to_ecef(receiver);
     std::vector<SatelliteView> views;
     for (const Orbit& orbit : orbits_) {
-        const LookAngles look = look_angles(receiver, here, position(orbit, t));
+        const Vec3 now = position(orbit, t);
+        const LookAngles look = look_angles(receiver, here, now);
         if (look.elevation_deg < kElevationMaskDeg) continue;
-        const double later = look_angles(receiver, here, position(orbit, t + 0.5)).range_m;
+        const Vec3 soon = position(orbit, t + kStep);
+        const double later = look_angles(receiver, here, soon).range_m;
         const double elevation_gain = 18.0 * std::sin(look.elevation_deg * kPi / 180.0);
         const double wobble = 1.5 * std::sin(t / 47.0 + orbit.snr_wobble_phase);
         const int snr =
             static_cast<int>(std::lround(30.0 + elevation_gain + orbit.snr_bias + wobble));
-        views.push_back({orbit.kltr_number, orbit.letter, look.elevation_deg, look.azimuth_deg,
-                         look.range_m, (later - look.range_m) / 0.5, std::clamp(snr, 20, 55),
-                         orbit.healthy});
+        views.push_back(
+            {orbit.kltr_number,
+             orbit.letter,
+             look.elevation_deg,
+             look.azimuth_deg,
+             look.range_m,
+             (later - look.range_m) / kStep,
+             now,
+             {(soon.x - now.x) / kStep, (soon.y - now.y) / kStep, (soon.z - now.z) / kStep},
+             std::clamp(snr, 20, 55),
+             orbit.healthy});
     }
     return views;
 }

@@ -25,6 +25,7 @@ struct SatelliteView {
     int letter = 0;  // GLONASS frequency letter, 0 for GPS
     double elevation_deg = 0, azimuth_deg = 0;
     double range_m = 0, range_rate_mps = 0;
+    Vec3 position_ecef, velocity_ecef;  // m, m/s
     int snr = 0;
     bool healthy = true;  // an unhealthy satellite is tracked but never used
 };

@@ -79,4 +79,19 @@ inline const QString ICON_REFRESH = QStringLiteral(":/resources/button-refresh-1
 inline const QString ICON_EXPAND = QStringLiteral(":/resources/button-expand-16.png");
 inline const QString ICON_CONTRACT = QStringLiteral(":/resources/button-contract-16.png");
 
+// Units and position formats of the displays (settings units_s and degreesformat_s).
+inline constexpr const char* UMK = "Metric kmph";
+inline constexpr const char* UI = "Imperial mph";
+inline constexpr const char* UIK = "Imperial knots";
+inline constexpr const char* DMM = "DM.M";
+inline constexpr const char* DMS = "D.M.S";
+inline constexpr const char* ECEF = "ECEF";
+
+// Banner artwork (Qt resources).
+inline const QString ICON_SERIAL = QStringLiteral(":/resources/icon-serial.png");
+inline const QString ICON_LOGREAD = QStringLiteral(":/resources/icon-logread.png");
+inline const QString ICON_DISCONN = QStringLiteral(":/resources/icon-disconn.png");
+inline const QString ICON_EXPAND = QStringLiteral(":/resources/icon-expand.png");
+inline const QString ICON_CONTRACT = QStringLiteral(":/resources/icon-contract.png");
+
 }  // namespace orbiscope

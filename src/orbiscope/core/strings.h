@@ -129,6 +129,42 @@ inline const QString ABOUT_RUNTIME = QStringLiteral("C++ runtime (libstdc++, GCC
 inline const QString ABOUT_TOOLKIT = QStringLiteral("Qt");
 inline const QString ABOUT_NMEA = QStringLiteral("Orbiscope NMEA 0183 module");
 
+// Banner captions and units.
+inline const QString BANNER_UTC = QStringLiteral("UTC:");
+inline const QString BANNER_LAT = QStringLiteral("lat:");
+inline const QString BANNER_LON = QStringLiteral("lon:");
+inline const QString BANNER_HMSL = QStringLiteral("hmsl:");
+inline const QString BANNER_ALT = QStringLiteral("alt:");
+inline const QString BANNER_X = QStringLiteral("X:");
+inline const QString BANNER_Y = QStringLiteral("Y:");
+inline const QString BANNER_Z = QStringLiteral("Z:");
+inline const QString BANNER_SPEED = QStringLiteral("speed:");
+inline const QString BANNER_COURSE = QStringLiteral("course:");
+inline const QString BANNER_FIX = QStringLiteral("fix:");
+inline const QString BANNER_SIV = QStringLiteral("Visible satellites:");
+inline const QString BANNER_SIP = QStringLiteral("Used satellites:");
+inline const QString BANNER_PDOP = QStringLiteral("PDOP:");
+inline const QString BANNER_MODE = QStringLiteral("Mode:");
+inline const QString BANNER_RAIM = QStringLiteral("RAIM status:");
+inline const QString BANNER_GPS_USED = QStringLiteral("GPS: ");
+inline const QString BANNER_GLN_USED = QStringLiteral("GLN: ");
+inline const QString BANNER_HDOP = QStringLiteral("HDOP: ");
+inline const QString BANNER_VDOP = QStringLiteral("VDOP: ");
+inline const QString UNIT_METRES = QStringLiteral("m");
+inline const QString UNIT_FEET = QStringLiteral("ft");
+inline const QString UNIT_MS = QStringLiteral("m/s");
+inline const QString UNIT_KMPH = QStringLiteral("kmph");
+inline const QString UNIT_MPH = QStringLiteral("mph");
+inline const QString UNIT_KNOTS = QStringLiteral("knots");
+
+// Console.
+inline const QString HALTED_ON_TAG = QStringLiteral("HALTED ON USER TAG MATCH: %1");
+// One-line diagnostics for colour tags the console cannot use; %1 the entry as stored.
+inline const QString COLOUR_TAG_MALFORMED =
+    QStringLiteral("Colour tag skipped, not a pair of a term and a colour: %1");
+inline const QString COLOUR_TAG_UNKNOWN_COLOUR =
+    QStringLiteral("Colour tag skipped, unknown colour: %1");
+
 // Receiver commands and the data log.
 inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
 inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");

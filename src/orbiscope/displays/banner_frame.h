@@ -1,16 +1,89 @@
 #pragma once
-// The banner of the main values at the top of the window.
+// The banner across the top of the main window: connection icon, UTC time, position, height,
+// speed, course and fix on the basic row; satellites, DOP, mode and RAIM on the advanced row,
+// which the fold button hides and shows. It keeps no data: each update reads the status record.
+#include <QPixmap>
+#include <QString>
+#include <utility>
+
 #include "orbiscope/core/display_frame.h"
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 
 namespace orbiscope {
 
 class BannerFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit BannerFrame(App& app) : DisplayFrame(app, NO_HOOKS) { setMinimumSize(600, 80); }
+    explicit BannerFrame(App& app);
 
-    // Shows the connection state's icon.
-    void update_conn_status(int status) { (void)status; }
+    // Redraws every field from the status record and the degrees and units settings.
+    void update_frame() override;
+    // The icon of the connection state: serial, file replay, or not connected.
+    void update_conn_status(int status);
+    // The banner's (width, height) in pixels once pending layout has settled.
+    std::pair<int, int> get_size();
+    // Whether the advanced row is shown.
+    bool advanced_shown() const { return _show_advanced; }
+
+    // Captions that the handlers and the settings panel write: "PDOP:"/"GDOP:" and
+    // "speed:"/"ground speed:".
+    QLabel* _lbl_lpdop = nullptr;
+    QLabel* _lbl_lspd = nullptr;
+
+    // The value labels, named after what they show.
+    QLabel* _lbl_status = nullptr;  // connection icon
+    QLabel* _lbl_time = nullptr;
+    QLabel* _lbl_llat = nullptr;  // caption "lat:" or "X:"
+    QLabel* _lbl_lat = nullptr;
+    QLabel* _lbl_llon = nullptr;  // caption "lon:" or "Y:"
+    QLabel* _lbl_lon = nullptr;
+    QLabel* _lbl_lalt = nullptr;  // caption "hmsl:", then "alt:" or "Z:"
+    QLabel* _lbl_alt = nullptr;
+    QLabel* _lbl_alt_u = nullptr;
+    QLabel* _lbl_spd = nullptr;
+    QLabel* _lbl_spd_u = nullptr;
+    QLabel* _lbl_trk = nullptr;
+    QLabel* _lbl_fix = nullptr;
+    QLabel* _lbl_siv = nullptr;
+    QLabel* _lbl_sip = nullptr;
+    QLabel* _lbl_gnss_used = nullptr;  // "GPS: nn" and "GLN: nn"
+    QLabel* _lbl_pdop = nullptr;
+    QLabel* _lbl_hvdop = nullptr;  // "HDOP: n.nn" and "VDOP: n.nn"
+    QLabel* _lbl_mode = nullptr;
+    QLabel* _lbl_raim = nullptr;
+    QPushButton* _btn_toggle = nullptr;
+    QFrame* _frm_advanced = nullptr;
+
+  public slots:
+    // Shows or hides the advanced row.
+    void toggle_advanced();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    enum class FontClass { Caption, Value, Small };
+
+    QLabel* _label(const QString& text, const QString& colour, FontClass font_class);
+    QLabel* _add_caption(QHBoxLayout& row, const QString& text);
+    QLabel* _add_value(QHBoxLayout& row, const QString& colour, FontClass font_class,
+                       bool padded = true);
+    void _apply_fonts();
+
+    void _update_time();
+    void _update_position();
+    void _update_speed();
+    void _update_fix();
+    void _update_satellites();
+    void _update_dop();
+
+    QPixmap _img_serial, _img_logread, _img_disconn, _img_expand, _img_contract;
+    QFont _font_caption, _font_value, _font_small;
+    bool _show_advanced = true;
 };
 
 }  // namespace orbiscope

@@ -1,13 +1,62 @@
 #pragma once
-// The console of incoming messages.
+// The console: every received message as one entry of a scrolling, read-only text, in the format
+// chosen in the settings panel. User colour tags colour terms in new text; a tag whose colour is
+// HALT stops the stream when its term shows up.
+#include <QString>
+#include <QTextCharFormat>
+#include <utility>
+#include <vector>
+
 #include "orbiscope/core/display_frame.h"
+
+class QPlainTextEdit;
 
 namespace orbiscope {
 
 class ConsoleFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit ConsoleFrame(App& app) : DisplayFrame(app, NO_HOOKS) { setMinimumSize(600, 200); }
+    explicit ConsoleFrame(App& app);
+
+    // Appends the batch, colours the new lines, trims to the line limit and scrolls.
+    void update_frame(const ConsoleRows& rows) override;
+    // Deletes the whole text.
+    void clear() override;
+    // The console's (width, height) in pixels once pending layout has settled.
+    std::pair<int, int> get_size();
+
+    // The number of the line that holds the end of the text: 1 when empty.
+    int line_count() const;
+    QPlainTextEdit* text_widget() const { return _txt_console; }
+
+    // Room for 15 lines of text.
+    QSize sizeHint() const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // A text style, in creation order: later styles are drawn over earlier ones.
+    struct Style {
+        QString name;
+        QTextCharFormat format;
+    };
+    struct ColourTag {
+        QString term;
+        std::size_t style;  // index into _styles
+        bool halt;
+    };
+
+    void _load_colour_tags();
+    std::size_t _style_index(const QString& name, const QColor& foreground);
+    // Colours lines first..last (1-based); returns the halt term found last, or empty.
+    QString _colour_lines(int first, int last);
+    void _trim(int max_lines);
+    void _on_halt(const QString& term);
+
+    QPlainTextEdit* _txt_console = nullptr;
+    std::vector<Style> _styles;
+    std::vector<ColourTag> _colour_tags;
 };
 
 }  // namespace orbiscope

@@ -1,0 +1,118 @@
+// Cost of one widget refresh on a fast stream: the console taking a batch of 100 "Parsed" rows
+// at the largest line limit with colour tags on, and the banner redrawing from the status record.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/console_frame.h"
+
+using namespace orbiscope;
+
+namespace {
+
+class TextMessage : public Message {
+  public:
+    explicit TextMessage(std::string text) : text_(std::move(text)) {}
+    std::string str() const override { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// One 20 Hz epoch's worth of sentences, repeated to 100 rows.
+ConsoleRows batch_of_100() {
+    const char* sentences[] = {
+        "GNGGA(time=12:35:19.050000, lat=48.117300000, NS=N, lon=11.516666667, EW=E, quality=1, "
+        "numSV=08, HDOP=0.9, alt=545.4, altUnit=M, sep=46.9, sepUnit=M, diffAge=, diffStation=)",
+        "GNRMC(time=12:35:19.050000, status=A, lat=48.117300000, NS=N, lon=11.516666667, EW=E, "
+        "spd=0.022, cog=84.4, date=2026-12-15, mv=, mvEW=, posMode=A)",
+        "GNGSA(opMode=A, navMode=3, svid_01=05, svid_02=12, svid_03=25, PDOP=1.8, HDOP=0.9, "
+        "VDOP=1.5, systemId=1)",
+        "GPGSV(numMsg=3, msgNum=1, numSV=11, svid_01=05, elv_01=45, az_01=123, cno_01=42, "
+        "svid_02=12, elv_02=30, az_02=250, cno_02=38)",
+    };
+    ConsoleRows rows;
+    for (int i = 0; i < 100; ++i) {
+        const char* text = sentences[i % 4];
+        rows.emplace_back(std::string(text) + "\r\n", std::make_shared<TextMessage>(text));
+    }
+    return rows;
+}
+
+struct Fixture {
+    Fixture() {
+        window = std::make_unique<QMainWindow>();
+        app = std::make_unique<App>(window.get());
+        app->configuration.set("maxlines_n", 2000);
+        app->configuration.set("colortag_b", 1);
+        app->configuration.set("colortags_l", nlohmann::ordered_json::parse(
+                                                  R"([["GGA", "yellow"], ["RMC", "cyan"],
+                                                      ["GSV", "grey40"], ["NO FIX", "HALT"]])"));
+        console = std::make_unique<ConsoleFrame>(*app);
+        window->show();
+    }
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<App> app;
+    std::unique_ptr<ConsoleFrame> console;
+};
+
+// Built on first use and destroyed before the QApplication.
+std::unique_ptr<Fixture> shared_fixture;
+
+Fixture& fixture() {
+    if (!shared_fixture) shared_fixture = std::make_unique<Fixture>();
+    return *shared_fixture;
+}
+
+void BM_ConsoleUpdate100ParsedRows(benchmark::State& state) {
+    Fixture& f = fixture();
+    const ConsoleRows rows = batch_of_100();
+    // Fill to the line limit first, so every batch also trims.
+    for (int i = 0; i < 21; ++i) f.console->update_frame(rows);
+    for (auto _ : state) {
+        f.console->update_frame(rows);
+        QCoreApplication::processEvents();  // the redraw the update asks for
+    }
+    state.counters["lines"] = f.console->line_count();
+}
+BENCHMARK(BM_ConsoleUpdate100ParsedRows)->Unit(benchmark::kMicrosecond);
+
+void BM_BannerUpdate(benchmark::State& state) {
+    Fixture& f = fixture();
+    GNSSStatus& status = f.app->gnss_status;
+    status.utc = TimeOfDay{12, 35, 19, 50000};
+    status.lat = 48.1173;
+    status.lon = 11.516666667;
+    status.alt = 545.4;
+    status.speed = 0.022;
+    status.course = 84.4;
+    status.fix = "3D";
+    status.siv = 11;
+    status.sip = 8;
+    status.pdop = 1.8;
+    for (auto _ : state) {
+        f.app->frm_banner->update_frame();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BannerUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shared_fixture.reset();
+    return 0;
+}

@@ -1,0 +1,382 @@
+#include "orbiscope/displays/banner_frame.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <cmath>
+#include <set>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
+#include "orbiscope/displays/font_scaling.h"
+#include "orbiscope/displays/helpers.h"
+#include "orbiscope/displays/settings_access.h"
+#include "orbiscope/gnss/units.h"
+#include "orbiscope/protocol/text_format.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr const char* TIME_COLOUR = "cyan";
+constexpr const char* POSITION_COLOUR = "orange";
+constexpr const char* SPEED_COLOUR = "deepskyblue";
+constexpr const char* SATELLITE_COLOUR = "yellow";
+constexpr const char* DOP_COLOUR = "mediumpurple1";
+constexpr const char* MODE_COLOUR = "aquamarine2";
+constexpr const char* RAIM_COLOUR = "hotpink";
+constexpr const char* FIX_GOOD_COLOUR = "green2";
+constexpr const char* FIX_WEAK_COLOUR = "orange";
+
+constexpr int VALUE_BASE = 16;
+constexpr int CAPTION_BASE = 12;
+constexpr int SMALL_BASE = 10;
+constexpr int REFERENCE_LENGTH = 100;
+
+constexpr int GROUP_SPACE = 12;  // after each group of caption and value
+constexpr int LABEL_PAD = 3;     // above and below captions and values
+constexpr int FRAME_PAD = 3;
+constexpr int BUTTON_WIDTH = 30;
+constexpr int BUTTON_HEIGHT = 25;
+constexpr int BUTTON_PAD_X = 8;
+constexpr int ICON_PAD_X = 2;
+
+constexpr int NA_WIDE = 15;  // "N/A" of the time, latitude and longitude
+constexpr int NA_HEIGHT = 6;
+constexpr int UNIT_WIDTH = 2;
+constexpr int SPEED_UNIT_WIDTH = 5;
+constexpr int DOP_TEXT_WIDTH = 9;
+
+const QString NA = QStringLiteral("N/A");
+
+QString label_style(const QString& foreground) {
+    return QStringLiteral("QLabel { color: %1; background-color: %2; }")
+        .arg(colour(foreground).name(), colour(BGCOL).name());
+}
+
+QString fixed(double value, int decimals) {
+    return QString::fromStdString(text::fixed(value, decimals));
+}
+
+QString two_digits(int count) {
+    return QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
+}
+
+QString fix_colour(const std::string& fix) {
+    static const std::set<std::string> good = {"3D",        "GNSS+DR",   "RTK",
+                                               "RTK FIXED", "RTK FLOAT", "VALID"};
+    static const std::set<std::string> weak = {"2D", "DR"};
+    if (good.contains(fix)) return FIX_GOOD_COLOUR;
+    if (weak.contains(fix)) return FIX_WEAK_COLOUR;
+    return ERRCOL;
+}
+
+bool is_number(const std::optional<double>& value) {
+    return value && !std::isnan(*value);
+}
+
+QFrame* black_frame(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setStyleSheet(
+        QStringLiteral("QFrame { background-color: %1; }").arg(colour(BGCOL).name()));
+    return frame;
+}
+
+}  // namespace
+
+BannerFrame::BannerFrame(App& app)
+    : DisplayFrame(app, UPDATE_FRAME),
+      _img_serial(QPixmap(ICON_SERIAL)),
+      _img_logread(QPixmap(ICON_LOGREAD)),
+      _img_disconn(QPixmap(ICON_DISCONN)),
+      _img_expand(QPixmap(ICON_EXPAND)),
+      _img_contract(QPixmap(ICON_CONTRACT)),
+      _font_caption(app.font_md2),
+      _font_value(app.font_lg),
+      _font_small(app.font_sm) {
+    setStyleSheet(
+        QStringLiteral("BannerFrame { background-color: %1; }").arg(colour(BGCOL).name()));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, colour(BGCOL));
+    setPalette(black);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    for (int column : {2, 3, 4}) grid->setColumnStretch(column, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+
+    // Connection icon, left of both rows.
+    QFrame* frm_status = black_frame(this);
+    auto* status_layout = new QHBoxLayout(frm_status);
+    status_layout->setContentsMargins(FRAME_PAD, FRAME_PAD, FRAME_PAD, FRAME_PAD);
+    _lbl_status = new QLabel(frm_status);
+    _lbl_status->setContentsMargins(ICON_PAD_X, LABEL_PAD, ICON_PAD_X, LABEL_PAD);
+    status_layout->addWidget(_lbl_status);
+    grid->addWidget(frm_status, 0, 0, 2, 1, Qt::AlignTop | Qt::AlignLeft);
+
+    QFrame* frm_basic = black_frame(this);
+    auto* basic = new QHBoxLayout(frm_basic);
+    basic->setContentsMargins(0, FRAME_PAD, 0, FRAME_PAD);
+    basic->setSpacing(0);
+    grid->addWidget(frm_basic, 0, 1, Qt::AlignLeft);
+
+    _frm_advanced = black_frame(this);
+    auto* advanced = new QHBoxLayout(_frm_advanced);
+    advanced->setContentsMargins(0, FRAME_PAD, 0, FRAME_PAD);
+    advanced->setSpacing(0);
+    grid->addWidget(_frm_advanced, 1, 1, Qt::AlignLeft);
+
+    QFrame* frm_toggle = black_frame(this);
+    auto* toggle_layout = new QHBoxLayout(frm_toggle);
+    toggle_layout->setContentsMargins(BUTTON_PAD_X, FRAME_PAD, BUTTON_PAD_X, FRAME_PAD);
+    _btn_toggle = new QPushButton(frm_toggle);
+    _btn_toggle->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
+    _btn_toggle->setIcon(QIcon(_img_contract));
+    _btn_toggle->setIconSize(_img_contract.size());
+    connect(_btn_toggle, &QPushButton::clicked, this, &BannerFrame::toggle_advanced);
+    toggle_layout->addWidget(_btn_toggle);
+    grid->addWidget(frm_toggle, 0, 5, 2, 1, Qt::AlignTop | Qt::AlignRight);
+
+    // Basic row.
+    _add_caption(*basic, strings::BANNER_UTC);
+    _lbl_time = _add_value(*basic, TIME_COLOUR, FontClass::Value);
+    basic->addSpacing(GROUP_SPACE);
+    _lbl_llat = _add_caption(*basic, strings::BANNER_LAT);
+    _lbl_lat = _add_value(*basic, POSITION_COLOUR, FontClass::Value);
+    basic->addSpacing(GROUP_SPACE);
+    _lbl_llon = _add_caption(*basic, strings::BANNER_LON);
+    _lbl_lon = _add_value(*basic, POSITION_COLOUR, FontClass::Value);
+    basic->addSpacing(GROUP_SPACE);
+    _lbl_lalt = _add_caption(*basic, strings::BANNER_HMSL);
+    _lbl_alt = _add_value(*basic, POSITION_COLOUR, FontClass::Value);
+    _lbl_alt_u = _add_value(*basic, POSITION_COLOUR, FontClass::Small, false);
+    _lbl_alt_u->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    basic->addSpacing(GROUP_SPACE);
+    _lbl_lspd = _add_caption(*basic, strings::BANNER_SPEED);
+    _lbl_spd = _add_value(*basic, SPEED_COLOUR, FontClass::Value);
+    _lbl_spd_u = _add_value(*basic, SPEED_COLOUR, FontClass::Small, false);
+    _lbl_spd_u->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    basic->addSpacing(GROUP_SPACE);
+    _add_caption(*basic, strings::BANNER_COURSE);
+    _lbl_trk = _add_value(*basic, SPEED_COLOUR, FontClass::Value);
+    basic->addSpacing(GROUP_SPACE);
+    _add_caption(*basic, strings::BANNER_FIX);
+    _lbl_fix = _add_value(*basic, ERRCOL, FontClass::Value);
+    basic->addSpacing(GROUP_SPACE);
+
+    // Advanced row.
+    _add_caption(*advanced, strings::BANNER_SIV);
+    _lbl_siv = _add_value(*advanced, SATELLITE_COLOUR, FontClass::Value);
+    advanced->addSpacing(GROUP_SPACE);
+    _add_caption(*advanced, strings::BANNER_SIP);
+    _lbl_sip = _add_value(*advanced, SATELLITE_COLOUR, FontClass::Value);
+    _lbl_gnss_used = _add_value(*advanced, SATELLITE_COLOUR, FontClass::Small, false);
+    advanced->addSpacing(GROUP_SPACE);
+    _lbl_lpdop = _add_caption(*advanced, strings::BANNER_PDOP);
+    _lbl_pdop = _add_value(*advanced, DOP_COLOUR, FontClass::Value);
+    _lbl_hvdop = _add_value(*advanced, DOP_COLOUR, FontClass::Small, false);
+    advanced->addSpacing(GROUP_SPACE);
+    _add_caption(*advanced, strings::BANNER_MODE);
+    _lbl_mode = _add_value(*advanced, MODE_COLOUR, FontClass::Value, false);
+    advanced->addSpacing(GROUP_SPACE);
+    _add_caption(*advanced, strings::BANNER_RAIM);
+    _lbl_raim = _add_value(*advanced, RAIM_COLOUR, FontClass::Value);
+    advanced->addSpacing(GROUP_SPACE);
+
+    // The message handlers name the speed and DOP they write.
+    connect(&_app.handler_bridge, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
+    connect(&_app.handler_bridge, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
+}
+
+QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
+    auto* label = new QLabel(text, this);
+    label->setStyleSheet(label_style(colour_name));
+    label->setProperty("font_class", static_cast<int>(font_class));
+    label->setFont(font_class == FontClass::Caption ? _font_caption
+                   : font_class == FontClass::Value ? _font_value
+                                                    : _font_small);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* BannerFrame::_add_caption(QHBoxLayout& row, const QString& text) {
+    QLabel* label = _label(text, FGCOL, FontClass::Caption);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, LABEL_PAD, 0, LABEL_PAD);
+    row.addWidget(label);
+    return label;
+}
+
+QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name, FontClass font_class,
+                                bool padded) {
+    QLabel* label = _label(QString(), colour_name, font_class);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (padded) label->setContentsMargins(0, LABEL_PAD, 0, LABEL_PAD);
+    row.addWidget(label);
+    return label;
+}
+
+void BannerFrame::_apply_fonts() {
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QVariant font_class = label->property("font_class");
+        if (!font_class.isValid()) continue;
+        switch (static_cast<FontClass>(font_class.toInt())) {
+            case FontClass::Caption:
+                label->setFont(_font_caption);
+                break;
+            case FontClass::Value:
+                label->setFont(_font_value);
+                break;
+            case FontClass::Small:
+                label->setFont(_font_small);
+                break;
+        }
+    }
+}
+
+void BannerFrame::resizeEvent(QResizeEvent* event) {
+    DisplayFrame::resizeEvent(event);
+    const int width = event->size().width();
+    _font_value = scale_font(width, VALUE_BASE, REFERENCE_LENGTH).first;
+    _font_caption = scale_font(width, CAPTION_BASE, REFERENCE_LENGTH).first;
+    _font_small = scale_font(width, SMALL_BASE, REFERENCE_LENGTH).first;
+    _apply_fonts();
+}
+
+std::pair<int, int> BannerFrame::get_size() {
+    if (layout()) layout()->activate();
+    return {width(), height()};
+}
+
+void BannerFrame::toggle_advanced() {
+    _show_advanced = !_show_advanced;
+    _frm_advanced->setVisible(_show_advanced);
+    _btn_toggle->setIcon(QIcon(_show_advanced ? _img_contract : _img_expand));
+}
+
+void BannerFrame::update_conn_status(int status) {
+    _lbl_status->setPixmap(status == CONNECTED        ? _img_serial
+                           : status == CONNECTED_FILE ? _img_logread
+                                                      : _img_disconn);
+}
+
+void BannerFrame::update_frame() {
+    _update_time();
+    _update_position();
+    _update_speed();
+    _update_fix();
+    _update_satellites();
+    _update_dop();
+    const GNSSStatus& status = _app.gnss_status;
+    _lbl_mode->setText(QString::fromStdString(status.used_groups));
+    _lbl_raim->setText(QString::fromStdString(status.raim_status));
+}
+
+void BannerFrame::_update_time() {
+    const auto& utc = _app.gnss_status.utc;
+    if (!utc) {
+        _lbl_time->setText(NA.leftJustified(NA_WIDE));
+        return;
+    }
+    _lbl_time->setText(QStringLiteral("%1:%2:%3.%4")
+                           .arg(utc->hour, 2, 10, QLatin1Char('0'))
+                           .arg(utc->minute, 2, 10, QLatin1Char('0'))
+                           .arg(utc->second, 2, 10, QLatin1Char('0'))
+                           .arg(utc->microsecond, 6, 10, QLatin1Char('0')));
+}
+
+void BannerFrame::_update_position() {
+    const GNSSStatus& status = _app.gnss_status;
+    const QString degrees_format = setting_text(_app.configuration, "degreesformat_s", DDD);
+    const bool imperial = is_imperial(setting_text(_app.configuration, "units_s", UMM));
+    const bool ecef = degrees_format == ECEF;
+    _lbl_llat->setText(ecef ? strings::BANNER_X : strings::BANNER_LAT);
+    _lbl_llon->setText(ecef ? strings::BANNER_Y : strings::BANNER_LON);
+    _lbl_lalt->setText(ecef ? strings::BANNER_Z : strings::BANNER_ALT);
+    const auto texts = position_texts(status.lat, status.lon, status.alt, degrees_format, imperial);
+    if (!texts) {
+        _lbl_lat->setText(NA.leftJustified(NA_WIDE));
+        _lbl_lon->setText(NA.leftJustified(NA_WIDE));
+        _lbl_alt->setText(NA.leftJustified(NA_HEIGHT));
+        _lbl_alt_u->setText(QString(UNIT_WIDTH, QLatin1Char(' ')));
+        return;
+    }
+    _lbl_lat->setText(texts->lat);
+    _lbl_lon->setText(texts->lon);
+    _lbl_alt->setText(texts->alt);
+    _lbl_alt_u->setText(
+        (imperial ? strings::UNIT_FEET : strings::UNIT_METRES).leftJustified(UNIT_WIDTH));
+}
+
+void BannerFrame::_update_speed() {
+    const GNSSStatus& status = _app.gnss_status;
+    if (is_number(status.speed)) {
+        const QString units = setting_text(_app.configuration, "units_s", UMM);
+        double speed = *status.speed;
+        QString unit = strings::UNIT_MS;
+        if (units == UI) {
+            speed = units::ms2mph(speed);
+            unit = strings::UNIT_MPH;
+        } else if (units == UIK) {
+            speed = units::ms2knots(speed);
+            unit = strings::UNIT_KNOTS;
+        } else if (units == UMK) {
+            speed = units::ms2kmph(speed);
+            unit = strings::UNIT_KMPH;
+        }
+        _lbl_spd->setText(fixed(speed, 2));
+        _lbl_spd_u->setText(unit.leftJustified(SPEED_UNIT_WIDTH));
+    } else {
+        _lbl_spd->setText(NA);
+    }
+    if (is_number(status.course)) {
+        _lbl_trk->setText(QStringLiteral("%1").arg(*status.course, 5, 'f', 1, QLatin1Char('0')));
+    } else {
+        _lbl_trk->setText(NA + QLatin1Char(' '));
+    }
+}
+
+void BannerFrame::_update_fix() {
+    const std::string& fix = _app.gnss_status.fix;
+    _lbl_fix->setText(QString::fromStdString(fix));
+    _lbl_fix->setStyleSheet(label_style(fix_colour(fix)));
+}
+
+void BannerFrame::_update_satellites() {
+    const GNSSStatus& status = _app.gnss_status;
+    if (status.siv && status.sip) {
+        _lbl_siv->setText(two_digits(*status.siv));
+        _lbl_sip->setText(two_digits(*status.sip));
+    } else {
+        _lbl_siv->setText(NA);
+        _lbl_sip->setText(NA);
+    }
+    _lbl_gnss_used->setText(QStringLiteral("%1%2\n%3%4")
+                                .arg(strings::BANNER_GPS_USED, two_digits(status.used_gps),
+                                     strings::BANNER_GLN_USED, two_digits(status.used_gln)));
+}
+
+void BannerFrame::_update_dop() {
+    const GNSSStatus& status = _app.gnss_status;
+    if (is_number(status.pdop)) {
+        _lbl_pdop->setText(fixed(*status.pdop, 2) + QLatin1Char(' ') +
+                           dop2str(*status.pdop).leftJustified(DOP_TEXT_WIDTH));
+    } else {
+        _lbl_pdop->setText(NA);
+    }
+    const bool both = is_number(status.hdop) && is_number(status.vdop);
+    _lbl_hvdop->setText(QStringLiteral("%1%2\n%3%4")
+                            .arg(strings::BANNER_HDOP, both ? fixed(*status.hdop, 2) : NA,
+                                 strings::BANNER_VDOP, both ? fixed(*status.vdop, 2) : NA));
+}
+
+}  // namespace orbiscope

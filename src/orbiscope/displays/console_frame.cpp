@@ -1,0 +1,235 @@
+#include "orbiscope/displays/console_frame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <cstdio>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
+#include "orbiscope/displays/settings_access.h"
+#include "orbiscope/protocol/message_format.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr int DEFAULT_MAX_LINES = 100;
+constexpr int REQUESTED_LINES = 15;
+constexpr int TEXT_PAD = 1;
+const QString HALT_STYLE = QStringLiteral("HALT");
+
+bool is_tabular(const QString& format) {
+    return format == QLatin1String(message_format::FORMAT_HEXTAB.data(),
+                                   message_format::FORMAT_HEXTAB.size()) ||
+           format == QLatin1String(message_format::FORMAT_BOTH.data(),
+                                   message_format::FORMAT_BOTH.size());
+}
+
+void diagnostic(const QString& text) {
+    std::printf("%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
+    _txt_console = new QPlainTextEdit(this);
+    _txt_console->setReadOnly(true);
+    _txt_console->setUndoRedoEnabled(false);
+    _txt_console->setLineWrapMode(QPlainTextEdit::NoWrap);
+    _txt_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _txt_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _txt_console->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    _txt_console->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: %1; background-color: %2; }")
+            .arg(colour(FGCOL).name(), colour(BGCOL).name()));
+    _txt_console->viewport()->installEventFilter(this);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(TEXT_PAD, TEXT_PAD, TEXT_PAD, TEXT_PAD);
+    grid->addWidget(_txt_console, 0, 0);
+    _load_colour_tags();
+}
+
+std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foreground) {
+    const auto found = std::find_if(_styles.begin(), _styles.end(),
+                                    [&name](const Style& style) { return style.name == name; });
+    // A style named twice keeps its first place and takes the later colour.
+    if (found != _styles.end()) {
+        found->format.setForeground(foreground);
+        return static_cast<std::size_t>(found - _styles.begin());
+    }
+    QTextCharFormat format;
+    format.setForeground(foreground);
+    _styles.push_back({name, format});
+    return _styles.size() - 1;
+}
+
+void ConsoleFrame::_load_colour_tags() {
+    const auto& tags = _app.configuration.get("colortags_l");
+    if (!tags.is_array()) return;
+    for (const auto& tag : tags) {
+        const QString shown = QString::fromStdString(tag.dump());
+        if (!tag.is_array() || tag.size() != 2 || !tag[0].is_string() || !tag[1].is_string()) {
+            diagnostic(strings::COLOUR_TAG_MALFORMED.arg(shown));
+            continue;
+        }
+        const QString term = QString::fromStdString(tag[0].get<std::string>());
+        const QString colour_name = QString::fromStdString(tag[1].get<std::string>());
+        if (term.isEmpty()) {
+            diagnostic(strings::COLOUR_TAG_MALFORMED.arg(shown));
+            continue;
+        }
+        if (colour_name.compare(HALT_STYLE, Qt::CaseInsensitive) == 0) {
+            _colour_tags.push_back({term, _style_index(HALT_STYLE, colour(ERRCOL)), true});
+            continue;
+        }
+        const QColor foreground = colour(colour_name);
+        if (!foreground.isValid()) {
+            diagnostic(strings::COLOUR_TAG_UNKNOWN_COLOUR.arg(shown));
+            continue;
+        }
+        _colour_tags.push_back({term, _style_index(term, foreground), false});
+    }
+}
+
+int ConsoleFrame::line_count() const {
+    return _txt_console->document()->blockCount();
+}
+
+void ConsoleFrame::update_frame(const ConsoleRows& rows) {
+    const QString format = setting_text(_app.configuration, "consoleformat_s",
+                                        QString::fromLatin1(message_format::FORMAT_PARSED.data()));
+    const int max_lines =
+        std::max(1, setting_int(_app.configuration, "maxlines_n", DEFAULT_MAX_LINES));
+    const bool autoscroll = setting_flag(_app.configuration, "autoscroll_b");
+    const bool colour_tags = setting_flag(_app.configuration, "colortag_b");
+
+    const QFont font = QFontDatabase::systemFont(is_tabular(format) ? QFontDatabase::FixedFont
+                                                                    : QFontDatabase::GeneralFont);
+    // Setting even the same font lays out the whole text again.
+    if (font != _txt_console->font()) _txt_console->setFont(font);
+
+    const std::string format_name = format.toStdString();
+    std::string batch;
+    for (const auto& [raw, parsed] : rows) {
+        batch += message_format::console_entry(format_name, raw, parsed.get());
+        batch += '\n';
+    }
+
+    const int old_count = line_count();
+    // One edit block for the insertion and its colours, so the new lines are laid out once
+    // rather than once per coloured stretch.
+    QTextCursor edit(_txt_console->document());
+    edit.beginEditBlock();
+    if (!batch.empty()) {
+        edit.movePosition(QTextCursor::End);
+        edit.insertText(QString::fromUtf8(batch), QTextCharFormat());
+    }
+
+    QString halt_term;
+    if (colour_tags && !_colour_tags.empty()) {
+        halt_term = _colour_lines(std::max(1, old_count - 1), line_count() - 1);
+    }
+    edit.endEditBlock();
+    if (!halt_term.isEmpty()) _on_halt(halt_term);
+
+    _trim(max_lines);
+    if (autoscroll) {
+        QScrollBar* bar = _txt_console->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        _txt_console->horizontalScrollBar()->setValue(0);
+    }
+    _txt_console->viewport()->update();
+}
+
+QString ConsoleFrame::_colour_lines(int first, int last) {
+    QString halt_term;
+    QTextDocument* document = _txt_console->document();
+    struct Stretch {
+        std::size_t style;
+        int start;
+        int length;
+    };
+    std::vector<Stretch> stretches;
+    for (int line = first; line <= last; ++line) {
+        const QTextBlock block = document->findBlockByNumber(line - 1);
+        if (!block.isValid()) continue;
+        const QString text = block.text();
+        stretches.clear();
+        for (const ColourTag& tag : _colour_tags) {
+            const int found = text.indexOf(tag.term, 0, Qt::CaseSensitive);
+            if (found < 0) continue;
+            if (tag.halt) halt_term = tag.term;
+            stretches.push_back(
+                {tag.style, block.position() + found, static_cast<int>(tag.term.size())});
+        }
+        // Later styles are drawn over earlier ones, whatever the order of the tags.
+        std::stable_sort(stretches.begin(), stretches.end(),
+                         [](const Stretch& a, const Stretch& b) { return a.style < b.style; });
+        for (const Stretch& stretch : stretches) {
+            QTextCursor cursor(document);
+            cursor.setPosition(stretch.start);
+            cursor.setPosition(stretch.start + stretch.length, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(_styles[stretch.style].format);
+        }
+    }
+    return halt_term;
+}
+
+void ConsoleFrame::_trim(int max_lines) {
+    const int excess = line_count() - max_lines;
+    if (excess <= 0) return;
+    QTextDocument* document = _txt_console->document();
+    QTextCursor cursor(document);
+    cursor.setPosition(0);
+    cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void ConsoleFrame::_on_halt(const QString& term) {
+    _app.stream_handler.stop_read_thread();
+    _app.set_status(strings::HALTED_ON_TAG.arg(term), ERRCOL);
+    _app.set_conn_status(DISCONNECTED);
+}
+
+void ConsoleFrame::clear() {
+    _txt_console->clear();
+}
+
+QSize ConsoleFrame::sizeHint() const {
+    // Room for 15 lines of text in the current font.
+    const QSize base = DisplayFrame::sizeHint();
+    const int text_height = QFontMetrics(_txt_console->font()).lineSpacing() * REQUESTED_LINES;
+    const int chrome = _txt_console->horizontalScrollBar()->sizeHint().height() +
+                       2 * (_txt_console->frameWidth() + TEXT_PAD + frameWidth());
+    return {base.width(), text_height + chrome};
+}
+
+std::pair<int, int> ConsoleFrame::get_size() {
+    if (layout()) layout()->activate();
+    return {width(), height()};
+}
+
+bool ConsoleFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _txt_console->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(_txt_console->toPlainText());
+        return true;
+    }
+    return DisplayFrame::eventFilter(watched, event);
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,35 @@
+#pragma once
+// Text helpers of the displays: the DOP description, the banner's position texts in the chosen
+// format and units, and the update of a read-only entry field.
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+
+namespace orbiscope {
+
+// The position and height fields of the banner. In "ECEF" they hold X, Y and Z.
+struct PositionTexts {
+    QString lat;
+    QString lon;
+    QString alt;
+};
+
+// "N/A" for exactly 0, then "Ideal", "Excellent", "Good", "Moderate", "Fair" up to 1, 2, 5, 10,
+// 20, "Poor" beyond.
+QString dop2str(double dop);
+
+// Whether the units setting shows heights in feet.
+bool is_imperial(const QString& units);
+
+// Latitude, longitude and height in the degrees format ("DD.D", "DM.M", "D.M.S", "ECEF"; any other
+// text counts as "DD.D"), lengths in feet when `imperial`. Nothing when a value is missing or not
+// a number.
+std::optional<PositionTexts> position_texts(std::optional<double> lat, std::optional<double> lon,
+                                            std::optional<double> alt,
+                                            const QString& degrees_format, bool imperial);
+
+// Replaces the text of a read-only entry, which stays read-only.
+void update_entry_text(QLineEdit& entry, const QString& text);
+
+}  // namespace orbiscope

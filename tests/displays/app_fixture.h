@@ -1,0 +1,33 @@
+#pragma once
+// A real App on an offscreen main window, for the display tests.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <memory>
+#include <ostream>
+
+#include "orbiscope/core/app.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace orbiscope::test {
+
+class AppFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = std::make_unique<QMainWindow>();
+        app = std::make_unique<App>(window.get());
+    }
+    void TearDown() override {
+        app.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<App> app;
+};
+
+}  // namespace orbiscope::test

@@ -1,0 +1,288 @@
+#include "orbiscope/displays/console_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+#include "displays/app_fixture.h"
+#include "orbiscope/core/status_frame.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/protocol/message_format.h"
+
+using namespace orbiscope;
+using nlohmann::ordered_json;
+
+namespace {
+
+class TextMessage : public Message {
+  public:
+    explicit TextMessage(std::string text) : text_(std::move(text)) {}
+    std::string str() const override { return text_; }
+
+  private:
+    std::string text_;
+};
+
+ConsoleRows rows_of(std::initializer_list<std::string> texts) {
+    ConsoleRows rows;
+    for (const std::string& text : texts) {
+        rows.emplace_back(text + "\r\n", std::make_shared<TextMessage>(text));
+    }
+    return rows;
+}
+
+class Console : public test::AppFixture {
+  protected:
+    // A console built with these colour tags and colouring switched on.
+    std::unique_ptr<ConsoleFrame> console_with_tags(const ordered_json& tags) {
+        app->configuration.set("colortags_l", tags);
+        app->configuration.set("colortag_b", 1);
+        return std::make_unique<ConsoleFrame>(*app);
+    }
+    static QString text_of(const ConsoleFrame& console) {
+        return console.text_widget()->toPlainText();
+    }
+    // The foreground colour of the character at the position.
+    static QColor colour_at(const ConsoleFrame& console, int position) {
+        QTextCursor cursor(console.text_widget()->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().foreground().color();
+    }
+    static bool coloured_at(const ConsoleFrame& console, int position) {
+        QTextCursor cursor(console.text_widget()->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush);
+    }
+    QString status_text() const { return app->frm_status->status_label()->text().trimmed(); }
+};
+
+}  // namespace
+
+TEST_F(Console, EntriesEachOnALineAndTheLineCount) {
+    ConsoleFrame& console = *app->frm_console;
+    EXPECT_EQ(console.line_count(), 1);
+    console.update_frame(rows_of({"one", "two", "three"}));
+    EXPECT_EQ(text_of(console), "one\ntwo\nthree\n");
+    EXPECT_EQ(console.line_count(), 4);
+}
+
+TEST_F(Console, EmptyBatchLeavesTheText) {
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"one"}));
+    console.update_frame({});
+    EXPECT_EQ(text_of(console), "one\n");
+}
+
+TEST_F(Console, TrimsToTheLineLimit) {
+    ConsoleFrame& console = *app->frm_console;
+    app->configuration.set("maxlines_n", 100);
+    for (int entry = 1; entry <= 150; ++entry) {
+        console.update_frame(rows_of({"entry " + std::to_string(entry)}));
+    }
+    EXPECT_EQ(console.line_count(), 100);
+    const QTextDocument* document = console.text_widget()->document();
+    EXPECT_EQ(document->findBlockByNumber(0).text(), "entry 52");
+    EXPECT_EQ(document->findBlockByNumber(98).text(), "entry 150");
+    EXPECT_EQ(document->findBlockByNumber(99).text(), "");
+}
+
+TEST_F(Console, TrimsABigBatchAtOnce) {
+    ConsoleFrame& console = *app->frm_console;
+    app->configuration.set("maxlines_n", 10);
+    ConsoleRows rows;
+    for (int entry = 1; entry <= 25; ++entry) {
+        rows.emplace_back("x", std::make_shared<TextMessage>("entry " + std::to_string(entry)));
+    }
+    console.update_frame(rows);
+    EXPECT_EQ(console.line_count(), 10);
+    EXPECT_EQ(console.text_widget()->document()->firstBlock().text(), "entry 17");
+}
+
+TEST_F(Console, FiveFormats) {
+    ConsoleFrame& console = *app->frm_console;
+    const std::string raw = "$GNGSA,A,3,34,23,A";  // 18 bytes: two hex table rows
+    const TextMessage parsed("GNGSA(opMode=A)");
+    for (std::string_view format : message_format::FORMATS) {
+        console.clear();
+        app->configuration.set("consoleformat_s", std::string(format));
+        console.update_frame({{raw, std::make_shared<TextMessage>(parsed)}});
+        const QString expected =
+            QString::fromStdString(message_format::console_entry(format, raw, &parsed) + "\n");
+        EXPECT_EQ(text_of(console), expected) << format;
+    }
+    // The tabular form: two rows, then the empty line that ends the entry.
+    EXPECT_EQ(console.line_count(), 5);
+    EXPECT_EQ(console.text_widget()->document()->findBlockByNumber(3).text(), "");
+}
+
+TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"parsed entry"}));
+    const QFont text_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont fixed_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    EXPECT_EQ(console.text_widget()->font().family(), text_font.family());
+    app->configuration.set("consoleformat_s", "Hex Tabular");
+    console.update_frame(rows_of({"tabular entry"}));
+    EXPECT_EQ(console.text_widget()->font().family(), fixed_font.family());
+    // The old entry carries no font of its own, so it is drawn in the new one.
+    QTextCursor cursor(console.text_widget()->document());
+    cursor.setPosition(1);
+    EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::FontFamilies));
+}
+
+TEST_F(Console, UnknownFormatShowsParsedText) {
+    ConsoleFrame& console = *app->frm_console;
+    app->configuration.set("consoleformat_s", "Morse");
+    console.update_frame(rows_of({"GNRMC(status=A)"}));
+    EXPECT_EQ(text_of(console), "GNRMC(status=A)\n");
+}
+
+TEST_F(Console, AutoscrollShowsTheEnd) {
+    window->show();
+    ConsoleFrame& console = *app->frm_console;
+    ConsoleRows rows;
+    for (int i = 0; i < 300; ++i) rows.emplace_back("x", std::make_shared<TextMessage>("line"));
+    app->configuration.set("maxlines_n", 1000);
+    app->configuration.set("autoscroll_b", 0);
+    console.update_frame(rows);
+    QScrollBar* bar = console.text_widget()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_GT(bar->maximum(), 0);
+    app->configuration.set("autoscroll_b", 1);
+    console.update_frame(rows);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(Console, ColourTagsFirstOccurrenceWithCase) {
+    auto console =
+        console_with_tags(ordered_json::parse(R"([["GGA", "red"], ["RMC", "#00ff00"]])"));
+    console->update_frame(rows_of({"GGA gga GGA", "xRMC"}));
+    // "GGA gga GGA\nxRMC\n": the first GGA only; gga is not GGA.
+    EXPECT_EQ(colour_at(*console, 0), colour("red"));
+    EXPECT_EQ(colour_at(*console, 2), colour("red"));
+    EXPECT_FALSE(coloured_at(*console, 4));
+    EXPECT_FALSE(coloured_at(*console, 8));
+    EXPECT_FALSE(coloured_at(*console, 3));
+    EXPECT_EQ(colour_at(*console, 13), QColor(0, 255, 0));
+    EXPECT_EQ(app->conn_status(), DISCONNECTED);
+}
+
+TEST_F(Console, LaterStylesAreDrawnOnTop) {
+    // "GN" is created after "GNGGA", so where they overlap GN wins; a style named twice keeps its
+    // first place with its last colour.
+    auto console = console_with_tags(
+        ordered_json::parse(R"([["GNGGA", "red"], ["GN", "blue"], ["GNGGA", "yellow"]])"));
+    console->update_frame(rows_of({"GNGGA"}));
+    EXPECT_EQ(colour_at(*console, 0), colour("blue"));
+    EXPECT_EQ(colour_at(*console, 1), colour("blue"));
+    EXPECT_EQ(colour_at(*console, 2), colour("yellow"));
+}
+
+TEST_F(Console, ColourTagsOffNothingColouredNoHalt) {
+    auto console = console_with_tags(ordered_json::parse(R"([["GGA", "red"], ["BAD", "HALT"]])"));
+    app->configuration.set("colortag_b", 0);
+    app->set_conn_status(CONNECTED);
+    console->update_frame(rows_of({"GGA BAD"}));
+    EXPECT_FALSE(coloured_at(*console, 0));
+    EXPECT_FALSE(coloured_at(*console, 4));
+    EXPECT_EQ(app->conn_status(), CONNECTED);
+    // Switched on: new text, and the last line before it, are coloured.
+    app->configuration.set("colortag_b", 1);
+    app->set_conn_status(CONNECTED);
+    console->update_frame(rows_of({"GGA"}));
+    EXPECT_TRUE(coloured_at(*console, 0));
+    EXPECT_TRUE(coloured_at(*console, 8));
+}
+
+TEST_F(Console, HaltTermInAnyCaseStopsTheStream) {
+    for (const char* halt : {"HALT", "halt", "HaLt"}) {
+        auto console =
+            console_with_tags(ordered_json::array({ordered_json::array({"FAIL", halt})}));
+        app->set_conn_status(CONNECTED);
+        console->update_frame(rows_of({"ok", "a FAIL here", "after"}));
+        EXPECT_EQ(app->conn_status(), DISCONNECTED) << halt;
+        EXPECT_EQ(status_text(), "HALTED ON USER TAG MATCH: FAIL");
+        EXPECT_EQ(colour_at(*console, 5), colour("salmon"));
+        // The entries after the matching one stay.
+        EXPECT_TRUE(text_of(*console).endsWith("after\n"));
+    }
+}
+
+TEST_F(Console, TwoHaltTermsNameTheLastInScanOrder) {
+    auto console = console_with_tags(
+        ordered_json::parse(R"([["ALPHA", "HALT"], ["BETA", "HALT"], ["GAMMA", "HALT"]])"));
+    app->set_conn_status(CONNECTED);
+    console->update_frame(rows_of({"GAMMA", "BETA ALPHA", "nothing"}));
+    EXPECT_EQ(status_text(), "HALTED ON USER TAG MATCH: BETA");
+    EXPECT_EQ(app->conn_status(), DISCONNECTED);
+}
+
+TEST_F(Console, HaltLineIsScannedAgainByTheNextBatch) {
+    auto console = console_with_tags(ordered_json::parse(R"([["FAIL", "HALT"]])"));
+    console->update_frame(rows_of({"FAIL"}));
+    app->set_conn_status(CONNECTED);
+    console->update_frame(rows_of({"fine"}));
+    EXPECT_EQ(app->conn_status(), DISCONNECTED);
+    // Cleared in between: no halt.
+    console->update_frame(rows_of({"FAIL"}));
+    console->clear();
+    app->set_conn_status(CONNECTED);
+    console->update_frame(rows_of({"fine"}));
+    EXPECT_EQ(app->conn_status(), CONNECTED);
+}
+
+TEST_F(Console, MalformedTagsAreSkippedWithADiagnostic) {
+    testing::internal::CaptureStdout();
+    auto console = console_with_tags(ordered_json::parse(
+        R"([["GGA"], "RMC", ["VTG", 3], ["GSV", "nosuchcolour"], ["", "red"], ["GSA", "red"]])"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5) << out;
+    EXPECT_NE(out.find("nosuchcolour"), std::string::npos);
+    console->update_frame(rows_of({"GGA RMC VTG GSV GSA"}));
+    for (int position : {0, 4, 8, 12}) EXPECT_FALSE(coloured_at(*console, position)) << position;
+    EXPECT_EQ(colour_at(*console, 16), colour("red"));
+}
+
+TEST_F(Console, TagListThatIsNotAListIsIgnored) {
+    testing::internal::CaptureStdout();
+    auto console = console_with_tags(ordered_json("GGA"));
+    testing::internal::GetCapturedStdout();
+    console->update_frame(rows_of({"GGA"}));
+    EXPECT_EQ(text_of(*console), "GGA\n");
+    EXPECT_FALSE(coloured_at(*console, 0));
+}
+
+TEST_F(Console, DoubleClickCopiesTheWholeText) {
+    window->show();
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"first", "second"}));
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
+        QApplication::clipboard()->setText("something else");
+        QTest::mouseDClick(console.text_widget()->viewport(), button);
+        EXPECT_EQ(QApplication::clipboard()->text(), "first\nsecond\n");
+    }
+}
+
+TEST_F(Console, ClearEmptiesTheText) {
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"first"}));
+    console.clear();
+    EXPECT_EQ(text_of(console), "");
+    EXPECT_EQ(console.line_count(), 1);
+}
+
+TEST_F(Console, UserCannotType) {
+    window->show();
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"first"}));
+    QTest::keyClicks(console.text_widget(), "typed");
+    EXPECT_EQ(text_of(console), "first\n");
+}
