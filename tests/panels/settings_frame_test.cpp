@@ -4,12 +4,14 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/panels/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
@@ -35,10 +37,15 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     click(panel._rad_kltr);  // clicking the chosen one keeps it chosen
     EXPECT_TRUE(panel._rad_kltr->isChecked());
     EXPECT_EQ(stored(h, "kltrprot_b"), 1);
+    // The banner's dilution caption follows at the next connection-status change.
+    panel.enable_controls(DISCONNECTED);
+    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
     click(panel._rad_nmea);
     EXPECT_EQ(stored(h, "kltrprot_b"), 0);
     EXPECT_EQ(stored(h, "nmeaprot_b"), 1);
     EXPECT_EQ(stored(h, "protocol_n"), 1);
+    panel.enable_controls(DISCONNECTED);
+    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
 }
 
 TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {

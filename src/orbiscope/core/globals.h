@@ -76,8 +76,8 @@ inline const QString ICON_FILE = QStringLiteral(":/resources/button-file-24.png"
 inline const QString ICON_STOP = QStringLiteral(":/resources/button-stop-24.png");
 inline const QString ICON_CLEAR = QStringLiteral(":/resources/button-clear-24.png");
 inline const QString ICON_REFRESH = QStringLiteral(":/resources/button-refresh-16.png");
-inline const QString ICON_EXPAND = QStringLiteral(":/resources/button-expand-16.png");
-inline const QString ICON_CONTRACT = QStringLiteral(":/resources/button-contract-16.png");
+inline const QString ICON_ADVANCED_SHOW = QStringLiteral(":/resources/button-expand-16.png");
+inline const QString ICON_ADVANCED_HIDE = QStringLiteral(":/resources/button-contract-16.png");
 
 // Units and position formats of the displays (settings units_s and degreesformat_s).
 inline constexpr const char* UMK = "Metric kmph";

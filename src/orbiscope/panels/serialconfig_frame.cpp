@@ -98,7 +98,7 @@ void SerialConfigFrame::_body() {
 
     _spn_bpsrate = new ListSpinBox(_options.bpsrates, 8, this);
     _btn_refresh = tool_button(ICON_REFRESH);
-    _btn_toggle = tool_button(ICON_EXPAND);
+    _btn_toggle = tool_button(ICON_ADVANCED_SHOW);
 
     _frm_advanced = new QWidget(this);
     _spn_databits = new ListSpinBox(_options.databits, 3, _frm_advanced);
@@ -158,7 +158,7 @@ void SerialConfigFrame::_body() {
 
 void SerialConfigFrame::_do_layout() {
     _frm_advanced->setVisible(_show_advanced);
-    _btn_toggle->setIcon(QIcon(_show_advanced ? ICON_CONTRACT : ICON_EXPAND));
+    _btn_toggle->setIcon(QIcon(_show_advanced ? ICON_ADVANCED_HIDE : ICON_ADVANCED_SHOW));
 }
 
 void SerialConfigFrame::_attach_events() {

@@ -19,6 +19,7 @@
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
@@ -293,6 +294,9 @@ void SettingsFrame::enable_controls(int status) {
     _btn_disconnect->setEnabled(status != DISCONNECTED);
     _btn_send_command->setEnabled(status != DISCONNECTED);
     _btn_read_device->setEnabled(status != DISCONNECTED);
+    _app.frm_banner->_lbl_lpdop->setText(is_truthy(_app.configuration.get("kltrprot_b"))
+                                             ? strings::DOP_CAPTION_KLTR
+                                             : strings::DOP_CAPTION_NMEA);
 }
 
 void SettingsFrame::_on_connect(int conntype) {
