@@ -1,16 +1,20 @@
-// Replay throughput of the acquisition path: recorded file → reader thread → input queue → queued
-// call on the GUI thread → message handlers → status record, with the FILEREAD_INTERVAL pacing
-// and the GUI's idle turn after every message. Reports messages/s and CPU seconds per 10,000
+// Replay throughput: recorded file → reader thread → input queue → queued call on the GUI thread
+// → message handlers → status record, with the FILEREAD_INTERVAL pacing and the GUI's idle turn
+// after every message. Once with a bare consumer (the acquisition path alone), once through the
+// real App offscreen with its widgets hidden. Reports messages/s and CPU seconds per 10,000
 // messages (both threads together).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fstream>
 
 #include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/core/app.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/protocol/kltr_record.h"
@@ -112,11 +116,49 @@ void BM_FileReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_FileReplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+void BM_AppReplay(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = write_recording(dir);
+    const QString config = dir.filePath("hidden.json");
+    std::ofstream(config.toStdString())
+        << R"({"Banner": 0, "Settings": 0, "Status": 0, "Sky View": 0, "Levels": 0, )"
+        << R"("Scatter Plot": 0, "Console": 0})";
+    double cpu = 0.0;
+    for (auto _ : state) {
+        auto* window = new QMainWindow;
+        AppOptions options;
+        options.config = config;
+        auto* app = new App(window, options);  // a child of the window, deleted with it
+        ConnectionSettings settings;
+        settings.conntype = ConnectionKind::File;
+        settings.in_filepath = path;
+        app->set_conn_status(CONNECTED_FILE);
+        const double cpu_before = cpu_seconds();
+        app->stream_handler.start_read_thread(settings);
+        // The App says nothing when a replay ends but its connection status; look at it often.
+        // (QTest::qWaitFor would sleep 10 ms between event rounds and pace the replay itself.)
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (app->conn_status() == DISCONNECTED) loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+        cpu += cpu_seconds() - cpu_before;
+        delete window;
+    }
+    const double handled = static_cast<double>(state.iterations()) * MESSAGES;
+    state.counters["messages/s"] = benchmark::Counter(handled, benchmark::Counter::kIsRate);
+    state.counters["cpu_s_per_10k"] = cpu / handled * 10000.0;
+}
+BENCHMARK(BM_AppReplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 }  // namespace orbiscope
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

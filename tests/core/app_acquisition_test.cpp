@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "orbiscope/core/status_frame.h"
+#include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
@@ -127,12 +128,11 @@ TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
     EXPECT_EQ(h.app->gnss_status.fix, "VALID");
 }
 
-TEST_F(AppAcquisition, HandlersReportCaptionsThroughTheBridge) {
-    QStringList captions;
-    QObject::connect(&h.app->handler_bridge, &HandlerBridge::dop_caption,
-                     [&](const QString& caption) { captions << caption; });
+TEST_F(AppAcquisition, HandlersNameTheBannerCaptions) {
     handle(nmea::make_sentence("GNGSA,A,3,01,,,,,,,,,,,,2.5,1.3,2.1,1"));
-    EXPECT_EQ(captions, QStringList{"PDOP:"});
+    handle(nmea::make_sentence("GNVTG,54.7,T,,M,5.5,N,36.0,K,A"));
+    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
+    EXPECT_EQ(h.app->frm_banner->_lbl_lspd->text(), "ground speed:");
 }
 
 TEST_F(AppAcquisition, DataLogWritesEveryHandledMessageWhileOn) {

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -54,6 +55,10 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     if (error.isEmpty()) update_widgets();
 
     _body();
+    // The handlers name the banner's speed and DOP captions after the source of the values.
+    connect(&handler_bridge, &HandlerBridge::speed_caption, frm_banner->_lbl_lspd,
+            &QLabel::setText);
+    connect(&handler_bridge, &HandlerBridge::dop_caption, frm_banner->_lbl_lpdop, &QLabel::setText);
     _do_layout();
     connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
             &SettingsFrame::show_device_information);
