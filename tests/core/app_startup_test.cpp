@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupCase{"missing", nullptr, "Configuration file not found %1, using defaults",
                     "salmon"},
-        StartupCase{"loaded", R"({"maxlines_n": 50})", "Configuration loaded %1", "green"},
+        // Tk green, not the darker SVG green.
+        StartupCase{"loaded", R"({"maxlines_n": 50})", "Configuration loaded %1", "#00ff00"},
         StartupCase{"all_hidden",
                     R"({"Banner": false, "Settings": false, "Status": false, "Sky View": false,
                         "Levels": false, "Scatter Plot": false, "Console": false})",

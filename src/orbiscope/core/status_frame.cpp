@@ -5,6 +5,7 @@
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/displays/colours.h"
 
 namespace orbiscope {
 
@@ -14,7 +15,8 @@ void show_text(QLabel* label, const QString& text, const QString& color) {
     label->setText(QStringLiteral("  ") + text);
     if (!color.isEmpty()) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(color));
+        // X11 names: the status "green" is #00FF00, not the darker SVG green.
+        palette.setColor(QPalette::WindowText, colour(color));
         label->setPalette(palette);
     }
 }

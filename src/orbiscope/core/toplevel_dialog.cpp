@@ -10,6 +10,7 @@
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/displays/colours.h"
 
 namespace orbiscope {
 
@@ -92,7 +93,7 @@ void ToplevelDialog::set_status(const QString& message, const QString& color) {
     _lbl_status->setText(QStringLiteral("  ") + shown);
     if (!color.isEmpty()) {
         QPalette palette = _lbl_status->palette();
-        palette.setColor(QPalette::WindowText, QColor(color));
+        palette.setColor(QPalette::WindowText, colour(color));
         _lbl_status->setPalette(palette);
     }
 }
