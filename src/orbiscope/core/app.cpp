@@ -17,6 +17,7 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/helpers.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
@@ -358,7 +359,7 @@ void App::_clear_widgets() {
     for (QLineEdit* entry :
          {frm_settings->_ent_receiver_model, frm_settings->_ent_factory_number,
           frm_settings->_ent_physical_number, frm_settings->_ent_firmware_version})
-        entry->clear();
+        update_entry_text(*entry, QString());
 }
 
 void App::on_gnss_eof() {

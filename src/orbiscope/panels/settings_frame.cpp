@@ -20,6 +20,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/helpers.h"
 #include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
@@ -396,7 +397,8 @@ void SettingsFrame::logging_stopped() {
 void SettingsFrame::show_device_information(const QStringList& fields) {
     const std::array entries = {_ent_receiver_model, _ent_factory_number, _ent_physical_number,
                                 _ent_firmware_version};
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i]->setText(fields.value(i));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        update_entry_text(*entries[i], fields.value(static_cast<qsizetype>(i)));
 }
 
 void SettingsFrame::_write_protocol() {
