@@ -7,6 +7,7 @@
 
 #include "orbiscope/core/app.h"
 #include "support/fake_clock.h"
+#include "support/fake_port_enumerator.h"
 #include "support/fake_ui_dialogs.h"
 
 namespace orbiscope::testing {
@@ -14,14 +15,22 @@ namespace orbiscope::testing {
 class AppHarness {
   public:
     // Settings file path for start-up; by default the (absent) file in the temporary HOME.
-    explicit AppHarness(std::optional<QString> config = std::nullopt)
+    // ports: what the serial port panel finds; by default one port that is not a receiver's.
+    explicit AppHarness(std::optional<QString> config = std::nullopt,
+                        std::vector<PortRecord> ports_found = {{"/dev/ttyS0", "Communications Port",
+                                                                ""}},
+                        std::optional<QString> userport = std::nullopt)
         : dialogs(std::make_shared<FakeUiDialogs>()),
           clock(std::make_shared<FakeClock>()),
+          ports(std::make_shared<FakePortEnumerator>()),
           window(new QMainWindow) {
+        ports->records = std::move(ports_found);
         AppOptions options;
         options.config = std::move(config);
+        options.userport = std::move(userport);
         options.dialogs = dialogs;
         options.clock = clock->function();
+        options.port_enumerator = ports;
         app = new App(window, options);
     }
     ~AppHarness() { delete window.data(); }
@@ -30,6 +39,7 @@ class AppHarness {
 
     std::shared_ptr<FakeUiDialogs> dialogs;
     std::shared_ptr<FakeClock> clock;
+    std::shared_ptr<FakePortEnumerator> ports;
     QPointer<QMainWindow> window;
     App* app;
 };

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QShortcut>
@@ -16,6 +17,8 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/helpers.h"
+#include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/kltr_record.h"
@@ -32,6 +35,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       appmaster(appmaster_),
       dialogs(std::move(options.dialogs)),
       clock(std::move(options.clock)),
+      port_enumerator(std::move(options.port_enumerator)),
       configuration(*this),
       file_handler(*this),
       stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
@@ -57,6 +61,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
             &QLabel::setText);
     connect(&handler_bridge, &HandlerBridge::dop_caption, frm_banner->_lbl_lpdop, &QLabel::setText);
     _do_layout();
+    connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
+            &SettingsFrame::show_device_information);
 
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), appmaster);
     quit_key->setContext(Qt::ApplicationShortcut);
@@ -77,6 +83,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     for (auto& entry : widget_state.state)
         if (entry.frame->offers(DisplayFrame::INIT_FRAME)) entry.frame->init_frame();
     frm_banner->update_conn_status(DISCONNECTED);
+    if (frm_settings->frm_serial->status() == NOPORTS) set_status(strings::WELCOME, ERRCOL);
 }
 
 App::~App() {
@@ -243,8 +250,8 @@ void App::_write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) 
         parsed_data.get());
     if (error.isEmpty()) return;
     // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
-    configuration.set("datalog_b", 0);
     data_log.close_logfile();
+    frm_settings->logging_stopped();
     set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
 }
 
@@ -349,7 +356,10 @@ void App::_clear_widgets() {
             }
         }
     }
-    // The settings panel's four device-information entries are emptied here.
+    for (QLineEdit* entry :
+         {frm_settings->_ent_receiver_model, frm_settings->_ent_factory_number,
+          frm_settings->_ent_physical_number, frm_settings->_ent_firmware_version})
+        update_entry_text(*entry, QString());
 }
 
 void App::on_gnss_eof() {
@@ -393,7 +403,8 @@ void App::load_config() {
     const auto [path, error] = configuration.loadfile();
     if (error.isEmpty()) {
         update_widgets();
-        // The settings panel and the serial port panel re-read their settings here.
+        frm_settings->reset();
+        frm_settings->frm_serial->reset();
         _do_layout();
         if (_nowidgets) {
             set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);

@@ -23,6 +23,7 @@
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/gnss/wall_clock.h"
+#include "orbiscope/panels/port_enumerator.h"
 #include "orbiscope/protocol/message.h"
 
 class QGridLayout;
@@ -47,6 +48,7 @@ struct AppOptions {
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
     // Wall-clock seconds; the refresh throttle and the status record read time through it.
     WallClock clock = system_seconds;
+    std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -61,6 +63,7 @@ class App : public QObject, public StreamEvents {
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
     const WallClock clock;
+    const std::shared_ptr<PortEnumerator> port_enumerator;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;

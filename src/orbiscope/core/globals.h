@@ -70,6 +70,14 @@ inline constexpr const char* PARITY_NONE = "N";
 // Application artwork (Qt resources).
 inline const QString ICON_APP = QStringLiteral(":/resources/app-128.png");
 inline const QString IMG_LOGO = QStringLiteral(":/resources/logo.png");
+// Settings panel buttons: 24-pixel connection icons, 16-pixel refresh and fold icons.
+inline const QString ICON_USBUART = QStringLiteral(":/resources/button-usbuart-24.png");
+inline const QString ICON_FILE = QStringLiteral(":/resources/button-file-24.png");
+inline const QString ICON_STOP = QStringLiteral(":/resources/button-stop-24.png");
+inline const QString ICON_CLEAR = QStringLiteral(":/resources/button-clear-24.png");
+inline const QString ICON_REFRESH = QStringLiteral(":/resources/button-refresh-16.png");
+inline const QString ICON_ADVANCED_SHOW = QStringLiteral(":/resources/button-expand-16.png");
+inline const QString ICON_ADVANCED_HIDE = QStringLiteral(":/resources/button-contract-16.png");
 
 // Units and position formats of the displays (settings units_s and degreesformat_s).
 inline constexpr const char* UMK = "Metric kmph";

@@ -1,6 +1,7 @@
 #pragma once
 // User-visible texts of the application core.
 #include <QString>
+#include <QStringList>
 
 namespace orbiscope::strings {
 
@@ -53,6 +54,64 @@ inline const QString FILTER_ALL = QStringLiteral("all files");
 inline const QString NOT_CONNECTED = QStringLiteral("Not connected");
 inline const QString END_OF_FILE = QStringLiteral("End of file reached");
 inline const QString INACTIVITY_TIMEOUT = QStringLiteral("Inactivity timeout");
+
+// Settings panel.
+inline const QString BTN_USBUART = QStringLiteral("USB/UART");
+inline const QString BTN_FILE = QStringLiteral("FILE");
+inline const QString BTN_STOP = QStringLiteral("STOP");
+inline const QString BTN_CLEAR = QStringLiteral("CLEAR");
+inline const QString BTN_SET = QStringLiteral("Set");
+inline const QString BTN_READ_DEVICE = QStringLiteral("Read Device Information");
+inline const QString LBLPROTDISP = QStringLiteral("Protocol");
+inline const QString LBL_NMEA = QStringLiteral("NMEA");
+inline const QString LBL_KLTR = QStringLiteral("KLTR");
+inline const QString LBL_SOLUTION_RATE = QStringLiteral("Solution Rate");
+inline const QString LBL_RATE_HZ = QStringLiteral("%1 Hz");
+inline const QString LBL_CONSTELLATION = QStringLiteral("GNSS Constellation");
+inline const QString LBL_GPS = QStringLiteral("GPS");
+inline const QString LBL_GLONASS = QStringLiteral("GLONASS");
+inline const QString LBL_RAIM_STATE = QStringLiteral("RAIM State");
+inline const QString LBL_RAIM_ON = QStringLiteral("RAIM ON");
+inline const QString LBL_RAIM_OFF = QStringLiteral("RAIM OFF");
+inline const QString LBLDATADISP = QStringLiteral("Console Display");
+inline const QString LBLDEGFORMAT = QStringLiteral("Position Format");
+inline const QString LBL_AUTOSCROLL = QStringLiteral("Autoscroll");
+inline const QString LBLSHOWUNUSED = QStringLiteral("Show Unused Satellites");
+inline const QString LBLDATALOG = QStringLiteral("DataLogging");
+inline const QString LBL_RECEIVER_MODEL = QStringLiteral("Receiver Model");
+inline const QString LBL_FACTORY_NUMBER = QStringLiteral("Factory Number");
+inline const QString LBL_PHYSICAL_NUMBER = QStringLiteral("Physical Number");
+inline const QString LBL_FIRMWARE_VERSION = QStringLiteral("Firmware Version");
+inline const QStringList POSITION_FORMATS = {"DD.D", "D.M.S", "DM.M", "ECEF"};
+inline const QStringList UNIT_NAMES = {"Metric m/s", "Imperial knots", "Imperial mph",
+                                       "Metric kmph"};
+inline const QString DOP_CAPTION_KLTR = QStringLiteral("GDOP:");
+inline const QString DOP_CAPTION_NMEA = QStringLiteral("PDOP:");
+// port, description, bit rate
+inline const QString CONNECTION_SERIAL = QStringLiteral("%1:%2 @ %3");
+inline const QString DATALOG_MODE = QStringLiteral("datalog");
+inline const QString FILTER_DATALOG = QStringLiteral("datalog files");
+inline const QString FILTER_UCENTER = QStringLiteral("u-center logs");
+inline const QString SELECT_DIRECTORY = QStringLiteral("Select Directory");
+inline const QString DATALOG_ENABLED = QStringLiteral("Data logging enabled: %1");
+inline const QString DATALOG_DISABLED = QStringLiteral("Data logging disabled");
+
+// Serial port panel.
+inline const QString LBL_SERIAL_PORT = QStringLiteral("Serial\nPort  ");
+inline const QString LBL_RATE_BPS = QStringLiteral("Rate bps");
+inline const QString LBL_DATA_BITS = QStringLiteral("Data Bits");
+inline const QString LBL_STOP_BITS = QStringLiteral("Stop Bits");
+inline const QString LBL_PARITY = QStringLiteral("Parity");
+inline const QString LBL_RTSCTS = QStringLiteral("RTS/CTS");
+inline const QString LBL_XONXOFF = QStringLiteral("Xon/Xoff");
+inline const QString LBL_TIMEOUT = QStringLiteral("Timeout (s)");
+inline const QString LBL_MSG_MODE = QStringLiteral("Msg Mode");
+inline const QString LBL_USER_PORT = QStringLiteral("User-defined\nPort               ");
+inline const QString LBL_INACTIVITY_TIMEOUT = QStringLiteral("Inactivity Timeout (s)");
+inline const QString LBL_USER_DEFINED_PORT = QStringLiteral("USER-DEFINED PORT");
+inline const QString DEVICE = QStringLiteral("device");
+// device, description
+inline const QString PORT_LINE = QStringLiteral("%1: %2");
 
 // Dialog frame and About dialog.
 inline const QString CLOSE = QStringLiteral("Close");

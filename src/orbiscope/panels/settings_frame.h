@@ -1,16 +1,124 @@
 #pragma once
-// The settings panel at the right of the window.
+// The settings panel at the right of the window: a scrolling column with the serial port panel,
+// the connection buttons, the receiver settings, the display and logging options and the device
+// information. Every control writes its settings key the moment it changes.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
 #include "orbiscope/core/display_frame.h"
 
+class QButtonGroup;
+class QCheckBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+
 namespace orbiscope {
+
+class ListSpinBox;
+class SerialConfigFrame;
 
 class SettingsFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit SettingsFrame(App& app) : DisplayFrame(app, NO_HOOKS) { setMinimumSize(250, 400); }
+    // The scrolling column asks for MINWIDTH "W"s and MINHEIGHT lines of the medium font.
+#if defined(Q_OS_LINUX)
+    static constexpr int MINWIDTH = 28;
+    static constexpr int MINHEIGHT = 28;
+#elif defined(Q_OS_MACOS)
+    static constexpr int MINWIDTH = 30;
+    static constexpr int MINHEIGHT = 38;
+#else
+    static constexpr int MINWIDTH = 26;
+    static constexpr int MINHEIGHT = 35;
+#endif
 
-    // Enables the controls that fit the connection state.
-    void enable_controls(int status) { (void)status; }
+    explicit SettingsFrame(App& app);
+
+    // Reloads every control from the store without writing back, then recomputes protocol_n.
+    void reset();
+    // Enables the controls that fit the connection status.
+    void enable_controls(int status);
+    // Makes the scrolling container take in the column's new size.
+    void on_expand();
+    // The panel's current size once pending layout has settled.
+    QSize get_size();
+    QSize sizeHint() const override;
+
+    // The data log could not be written: the switch shows logging off again.
+    void logging_stopped();
+    // Receiver model, factory number, physical number and firmware version from the receiver.
+    void show_device_information(const QStringList& fields);
+
+    // Connects (CONNECTED, CONNECTED_FILE) or disconnects (DISCONNECTED).
+    void _on_connect(int conntype);
+
+    SerialConfigFrame* frm_serial = nullptr;
+    const std::optional<QString>& infilepath() const {
+        return _infilepath;
+    }
+
+    // Device information, filled by the KLTR handler and emptied by the App's clear.
+    QLineEdit* _ent_receiver_model = nullptr;
+    QLineEdit* _ent_factory_number = nullptr;
+    QLineEdit* _ent_physical_number = nullptr;
+    QLineEdit* _ent_firmware_version = nullptr;
+
+    // Controls, reached by tests and by the firmware update button's neighbour.
+    QToolButton* _btn_connect = nullptr;
+    QToolButton* _btn_connect_file = nullptr;
+    QToolButton* _btn_disconnect = nullptr;
+    QToolButton* _btn_clear = nullptr;
+    QRadioButton* _rad_nmea = nullptr;
+    QRadioButton* _rad_kltr = nullptr;
+    QButtonGroup* _grp_rate = nullptr;  // ids are the rates in Hz
+    QCheckBox* _chk_gps = nullptr;
+    QCheckBox* _chk_gln = nullptr;
+    QButtonGroup* _grp_raim = nullptr;  // ids 1 (on) and 0 (off)
+    QPushButton* _btn_send_command = nullptr;
+    ListSpinBox* _spn_conformat = nullptr;
+    ListSpinBox* _spn_format = nullptr;
+    ListSpinBox* _spn_units = nullptr;
+    QCheckBox* _chk_scroll = nullptr;
+    ListSpinBox* _spn_maxlines = nullptr;
+    QCheckBox* _chk_unusedsat = nullptr;
+    QCheckBox* _chk_datalog = nullptr;
+    ListSpinBox* _spn_logformat = nullptr;
+    QPushButton* _btn_read_device = nullptr;
+    // Row 11 keeps its right-hand half for the firmware update button.
+    QGridLayout* _device_buttons = nullptr;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void _body();
+    void _attach_events();
+    // Empties the status record, the console rows and every display.
+    void _reset_displays();
+    void _on_protocol(bool kltr_clicked);
+    void _on_constellation(bool gps_clicked);
+    void _on_data_log();
+    // Writes every value to the store in key order, stopping at the first that does not convert.
+    void _on_change();
+    // Both flags as the radio buttons show them, and protocol_n from them.
+    void _write_protocol();
+    static void _select(QButtonGroup* group, int id);
+
+    QScrollArea* _canvas = nullptr;
+    QWidget* _column = nullptr;
+    bool _watching = false;
+    std::optional<QString> _infilepath;
+    // The stored rate and RAIM state, kept even when no button stands for them.
+    nlohmann::ordered_json _solutionrate;
+    nlohmann::ordered_json _raimstate;
+    QString _logpath;
 };
 
 }  // namespace orbiscope

@@ -17,6 +17,9 @@
 
 namespace orbiscope {
 
+// The protocol selection's flag for KLTR frames, beside the NMEA module's NMEA_PROTOCOL (1).
+inline constexpr int KLTR_PROTOCOL = 128;
+
 // Parses the bytes of one sentence (line end included); a null result means it did not parse.
 using NmeaParser = std::function<MessagePtr(const Bytes& sentence)>;
 

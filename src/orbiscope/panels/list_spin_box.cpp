@@ -1,0 +1,52 @@
+#include "orbiscope/panels/list_spin_box.h"
+
+#include <QLineEdit>
+
+namespace orbiscope {
+
+ListSpinBox::ListSpinBox(QStringList values, int width_chars, QWidget* parent)
+    : QAbstractSpinBox(parent), _values(std::move(values)), _width_chars(width_chars) {
+    setReadOnly(true);
+    setWrapping(true);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    lineEdit()->setText(_values.value(0));
+}
+
+QString ListSpinBox::current_text() const {
+    return lineEdit()->text();
+}
+
+void ListSpinBox::set_current_text(const QString& text) {
+    lineEdit()->setText(text);
+}
+
+void ListSpinBox::stepBy(int steps) {
+    const qsizetype count = _values.size();
+    if (count == 0 || steps == 0) return;
+    qsizetype index = _values.indexOf(current_text());
+    if (index < 0) {
+        index = steps > 0 ? 0 : count - 1;
+    } else {
+        // Floored modulo, so stepping back from the first value gives the last.
+        index = ((index + steps) % count + count) % count;
+    }
+    const QString& text = _values.at(index);
+    if (text == current_text()) return;
+    lineEdit()->setText(text);
+    emit current_text_changed(text);
+}
+
+QSize ListSpinBox::sizeHint() const {
+    QSize hint = QAbstractSpinBox::sizeHint();
+    const int text_width = fontMetrics().averageCharWidth() * _width_chars;
+    // Room for the arrows and the frame beside the text.
+    hint.setWidth(text_width + fontMetrics().height() + 8);
+    return hint;
+}
+
+QAbstractSpinBox::StepEnabled ListSpinBox::stepEnabled() const {
+    if (_values.isEmpty() || !isEnabled()) return StepNone;
+    return StepUpEnabled | StepDownEnabled;
+}
+
+}  // namespace orbiscope

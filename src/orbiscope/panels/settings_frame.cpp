@@ -1,0 +1,459 @@
+#include "orbiscope/panels/settings_frame.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/helpers.h"
+#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/panels/serialconfig_frame.h"
+#include "orbiscope/panels/setting_values.h"
+#include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/protocol/message_format.h"
+#include "orbiscope/protocol/nmea_constants.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr int COLUMNS = 4;
+constexpr int BUTTON_ICON = 24;
+constexpr int BUTTON_PADDING = 2;
+constexpr int SET_BUTTON_CHARS = 19;
+constexpr int SET_BUTTON_INDENT = 117;
+constexpr int READ_BUTTON_CHARS = 28;
+constexpr QSize LOGO_SIZE{200, 81};
+constexpr int LOGO_LEFT = 170;
+constexpr int LOGO_ABOVE = 95;
+constexpr int LOGO_BELOW = 15;
+const QStringList MAXLINES = {"200", "500", "1000", "2000", "100"};
+constexpr std::array<int, 3> RATES = {1, 10, 20};
+
+QStringList format_names() {
+    QStringList names;
+    for (const auto format : message_format::FORMATS)
+        names << QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()));
+    return names;
+}
+
+QFrame* separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+int char_width(const QWidget* widget, int chars) {
+    return widget->fontMetrics().averageCharWidth() * chars + 2 * widget->fontMetrics().height();
+}
+
+}  // namespace
+
+SettingsFrame::SettingsFrame(App& app) : DisplayFrame(app, NO_HOOKS) {
+    setFont(_app.font_sm);
+    _body();
+    _attach_events();
+    reset();
+    // The column scrolls, but the panel keeps the width it asks for.
+    setMinimumWidth(sizeHint().width());
+}
+
+void SettingsFrame::_body() {
+    _canvas = new QScrollArea(this);
+    _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _canvas->setFrameShape(QFrame::NoFrame);
+    _canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The scroll area follows the column's own size, recomputed by on_expand.
+    _canvas->setWidgetResizable(false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(lineWidth(), lineWidth(), lineWidth(), lineWidth());
+    outer->addWidget(_canvas);
+
+    _column = new QWidget;
+    auto* grid = new QGridLayout(_column);
+    for (int col = 0; col < COLUMNS; ++col) grid->setColumnStretch(col, 1);
+    int row = 0;
+
+    frm_serial = new SerialConfigFrame(_app, *_app.port_enumerator, _column,
+                                       SerialConfigOptions{.preselect = KNOWNGPS});
+    grid->addWidget(frm_serial, row++, 0, 1, COLUMNS);
+    grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
+
+    // Connection buttons: icon above text, no keyboard focus.
+    const auto connect_button = [this](const QString& text, const QString& icon) {
+        auto* btn = new QToolButton(_column);
+        btn->setText(text);
+        btn->setIcon(QIcon(icon));
+        btn->setIconSize(QSize(BUTTON_ICON, BUTTON_ICON));
+        btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        btn->setFocusPolicy(Qt::NoFocus);
+        btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return btn;
+    };
+    _btn_connect = connect_button(strings::BTN_USBUART, ICON_USBUART);
+    _btn_connect_file = connect_button(strings::BTN_FILE, ICON_FILE);
+    _btn_disconnect = connect_button(strings::BTN_STOP, ICON_STOP);
+    _btn_clear = connect_button(strings::BTN_CLEAR, ICON_CLEAR);
+    _btn_disconnect->setEnabled(false);
+    int col = 0;
+    for (QToolButton* btn : {_btn_connect, _btn_connect_file, _btn_disconnect, _btn_clear}) {
+        auto* cell = new QHBoxLayout;
+        cell->setContentsMargins(BUTTON_PADDING, BUTTON_PADDING, BUTTON_PADDING, BUTTON_PADDING);
+        cell->addWidget(btn);
+        grid->addLayout(cell, row, col++);
+    }
+    ++row;
+    grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
+
+    // Receiver settings: four rows of a label and its choices.
+    const auto no_focus = [](auto* widget) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        return widget;
+    };
+    auto* receiver = new QGridLayout;
+    receiver->addWidget(new QLabel(strings::LBLPROTDISP, _column), 0, 0);
+    _rad_nmea = no_focus(new QRadioButton(strings::LBL_NMEA, _column));
+    _rad_kltr = no_focus(new QRadioButton(strings::LBL_KLTR, _column));
+    // Two flags of their own: a settings file may set both.
+    _rad_nmea->setAutoExclusive(false);
+    _rad_kltr->setAutoExclusive(false);
+    receiver->addWidget(_rad_nmea, 0, 1);
+    receiver->addWidget(_rad_kltr, 0, 2);
+    receiver->addWidget(new QLabel(strings::LBL_SOLUTION_RATE, _column), 1, 0);
+    _grp_rate = new QButtonGroup(this);
+    col = 1;
+    for (int rate : RATES) {
+        auto* btn = no_focus(new QRadioButton(strings::LBL_RATE_HZ.arg(rate), _column));
+        _grp_rate->addButton(btn, rate);
+        receiver->addWidget(btn, 1, col++);
+    }
+    receiver->addWidget(new QLabel(strings::LBL_CONSTELLATION, _column), 2, 0);
+    _chk_gps = no_focus(new QCheckBox(strings::LBL_GPS, _column));
+    _chk_gln = no_focus(new QCheckBox(strings::LBL_GLONASS, _column));
+    receiver->addWidget(_chk_gps, 2, 1);
+    receiver->addWidget(_chk_gln, 2, 2);
+    receiver->addWidget(new QLabel(strings::LBL_RAIM_STATE, _column), 3, 0);
+    _grp_raim = new QButtonGroup(this);
+    auto* raim_on = no_focus(new QRadioButton(strings::LBL_RAIM_ON, _column));
+    auto* raim_off = no_focus(new QRadioButton(strings::LBL_RAIM_OFF, _column));
+    _grp_raim->addButton(raim_on, 1);
+    _grp_raim->addButton(raim_off, 0);
+    receiver->addWidget(raim_on, 3, 1);
+    receiver->addWidget(raim_off, 3, 2);
+    grid->addLayout(receiver, row++, 0, 1, COLUMNS);
+
+    _btn_send_command = no_focus(new QPushButton(strings::BTN_SET, _column));
+    _btn_send_command->setFixedWidth(char_width(_btn_send_command, SET_BUTTON_CHARS));
+    _btn_send_command->setEnabled(false);
+    auto* set_row = new QHBoxLayout;
+    set_row->addSpacing(SET_BUTTON_INDENT);
+    set_row->addWidget(_btn_send_command);
+    set_row->addStretch();
+    grid->addLayout(set_row, row++, 0, 1, COLUMNS);
+    grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
+
+    // Display and logging options.
+    const QStringList formats = format_names();
+    _spn_conformat = new ListSpinBox(formats, 10, _column);
+    _spn_format = new ListSpinBox(strings::POSITION_FORMATS, 6, _column);
+    _spn_units = new ListSpinBox(strings::UNIT_NAMES, 13, _column);
+    _chk_scroll = new QCheckBox(strings::LBL_AUTOSCROLL, _column);
+    _spn_maxlines = new ListSpinBox(MAXLINES, 6, _column);
+    _chk_unusedsat = new QCheckBox(strings::LBLSHOWUNUSED, _column);
+    _chk_datalog = new QCheckBox(strings::LBLDATALOG, _column);
+    _spn_logformat = new ListSpinBox(formats, 20, _column);
+    grid->addWidget(new QLabel(strings::LBLDATADISP, _column), row, 0);
+    grid->addWidget(_spn_conformat, row++, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(new QLabel(strings::LBLDEGFORMAT, _column), row, 0);
+    grid->addWidget(_spn_format, row, 1, Qt::AlignLeft);
+    grid->addWidget(_spn_units, row++, 2, 1, 2, Qt::AlignLeft);
+    grid->addWidget(_chk_scroll, row, 0);
+    grid->addWidget(_spn_maxlines, row++, 1, Qt::AlignLeft);
+    grid->addWidget(_chk_unusedsat, row++, 0, 1, 2);
+    grid->addWidget(_chk_datalog, row, 0);
+    grid->addWidget(_spn_logformat, row++, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
+
+    // Device information: read-only entries stretching to the right edge.
+    const auto device_entry = [&](const QString& label) {
+        auto* entry = new QLineEdit(_column);
+        entry->setReadOnly(true);
+        grid->addWidget(new QLabel(label, _column), row, 0);
+        grid->addWidget(entry, row++, 1, 1, COLUMNS - 1);
+        return entry;
+    };
+    _ent_receiver_model = device_entry(strings::LBL_RECEIVER_MODEL);
+    _ent_factory_number = device_entry(strings::LBL_FACTORY_NUMBER);
+    _ent_physical_number = device_entry(strings::LBL_PHYSICAL_NUMBER);
+    _ent_firmware_version = device_entry(strings::LBL_FIRMWARE_VERSION);
+
+    _btn_read_device = no_focus(new QPushButton(strings::BTN_READ_DEVICE, _column));
+    _btn_read_device->setFixedWidth(char_width(_btn_read_device, READ_BUTTON_CHARS));
+    _btn_read_device->setEnabled(false);
+    _device_buttons = new QGridLayout;
+    _device_buttons->addWidget(_btn_read_device, 0, 0, Qt::AlignLeft);
+    _device_buttons->setColumnStretch(1, 1);
+    grid->addLayout(_device_buttons, row++, 0, 1, COLUMNS);
+
+    auto* logo = new QLabel(_column);
+    logo->setPixmap(
+        QPixmap(IMG_LOGO).scaled(LOGO_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    logo->setFixedSize(LOGO_SIZE);
+    auto* logo_row = new QHBoxLayout;
+    logo_row->setContentsMargins(LOGO_LEFT, LOGO_ABOVE, 0, LOGO_BELOW);
+    logo_row->addWidget(logo);
+    logo_row->addStretch();
+    grid->addLayout(logo_row, row++, 0, 1, COLUMNS);
+
+    _canvas->setWidget(_column);
+    _column->adjustSize();
+}
+
+void SettingsFrame::_attach_events() {
+    connect(frm_serial, &SerialConfigFrame::resized, this, &SettingsFrame::on_expand);
+    connect(_btn_connect, &QToolButton::clicked, this, [this] { _on_connect(CONNECTED); });
+    connect(_btn_connect_file, &QToolButton::clicked, this,
+            [this] { _on_connect(CONNECTED_FILE); });
+    connect(_btn_disconnect, &QToolButton::clicked, this, [this] { _on_connect(DISCONNECTED); });
+    connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::_reset_displays);
+    connect(_rad_nmea, &QRadioButton::clicked, this, [this] { _on_protocol(false); });
+    connect(_rad_kltr, &QRadioButton::clicked, this, [this] { _on_protocol(true); });
+    connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
+    connect(_chk_gln, &QCheckBox::clicked, this, [this] { _on_constellation(false); });
+    connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
+    connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.set_all(); });
+    connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.poll_version(); });
+    connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
+        _solutionrate = rate;
+        _on_change();
+    });
+    connect(_grp_raim, &QButtonGroup::idClicked, this, [this](int state) {
+        _raimstate = state;
+        _on_change();
+    });
+    for (QCheckBox* check : {_chk_scroll, _chk_unusedsat})
+        connect(check, &QCheckBox::toggled, this, &SettingsFrame::_on_change);
+    for (ListSpinBox* box :
+         {_spn_conformat, _spn_format, _spn_units, _spn_maxlines, _spn_logformat})
+        connect(box, &ListSpinBox::current_text_changed, this, &SettingsFrame::_on_change);
+}
+
+void SettingsFrame::reset() {
+    _watching = false;
+    const Configuration& cfg = _app.configuration;
+    _rad_nmea->setChecked(is_truthy(cfg.get("nmeaprot_b")));
+    _rad_kltr->setChecked(is_truthy(cfg.get("kltrprot_b")));
+    _solutionrate = cfg.get("solutionrate_n");
+    _select(_grp_rate, _solutionrate.is_number() ? _solutionrate.get<int>() : -1);
+    _chk_gps->setChecked(is_truthy(cfg.get("usegps_b")));
+    _chk_gln->setChecked(is_truthy(cfg.get("usegln_b")));
+    _raimstate = cfg.get("raimstate_b");
+    _select(_grp_raim, is_truthy(_raimstate) ? 1 : 0);
+    _spn_format->set_current_text(setting_text(cfg.get("degreesformat_s")));
+    _spn_units->set_current_text(setting_text(cfg.get("units_s")));
+    _chk_scroll->setChecked(is_truthy(cfg.get("autoscroll_b")));
+    _spn_maxlines->set_current_text(setting_text(cfg.get("maxlines_n")));
+    _spn_conformat->set_current_text(setting_text(cfg.get("consoleformat_s")));
+    _chk_unusedsat->setChecked(is_truthy(cfg.get("unusedsat_b")));
+    _chk_datalog->setChecked(is_truthy(cfg.get("datalog_b")));
+    _spn_logformat->set_current_text(setting_text(cfg.get("logformat_s")));
+    _logpath = setting_text(cfg.get("logpath_s"));
+    _watching = true;
+    _app.configuration.set("protocol_n", (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
+                                             (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
+}
+
+void SettingsFrame::_select(QButtonGroup* group, int id) {
+    // An exclusive group cannot clear its last choice, so a stored value that none of the
+    // buttons stands for is shown with none selected this way.
+    group->setExclusive(false);
+    for (QAbstractButton* btn : group->buttons()) btn->setChecked(group->id(btn) == id);
+    group->setExclusive(true);
+}
+
+void SettingsFrame::enable_controls(int status) {
+    frm_serial->set_status(status);
+    _btn_connect->setEnabled(status != CONNECTED && status != CONNECTED_FILE && status != NOPORTS);
+    _btn_connect_file->setEnabled(status != CONNECTED && status != CONNECTED_FILE);
+    _btn_disconnect->setEnabled(status != DISCONNECTED);
+    _btn_send_command->setEnabled(status != DISCONNECTED);
+    _btn_read_device->setEnabled(status != DISCONNECTED);
+    _app.frm_banner->_lbl_lpdop->setText(is_truthy(_app.configuration.get("kltrprot_b"))
+                                             ? strings::DOP_CAPTION_KLTR
+                                             : strings::DOP_CAPTION_NMEA);
+}
+
+void SettingsFrame::_on_connect(int conntype) {
+    ConnectionSettings settings;
+    settings.inactivity_timeout = frm_serial->inactivity_timeout();
+    QString connection;
+    if (conntype == CONNECTED) {
+        if (frm_serial->status() == NOPORTS) return;
+        connection = strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc())
+                         .arg(frm_serial->bpsrate());
+        settings.conntype = ConnectionKind::Serial;
+        settings.serial_settings = frm_serial->serial_settings();
+        // The identity request waits in the output queue: the first command once the port opens.
+        _app.poll_version();
+    } else if (conntype == CONNECTED_FILE) {
+        const auto path = _app.file_handler.open_file(
+            strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
+                                    {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
+                                    {strings::FILTER_ALL, QStringLiteral("*.*")}});
+        if (!path) return;
+        _infilepath = *path;
+        connection = *path;
+        settings.conntype = ConnectionKind::File;
+        settings.in_filepath = *path;
+    } else {
+        _app.set_conn_status(DISCONNECTED);
+        _app.stream_handler.stop_read_thread();
+        return;
+    }
+    _app.set_connection(connection, OKCOL);
+    _app.set_status(QString(), OKCOL);
+    _app.set_conn_status(conntype);
+    _reset_displays();
+    _app.stream_handler.start_read_thread(settings);
+}
+
+void SettingsFrame::_reset_displays() {
+    _app.reset_gnssstatus();
+    _app._consoledata.clear();
+    _app._clear_widgets();
+    _app.is_data_rate_20_Hz = false;
+}
+
+void SettingsFrame::_on_protocol(bool kltr_clicked) {
+    // A radio button selects its own flag; the other follows as its complement.
+    _rad_kltr->setChecked(kltr_clicked);
+    _rad_nmea->setChecked(!kltr_clicked);
+    _on_change();
+}
+
+void SettingsFrame::_on_constellation(bool gps_clicked) {
+    // At least one constellation stays chosen.
+    if (!_chk_gps->isChecked() && !_chk_gln->isChecked())
+        (gps_clicked ? _chk_gln : _chk_gps)->setChecked(true);
+    _on_change();
+}
+
+void SettingsFrame::_on_data_log() {
+    _on_change();
+    if (!_chk_datalog->isChecked()) {
+        _app.data_log.close_logfile();
+        _app.set_status(strings::DATALOG_DISABLED, OKCOL);
+        _spn_logformat->setEnabled(true);
+        return;
+    }
+    if (_logpath.isEmpty())
+        _logpath =
+            _app.dialogs
+                ->choose_directory(_app.appmaster, strings::SELECT_DIRECTORY, QDir::homePath())
+                .value_or(QString());
+    if (_logpath.isEmpty()) {
+        _chk_datalog->setChecked(false);  // writes datalog_b 0 and the empty logpath_s
+        _on_change();
+        return;
+    }
+    _on_change();
+    // A folder that cannot take the log (gone, read-only) leaves logging off with the reason.
+    const QString error = _app.data_log.open_logfile(_logpath);
+    if (!error.isEmpty()) {
+        _app.set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
+        logging_stopped();
+        return;
+    }
+    _app.set_status(strings::DATALOG_ENABLED.arg(_logpath), OKCOL);
+    _spn_logformat->setEnabled(false);
+}
+
+void SettingsFrame::logging_stopped() {
+    {
+        const QSignalBlocker quiet(_chk_datalog);
+        _chk_datalog->setChecked(false);
+    }
+    _app.configuration.set("datalog_b", 0);
+    _spn_logformat->setEnabled(true);
+}
+
+void SettingsFrame::show_device_information(const QStringList& fields) {
+    const std::array entries = {_ent_receiver_model, _ent_factory_number, _ent_physical_number,
+                                _ent_firmware_version};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        update_entry_text(*entries[i], fields.value(static_cast<qsizetype>(i)));
+}
+
+void SettingsFrame::_write_protocol() {
+    // Writing the NMEA flag sets the KLTR flag to its complement, so after any change exactly
+    // one protocol is chosen (NMEA when both were set, and no protocol button was clicked).
+    const bool nmea = _rad_nmea->isChecked();
+    _rad_kltr->setChecked(!nmea);
+    Configuration& cfg = _app.configuration;
+    cfg.set("nmeaprot_b", nmea ? 1 : 0);
+    cfg.set("kltrprot_b", nmea ? 0 : 1);
+    cfg.set("protocol_n", nmea ? nmea::NMEA_PROTOCOL : KLTR_PROTOCOL);
+}
+
+void SettingsFrame::_on_change() {
+    if (!_watching) return;
+    _write_protocol();
+    Configuration& cfg = _app.configuration;
+    const auto rate = whole_number(setting_text(_solutionrate));
+    if (!rate) return;
+    cfg.set("solutionrate_n", *rate);
+    cfg.set("usegps_b", _chk_gps->isChecked() ? 1 : 0);
+    cfg.set("usegln_b", _chk_gln->isChecked() ? 1 : 0);
+    cfg.set("raimstate_b", is_truthy(_raimstate) ? 1 : 0);
+    cfg.set("degreesformat_s", _spn_format->current_text().toStdString());
+    cfg.set("units_s", _spn_units->current_text().toStdString());
+    cfg.set("autoscroll_b", _chk_scroll->isChecked() ? 1 : 0);
+    const auto maxlines = whole_number(_spn_maxlines->current_text());
+    if (!maxlines) return;
+    cfg.set("maxlines_n", *maxlines);
+    cfg.set("consoleformat_s", _spn_conformat->current_text().toStdString());
+    cfg.set("unusedsat_b", _chk_unusedsat->isChecked() ? 1 : 0);
+    cfg.set("datalog_b", _chk_datalog->isChecked() ? 1 : 0);
+    cfg.set("logformat_s", _spn_logformat->current_text().toStdString());
+    cfg.set("logpath_s", _logpath.toStdString());
+}
+
+void SettingsFrame::on_expand() {
+    _column->adjustSize();
+}
+
+QSize SettingsFrame::get_size() {
+    _column->adjustSize();
+    return size();
+}
+
+QSize SettingsFrame::sizeHint() const {
+    const QFontMetrics metrics(_app.font_md);
+    const int frame = 2 * frameWidth();
+    return {MINWIDTH * metrics.horizontalAdvance(QLatin1Char('W')) + frame,
+            MINHEIGHT * metrics.lineSpacing() + frame};
+}
+
+void SettingsFrame::resizeEvent(QResizeEvent* event) {
+    DisplayFrame::resizeEvent(event);
+    on_expand();
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers for the panel tests: the App with a chosen set of serial ports, and short ways to read
+// the store and the status bar.
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "orbiscope/core/status_frame.h"
+#include "orbiscope/panels/serialconfig_frame.h"
+#include "orbiscope/panels/settings_frame.h"
+#include "support/app_harness.h"
+
+namespace orbiscope::testing {
+
+inline const nlohmann::ordered_json& stored(const AppHarness& h, const char* key) {
+    return h.app->configuration.get(key);
+}
+
+// The status bar's message without its leading padding.
+inline QString status_message(const AppHarness& h) {
+    return h.app->frm_status->status_label()->text().trimmed();
+}
+
+inline QString write_settings(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.filePath("settings.json");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(content);
+    return path;
+}
+
+inline SettingsFrame& settings_panel(const AppHarness& h) {
+    return *h.app->frm_settings;
+}
+inline SerialConfigFrame& serial_panel(const AppHarness& h) {
+    return *h.app->frm_settings->frm_serial;
+}
+
+}  // namespace orbiscope::testing

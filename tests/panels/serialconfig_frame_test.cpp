@@ -1,0 +1,269 @@
+// The serial port panel: the port list and its preselection, the write-through of every choice,
+// reset and refresh, and the controls' states.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "orbiscope/panels/list_spin_box.h"
+#include "panels/panel_fixture.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace testing;
+
+QStringList lines(const SerialConfigFrame& frame) {
+    QStringList out;
+    for (int i = 0; i < frame.port_list()->count(); ++i) out << frame.port_list()->item(i)->text();
+    return out;
+}
+
+struct PortListCase {
+    const char* name;
+    std::vector<PortRecord> ports;
+    const char* userport;  // nullptr: none
+    QStringList lines;
+    const char* port;
+    const char* port_desc;
+};
+
+class PortList : public ::testing::TestWithParam<PortListCase> {};
+
+TEST_P(PortList, ListsSortsAndPreselects) {
+    const auto& c = GetParam();
+    AppHarness h(std::nullopt, c.ports,
+                 c.userport ? std::optional<QString>(c.userport) : std::nullopt);
+    const SerialConfigFrame& frame = serial_panel(h);
+    EXPECT_EQ(lines(frame), c.lines);
+    EXPECT_EQ(frame.port(), c.port);
+    EXPECT_EQ(frame.port_desc(), c.port_desc);
+    EXPECT_EQ(frame.status(), DISCONNECTED);
+    ASSERT_NE(frame.port_list()->currentItem(), nullptr);
+    EXPECT_TRUE(frame.port_list()->currentItem()->text().startsWith(QString(c.port) + ":"));
+}
+
+const char* CP2105 = "CP2105 Dual USB to UART Bridge Controller";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortList,
+    ::testing::Values(PortListCase{"receiver_found_by_description",
+                                   {{"COM3", CP2105, "USB VID:PID=10c4:ea70"},
+                                    {"COM1", "Communications Port", ""}},
+                                   nullptr,
+                                   {"COM1: Communications Port", QString("COM3: ") + CP2105},
+                                   "COM3",
+                                   CP2105},
+                      PortListCase{"no_match_takes_the_first",
+                                   {{"/dev/ttyS1", "Serial B", ""}, {"/dev/ttyS0", "Serial A", ""}},
+                                   nullptr,
+                                   {"/dev/ttyS0: Serial A", "/dev/ttyS1: Serial B"},
+                                   "/dev/ttyS0",
+                                   "Serial A"},
+                      PortListCase{"earliest_match_wins_whatever_substring",
+                                   {{"/dev/ttyUSB1", "u-blox GNSS receiver", ""},
+                                    {"/dev/ttyUSB0", "FT232R", ""}},
+                                   nullptr,
+                                   {"/dev/ttyUSB0: FT232R", "/dev/ttyUSB1: u-blox GNSS receiver"},
+                                   "/dev/ttyUSB0",
+                                   "FT232R"},
+                      PortListCase{"user_defined_port_in_front",
+                                   {{"COM3", CP2105, ""}},
+                                   "/dev/ttyX",
+                                   {"/dev/ttyX: USER-DEFINED PORT", QString("COM3: ") + CP2105},
+                                   "/dev/ttyX",
+                                   "USER-DEFINED PORT"},
+                      PortListCase{"user_defined_port_already_listed",
+                                   {{"COM3", CP2105, ""}, {"COM1", "Communications Port", ""}},
+                                   "COM1",
+                                   {"COM1: Communications Port", QString("COM3: ") + CP2105},
+                                   "COM3",
+                                   CP2105},
+                      PortListCase{"empty_description_is_device",
+                                   {{"COM5", "", ""}},
+                                   nullptr,
+                                   {"COM5: "},
+                                   "COM5",
+                                   "device"},
+                      PortListCase{"n_a_records_dropped",
+                                   {{"/dev/ttyS4", " N/A ", ""}, {"/dev/ttyS5", "Modem", ""}},
+                                   nullptr,
+                                   {"/dev/ttyS5: Modem"},
+                                   "/dev/ttyS5",
+                                   "Modem"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
+    AppHarness h(std::nullopt, {});
+    SerialConfigFrame& frame = serial_panel(h);
+    EXPECT_EQ(frame.status(), NOPORTS);
+    EXPECT_EQ(status_message(h), "Welcome to Orbiscope for Keltara!");
+    EXPECT_FALSE(frame.port_list()->isEnabled());
+    EXPECT_TRUE(frame.refresh_button()->isEnabled());
+    EXPECT_TRUE(frame.toggle_button()->isEnabled());
+    settings_panel(h)._on_connect(CONNECTED);  // nothing to connect to
+    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+
+    h.ports->records = {{"/dev/ttyUSB0", CP2105, ""}};
+    QTest::mouseClick(frame.refresh_button(), Qt::LeftButton);
+    EXPECT_EQ(frame.status(), DISCONNECTED);
+    EXPECT_TRUE(frame.port_list()->isEnabled());
+    EXPECT_EQ(frame.port(), "/dev/ttyUSB0");
+    // A refresh by the button writes the chosen port at once.
+    EXPECT_EQ(stored(h, "serialport_s"), "/dev/ttyUSB0");
+}
+
+TEST(PortListRefresh, DoesNothingWhileConnected) {
+    for (int status : {CONNECTED, CONNECTED_FILE}) {
+        AppHarness h(std::nullopt, {{"COM3", CP2105, ""}});
+        SerialConfigFrame& frame = serial_panel(h);
+        frame.set_status(status);
+        h.ports->records = {{"COM7", "Another CP2105", ""}};
+        frame.refresh();
+        EXPECT_EQ(lines(frame), QStringList{QString("COM3: ") + CP2105});
+        EXPECT_EQ(frame.port(), "COM3");
+        EXPECT_EQ(frame.status(), status);
+    }
+}
+
+TEST(PortChoice, HandPickedLineIsCutAtTheFirstColon) {
+    AppHarness h(std::nullopt,
+                 {{"COM3", "CP2105", ""}, {"COM1", "Communications Port", ""}, {"X:9", "odd", ""}});
+    SerialConfigFrame& frame = serial_panel(h);
+    ASSERT_EQ(frame.port_desc(), "CP2105");  // chosen by the refresh
+    frame.port_list()->setCurrentRow(0);
+    EXPECT_EQ(frame.port(), "COM1");
+    frame.port_list()->setCurrentRow(1);
+    EXPECT_EQ(frame.port(), "COM3");
+    EXPECT_EQ(frame.port_desc(), " CP2105");  // the blank after the colon stays
+    EXPECT_EQ(stored(h, "serialport_s"), "COM3");
+    frame.port_list()->setCurrentRow(2);
+    EXPECT_EQ(frame.port(), "X");
+    EXPECT_EQ(frame.port_desc(), "9: odd");
+}
+
+struct ChoiceCase {
+    const char* name;
+    ListSpinBox* (SerialConfigFrame::*box)() const;
+    const char* choice;
+    const char* key;
+    nlohmann::ordered_json stored;
+};
+
+class Choice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(Choice, StepsToAChoiceAndStoresItsCode) {
+    const auto& c = GetParam();
+    AppHarness h;
+    SerialConfigFrame& frame = serial_panel(h);
+    ListSpinBox* box = (frame.*c.box)();
+    int steps = 0;
+    do {
+        box->stepBy(1);
+    } while (box->current_text() != c.choice && ++steps < box->values().size());
+    ASSERT_EQ(box->current_text(), c.choice);
+    EXPECT_EQ(stored(h, c.key), c.stored);
+    EXPECT_EQ(stored(h, c.key).type(), c.stored.type());
+    // Every other key is written with it, in its own form.
+    EXPECT_EQ(stored(h, "serialport_s"), "/dev/ttyS0");
+    EXPECT_EQ(stored(h, "stopbits_f").type(), nlohmann::ordered_json::value_t::number_float);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Choice,
+    ::testing::Values(
+        ChoiceCase{"stop_bits_2", &SerialConfigFrame::stopbits_box, "2", "stopbits_f", 2.0},
+        ChoiceCase{"stop_bits_1_5", &SerialConfigFrame::stopbits_box, "1.5", "stopbits_f", 1.5},
+        ChoiceCase{"parity_even", &SerialConfigFrame::parity_box, "Even", "parity_s", "E"},
+        ChoiceCase{"parity_space", &SerialConfigFrame::parity_box, "Space", "parity_s", "S"},
+        ChoiceCase{"msgmode_poll", &SerialConfigFrame::msgmode_box, "POLL", "msgmode_n", 2},
+        ChoiceCase{"rate_9600", &SerialConfigFrame::bpsrate_box, "9600", "bpsrate_n", 9600},
+        ChoiceCase{"inactivity_30", &SerialConfigFrame::inactivity_box, "30",
+                   "inactivity_timeout_n", 30},
+        ChoiceCase{"timeout_0", &SerialConfigFrame::timeout_box, "0", "timeout_f", 0.0},
+        ChoiceCase{"timeout_none", &SerialConfigFrame::timeout_box, "None", "timeout_f", -1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimeoutNone, NeverBlocksTheLaterKeysAndReadsBackAfterReset) {
+    AppHarness h;
+    SerialConfigFrame& frame = serial_panel(h);
+    frame.timeout_box()->set_current_text("20");
+    frame.timeout_box()->stepBy(1);  // "None"
+    frame.inactivity_box()->stepBy(1);
+    EXPECT_EQ(stored(h, "timeout_f"), -1.0);
+    EXPECT_EQ(stored(h, "inactivity_timeout_n"), 1);
+    EXPECT_EQ(frame.timeout(), std::nullopt);
+
+    frame.timeout_box()->set_current_text("0.1");
+    frame.reset();
+    EXPECT_EQ(frame.timeout_box()->current_text(), "None");
+    EXPECT_EQ(frame.serial_settings().timeout, std::nullopt);
+}
+
+TEST(WriteThrough, StopsAtTheFirstValueThatDoesNotConvert) {
+    AppHarness h;
+    QWidget parent;
+    SerialConfigOptions options;
+    options.bpsrates = {"fast"};
+    SerialConfigFrame frame(*h.app, *h.ports, &parent, options);
+    frame.bpsrate_box()->set_current_text("fast");
+    frame.userport_entry()->setText("/dev/ttyQ");
+    EXPECT_EQ(stored(h, "userport_s"), "/dev/ttyQ");  // before the bad value: written
+    frame.parity_box()->stepBy(1);
+    EXPECT_EQ(stored(h, "bpsrate_n"), 230400);  // the bad value and all after it: not written
+    EXPECT_EQ(stored(h, "parity_s"), "N");
+}
+
+TEST(Reset, ShowsALoadedFileAndWritesNothingBack) {
+    QTemporaryDir dir;
+    const QString path =
+        write_settings(dir, R"({"serialport_s": "/dev/ttyGONE", "bpsrate_n": 9600, "stopbits_f": 1,
+                 "parity_s": "O", "msgmode_n": 3, "xonxoff_b": true, "timeout_f": 2})");
+    AppHarness h;
+    h.dialogs->paths.push_back(path);
+    h.app->load_config();
+    SerialConfigFrame& frame = serial_panel(h);
+    EXPECT_EQ(frame.bpsrate_box()->current_text(), "9600");
+    EXPECT_EQ(frame.stopbits_box()->current_text(), "1");
+    EXPECT_EQ(frame.parity_box()->current_text(), "Odd");
+    EXPECT_EQ(frame.msgmode_box()->current_text(), "SETPOLL");
+    EXPECT_TRUE(frame.xonxoff_check()->isChecked());
+    EXPECT_EQ(frame.timeout_box()->current_text(), "2");
+    // The refresh chose another port, yet the store keeps the file's values.
+    EXPECT_EQ(frame.port(), "/dev/ttyS0");
+    EXPECT_EQ(stored(h, "serialport_s"), "/dev/ttyGONE");
+    EXPECT_EQ(stored(h, "stopbits_f"), 1);
+    EXPECT_EQ(stored(h, "xonxoff_b"), true);
+}
+
+TEST(Controls, AdvancedPartTogglesAndControlsFollowTheStatus) {
+    AppHarness h;
+    SerialConfigFrame& frame = serial_panel(h);
+    h.window->show();
+    EXPECT_FALSE(frame.advanced_part()->isVisible());
+    const qint64 icon_before = frame.toggle_button()->icon().cacheKey();
+    const int column_height = frame.parentWidget()->height();
+    QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
+    EXPECT_TRUE(frame.advanced_part()->isVisible());
+    // The settings panel's scrolling column grows with it.
+    EXPECT_GT(frame.parentWidget()->height(), column_height);
+    EXPECT_NE(frame.toggle_button()->icon().cacheKey(), icon_before);
+    QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
+    EXPECT_FALSE(frame.advanced_part()->isVisible());
+
+    frame.set_status(CONNECTED);
+    for (QWidget* w : std::initializer_list<QWidget*>{frame.port_list(), frame.bpsrate_box(),
+                                                      frame.rtscts_check(), frame.userport_entry()})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(frame.refresh_button()->isEnabled());
+    EXPECT_TRUE(frame.toggle_button()->isEnabled());
+    frame.set_status(DISCONNECTED);
+    EXPECT_TRUE(frame.bpsrate_box()->isEnabled());
+    EXPECT_TRUE(frame.bpsrate_box()->isReadOnly());
+}
+
+}  // namespace
+}  // namespace orbiscope

@@ -1,0 +1,143 @@
+// The settings panel driving a real connection: the simulator on a pseudo-terminal reached
+// through the user-defined port, and a recording replayed through the file button.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
+#include "panels/panel_fixture.h"
+#include "support/sim_process.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace testing;
+
+constexpr int WAIT_MS = 15000;
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString connection_text(const AppHarness& h) {
+    return h.app->frm_status->connection_label()->text().trimmed();
+}
+
+// Two position records one after the other, 100 ms apart: KLTR output at 10 Hz.
+bool kltr_at_10_hz(const ConsoleRows& rows) {
+    const Message_x* previous = nullptr;
+    for (const auto& [raw, parsed] : rows) {
+        const auto* x = dynamic_cast<const Message_x*>(parsed.get());
+        if (x && previous && x->rcv_time - previous->rcv_time == 100) return true;
+        if (x) previous = x;
+    }
+    return false;
+}
+
+bool record(const QString& path, int epochs) {
+    QProcess sim;
+    sim.start(QString::fromStdString(SimProcess::program()),
+              {"--output", path, "--epochs", QString::number(epochs)});
+    return sim.waitForFinished(WAIT_MS) && sim.exitCode() == 0;
+}
+
+class SerialConnection : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(sim.device().empty());
+        h.window->show();
+    }
+    SimProcess sim;
+    // No port of the system's own: the simulator's terminal is the user-defined port.
+    AppHarness h{std::nullopt, {}, QString::fromStdString(sim.device())};
+};
+
+TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
+    SettingsFrame& panel = settings_panel(h);
+    const QString port = QString::fromStdString(sim.device());
+    ASSERT_EQ(panel.frm_serial->port(), port);
+
+    click(panel._btn_connect);
+    EXPECT_EQ(connection_text(h), port + ":USER-DEFINED PORT @ 230400");
+    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    EXPECT_FALSE(panel._btn_connect->isEnabled());
+    EXPECT_FALSE(panel._btn_connect_file->isEnabled());
+    EXPECT_TRUE(panel._btn_disconnect->isEnabled());
+    EXPECT_TRUE(panel._btn_send_command->isEnabled());
+    EXPECT_FALSE(panel.frm_serial->port_list()->isEnabled());
+
+    // The identity request queued on connecting is answered into the four entries.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel._ent_firmware_version->text().isEmpty(), WAIT_MS);
+    EXPECT_FALSE(panel._ent_receiver_model->text().isEmpty());
+    EXPECT_FALSE(panel._ent_factory_number->text().isEmpty());
+    EXPECT_FALSE(panel._ent_physical_number->text().isEmpty());
+
+    click(panel._btn_clear);
+    EXPECT_EQ(panel._ent_receiver_model->text(), "");
+    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    click(panel._btn_read_device);
+    QTRY_VERIFY_WITH_TIMEOUT(!panel._ent_receiver_model->text().isEmpty(), WAIT_MS);
+
+    click(panel._rad_kltr);
+    click(panel._grp_rate->button(10));
+    click(panel._btn_send_command);
+    EXPECT_EQ(status_message(h), "Settings messages sent");
+    QTRY_VERIFY_WITH_TIMEOUT(kltr_at_10_hz(h.app->_consoledata), WAIT_MS);
+
+    click(panel._btn_disconnect);
+    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(connection_text(h), "Not connected");
+    EXPECT_TRUE(panel._btn_connect->isEnabled());
+    EXPECT_FALSE(panel._btn_send_command->isEnabled());
+    EXPECT_TRUE(panel.frm_serial->port_list()->isEnabled());
+}
+
+TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("recording.log");
+    ASSERT_TRUE(record(recording, 20));
+    QTemporaryDir logs;
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+
+    h.dialogs->paths.push_back(logs.path());
+    click(panel._chk_datalog);
+    ASSERT_EQ(stored(h, "datalog_b"), 1);
+
+    h.dialogs->paths.push_back(recording);
+    click(panel._btn_connect_file);
+    EXPECT_EQ(connection_text(h), recording);
+    EXPECT_EQ(h.app->conn_status(), CONNECTED_FILE);
+    EXPECT_FALSE(panel._btn_connect->isEnabled());
+    EXPECT_FALSE(panel._btn_connect_file->isEnabled());
+    EXPECT_TRUE(panel._btn_disconnect->isEnabled());
+    EXPECT_TRUE(panel._btn_read_device->isEnabled());
+
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    EXPECT_EQ(status_message(h), "End of file reached");
+    EXPECT_TRUE(panel._btn_connect_file->isEnabled());
+
+    // The "Binary" log of the replay holds the recording's bytes.
+    const QStringList written = QDir(logs.path()).entryList({"orbisdata-*.log"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    QFile log(QDir(logs.path()).filePath(written.front()));
+    QFile original(recording);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_GT(log.size(), 0);
+    EXPECT_TRUE(original.readAll().startsWith(log.readAll()));
+}
+
+}  // namespace
+}  // namespace orbiscope

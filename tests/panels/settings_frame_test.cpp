@@ -1,0 +1,289 @@
+// The settings panel: write-through of every control, the protocol and constellation
+// interlocks, the controls per connection status, the file dialog, data logging and the reset.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/panels/list_spin_box.h"
+#include "panels/panel_fixture.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace testing;
+using json = nlohmann::ordered_json;
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    click(panel._rad_kltr);
+    EXPECT_EQ(stored(h, "kltrprot_b"), 1);
+    EXPECT_EQ(stored(h, "nmeaprot_b"), 0);
+    EXPECT_EQ(stored(h, "protocol_n"), 128);
+    EXPECT_FALSE(panel._rad_nmea->isChecked());
+    click(panel._rad_kltr);  // clicking the chosen one keeps it chosen
+    EXPECT_TRUE(panel._rad_kltr->isChecked());
+    EXPECT_EQ(stored(h, "kltrprot_b"), 1);
+    // The banner's dilution caption follows at the next connection-status change.
+    panel.enable_controls(DISCONNECTED);
+    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
+    click(panel._rad_nmea);
+    EXPECT_EQ(stored(h, "kltrprot_b"), 0);
+    EXPECT_EQ(stored(h, "nmeaprot_b"), 1);
+    EXPECT_EQ(stored(h, "protocol_n"), 1);
+    panel.enable_controls(DISCONNECTED);
+    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
+}
+
+TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {
+    QTemporaryDir dir;
+    const QString path = write_settings(dir, R"({"nmeaprot_b": 1, "kltrprot_b": 1})");
+    {
+        AppHarness h(path);
+        SettingsFrame& panel = settings_panel(h);
+        EXPECT_TRUE(panel._rad_nmea->isChecked());
+        EXPECT_TRUE(panel._rad_kltr->isChecked());
+        EXPECT_EQ(stored(h, "protocol_n"), 129);
+        panel._spn_units->stepBy(1);  // any other change leaves NMEA chosen
+        EXPECT_EQ(stored(h, "nmeaprot_b"), 1);
+        EXPECT_EQ(stored(h, "kltrprot_b"), 0);
+        EXPECT_EQ(stored(h, "protocol_n"), 1);
+        EXPECT_FALSE(panel._rad_kltr->isChecked());
+    }
+    AppHarness h(path);
+    h.window->show();
+    click(settings_panel(h)._rad_kltr);
+    EXPECT_EQ(stored(h, "nmeaprot_b"), 0);
+    EXPECT_EQ(stored(h, "kltrprot_b"), 1);
+    EXPECT_EQ(stored(h, "protocol_n"), 128);
+}
+
+TEST(Constellations, AtLeastOneStaysChosen) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    click(panel._chk_gps);
+    EXPECT_EQ(stored(h, "usegps_b"), 0);
+    EXPECT_EQ(stored(h, "usegln_b"), 1);
+    click(panel._chk_gln);
+    EXPECT_TRUE(panel._chk_gps->isChecked());
+    EXPECT_FALSE(panel._chk_gln->isChecked());
+    EXPECT_EQ(stored(h, "usegps_b"), 1);
+    EXPECT_EQ(stored(h, "usegln_b"), 0);
+}
+
+TEST(WriteThrough, EveryControlWritesItsKeyAtOnce) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    h.app->configuration.set("legend_b", 0);  // toggled on the signal graph, not here
+
+    click(panel._grp_rate->button(10));
+    EXPECT_EQ(stored(h, "solutionrate_n"), 10);
+    click(panel._grp_raim->button(0));
+    EXPECT_EQ(stored(h, "raimstate_b"), 0);
+    panel._spn_format->stepBy(3);
+    EXPECT_EQ(stored(h, "degreesformat_s"), "ECEF");
+    panel._spn_units->stepBy(1);
+    EXPECT_EQ(stored(h, "units_s"), "Imperial knots");
+    click(panel._chk_scroll);
+    EXPECT_EQ(stored(h, "autoscroll_b"), 0);
+    panel._spn_maxlines->stepBy(-1);  // from 100, the last value, back to 2000
+    EXPECT_EQ(stored(h, "maxlines_n"), 2000);
+    panel._spn_conformat->stepBy(2);
+    EXPECT_EQ(stored(h, "consoleformat_s"), "Hex String");
+    click(panel._chk_unusedsat);
+    EXPECT_EQ(stored(h, "unusedsat_b"), 0);
+    panel._spn_logformat->stepBy(-1);
+    EXPECT_EQ(stored(h, "logformat_s"), "Parsed");
+
+    EXPECT_EQ(stored(h, "legend_b"), 0);
+    for (const char* flag : {"solutionrate_n", "autoscroll_b", "maxlines_n", "datalog_b"})
+        EXPECT_TRUE(stored(h, flag).is_number_integer()) << flag;
+}
+
+TEST(WriteThrough, ARateNoButtonStandsForIsKeptAndLaterKeysStillWritten) {
+    QTemporaryDir dir;
+    AppHarness h(write_settings(dir, R"({"solutionrate_n": 5})"));
+    SettingsFrame& panel = settings_panel(h);
+    EXPECT_EQ(panel._grp_rate->checkedId(), -1);
+    panel._spn_units->stepBy(1);
+    EXPECT_EQ(stored(h, "solutionrate_n"), 5);
+    EXPECT_EQ(stored(h, "units_s"), "Imperial knots");
+}
+
+struct EnableCase {
+    int status;
+    bool usb, file, stop, set, read;
+};
+
+class EnableControls : public ::testing::TestWithParam<EnableCase> {};
+
+TEST_P(EnableControls, FollowTheConnectionStatus) {
+    const auto& c = GetParam();
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    panel.enable_controls(c.status);
+    EXPECT_EQ(panel._btn_connect->isEnabled(), c.usb);
+    EXPECT_EQ(panel._btn_connect_file->isEnabled(), c.file);
+    EXPECT_EQ(panel._btn_disconnect->isEnabled(), c.stop);
+    EXPECT_EQ(panel._btn_send_command->isEnabled(), c.set);
+    EXPECT_EQ(panel._btn_read_device->isEnabled(), c.read);
+    EXPECT_TRUE(panel._btn_clear->isEnabled());
+    EXPECT_TRUE(panel._spn_units->isEnabled());
+    EXPECT_TRUE(panel._rad_kltr->isEnabled());
+    EXPECT_EQ(panel.frm_serial->status(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, EnableControls,
+    ::testing::Values(EnableCase{DISCONNECTED, true, true, false, false, false},
+                      EnableCase{CONNECTED, false, false, true, true, true},
+                      EnableCase{CONNECTED_FILE, false, false, true, true, true},
+                      EnableCase{NOPORTS, false, true, true, true, true}));
+
+TEST(EnableControls, InitialStates) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    EXPECT_TRUE(panel._btn_connect->isEnabled());
+    EXPECT_TRUE(panel._btn_connect_file->isEnabled());
+    EXPECT_TRUE(panel._btn_clear->isEnabled());
+    EXPECT_FALSE(panel._btn_disconnect->isEnabled());
+    EXPECT_FALSE(panel._btn_send_command->isEnabled());
+    EXPECT_FALSE(panel._btn_read_device->isEnabled());
+    EXPECT_EQ(panel._btn_connect->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(panel._rad_nmea->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Connect, CancellingTheReplayDialogChangesNothing) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    click(panel._btn_connect_file);
+    ASSERT_EQ(h.dialogs->requests.size(), 1u);
+    const auto& request = h.dialogs->requests.front();
+    EXPECT_EQ(request.title, "Open DATALOG File");
+    const FileFilters expected = {
+        {"datalog files", "*.log"}, {"u-center logs", "*.ubx"}, {"all files", "*.*"}};
+    EXPECT_EQ(request.filters, expected);
+    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_FALSE(panel.infilepath().has_value());
+    EXPECT_TRUE(panel._btn_connect_file->isEnabled());
+}
+
+TEST(Connect, SerialWithNoPortsDoesNothing) {
+    AppHarness h(std::nullopt, {});
+    settings_panel(h)._on_connect(CONNECTED);
+    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "");
+}
+
+TEST(Clear, EmptiesTheDeviceInformation) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    for (QLineEdit* entry : {panel._ent_receiver_model, panel._ent_factory_number,
+                             panel._ent_physical_number, panel._ent_firmware_version}) {
+        EXPECT_TRUE(entry->isReadOnly());
+        entry->setText("x");
+    }
+    h.app->is_data_rate_20_Hz = true;
+    click(panel._btn_clear);
+    for (QLineEdit* entry : {panel._ent_receiver_model, panel._ent_factory_number,
+                             panel._ent_physical_number, panel._ent_firmware_version})
+        EXPECT_EQ(entry->text(), "");
+    EXPECT_FALSE(h.app->is_data_rate_20_Hz);
+}
+
+TEST(DataLogging, CancelledDirectoryLeavesLoggingOff) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    click(panel._chk_datalog);
+    ASSERT_EQ(h.dialogs->requests.size(), 1u);
+    EXPECT_EQ(h.dialogs->requests.front().kind, "directory");
+    EXPECT_EQ(h.dialogs->requests.front().title, "Select Directory");
+    EXPECT_FALSE(panel._chk_datalog->isChecked());
+    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_EQ(stored(h, "logpath_s"), "");
+    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+}
+
+TEST(DataLogging, OnWithAChosenDirectoryThenOff) {
+    QTemporaryDir logs;
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    h.dialogs->paths.push_back(logs.path());
+    click(panel._chk_datalog);
+    EXPECT_EQ(stored(h, "datalog_b"), 1);
+    EXPECT_EQ(stored(h, "logpath_s"), logs.path().toStdString());
+    EXPECT_EQ(status_message(h), "Data logging enabled: " + logs.path());
+    EXPECT_FALSE(panel._spn_logformat->isEnabled());
+
+    click(panel._chk_datalog);
+    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_EQ(status_message(h), "Data logging disabled");
+    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+
+    click(panel._chk_datalog);  // the directory chosen once is used without asking
+    EXPECT_EQ(h.dialogs->requests.size(), 1u);
+    EXPECT_EQ(stored(h, "datalog_b"), 1);
+}
+
+TEST(DataLogging, AFolderThatCannotTakeTheLogLeavesLoggingOff) {
+    QTemporaryDir dir;
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.window->show();
+    h.dialogs->paths.push_back(dir.filePath("gone"));
+    click(panel._chk_datalog);
+    EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
+        << status_message(h).toStdString();
+    EXPECT_FALSE(panel._chk_datalog->isChecked());
+    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+}
+
+TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
+    QTemporaryDir dir;
+    const QString path = write_settings(
+        dir, R"({"degreesformat_s": "D.M.S", "units_s": "Metric kmph", "maxlines_n": 500,
+                 "usegps_b": 0, "raimstate_b": 0, "solutionrate_n": 20, "bpsrate_n": 115200})");
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    h.dialogs->paths.push_back(path);
+    h.app->load_config();
+    EXPECT_EQ(panel._spn_format->current_text(), "D.M.S");
+    EXPECT_EQ(panel._spn_units->current_text(), "Metric kmph");
+    EXPECT_EQ(panel._spn_maxlines->current_text(), "500");
+    EXPECT_FALSE(panel._chk_gps->isChecked());
+    EXPECT_EQ(panel._grp_raim->checkedId(), 0);
+    EXPECT_EQ(panel._grp_rate->checkedId(), 20);
+    EXPECT_EQ(panel.frm_serial->bpsrate_box()->current_text(), "115200");
+    EXPECT_EQ(stored(h, "protocol_n"), 1);  // recomputed from the flags
+}
+
+TEST(Size, AsksForItsShareOfTheMediumFont) {
+    AppHarness h;
+    const QFontMetrics metrics(h.app->font_md);
+    const QSize hint = settings_panel(h).sizeHint();
+    EXPECT_GE(hint.width(), SettingsFrame::MINWIDTH * metrics.horizontalAdvance('W'));
+    EXPECT_GE(hint.height(), SettingsFrame::MINHEIGHT * metrics.lineSpacing());
+}
+
+}  // namespace
+}  // namespace orbiscope

@@ -1,0 +1,15 @@
+#pragma once
+// A fixed list of serial ports that a test can change between refreshes.
+#include <vector>
+
+#include "orbiscope/panels/port_enumerator.h"
+
+namespace orbiscope::testing {
+
+class FakePortEnumerator : public PortEnumerator {
+  public:
+    std::vector<PortRecord> records;
+    std::vector<PortRecord> ports() const override { return records; }
+};
+
+}  // namespace orbiscope::testing
