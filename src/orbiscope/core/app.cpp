@@ -87,9 +87,11 @@ App::App(QMainWindow* appmaster_, AppOptions options)
 }
 
 App::~App() {
-    // The frames and dialogs reach back into the App, so they go first.
+    // The frames and dialogs reach back into the App, so they go first. The central widget is
+    // deleted directly, not taken from the window: when the window itself is being destroyed its
+    // layout is already gone and takeCentralWidget() would touch freed memory.
     for (auto& [name, entry] : dialog_state.state) delete entry.dlg;
-    delete appmaster->takeCentralWidget();
+    delete _central.data();
 }
 
 void App::_body() {
@@ -103,6 +105,7 @@ void App::_body() {
     appmaster->setMenuBar(menu);
 
     auto* central = new QWidget(appmaster);
+    _central = central;
     _grid = new QGridLayout(central);
     // Every widget keeps LAYOUT_PADDING pixels on each side.
     _grid->setContentsMargins(LAYOUT_PADDING, LAYOUT_PADDING, LAYOUT_PADDING, LAYOUT_PADDING);

@@ -3,6 +3,7 @@
 // the receiving end of the reader thread. Built once by the entry point on the main window.
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -158,6 +159,8 @@ class App : public QObject, public StreamEvents {
     void _queue_command(Bytes frame);
 
     QGridLayout* _grid = nullptr;
+    // The window's central widget holding the frames; deleted by the App (see ~App).
+    QPointer<QWidget> _central;
     int _conn_status = DISCONNECTED;
     bool _exiting = false;
 };
