@@ -58,7 +58,7 @@ TEST(NmeaOutput, EveryEpochParsesInTheReceiversOrder) {
 
 TEST(NmeaOutput, SentencesCarryTheEpochsSolution) {
     const Epoch epoch = first_epoch({});
-    const auto sentences = encode_nmea_epoch(epoch, kAllSentences);
+    const auto sentences = encode_nmea_epoch(epoch, orbiscope::NMEA_ALL_SENTENCES);
     const auto rmc = parsed(sentences.at(0));
     const auto gga = parsed(sentences.at(1));
     EXPECT_NEAR(number(gga, "lat"), epoch.fix.position.lat_deg, 1e-6);
@@ -78,7 +78,7 @@ TEST(NmeaOutput, WestAndSouthAreSignedAndFarEastWraps) {
     ReceiverSettings settings;
     for (const Geodetic where : {Geodetic{-33.9, -70.6, 500}, Geodetic{10.5, 289.4, 0}}) {
         const Epoch epoch = first_epoch(settings, where);
-        const auto gll = parsed(encode_nmea_epoch(epoch, kFlagGll).at(0));
+        const auto gll = parsed(encode_nmea_epoch(epoch, orbiscope::NMEAFlags::GLL).at(0));
         EXPECT_NEAR(number(gll, "lat"), epoch.fix.position.lat_deg, 1e-6);
         const double lon = epoch.fix.position.lon_deg;
         EXPECT_NEAR(number(gll, "lon"), lon > 180 ? lon - 360 : lon, 1e-6);
@@ -90,7 +90,8 @@ TEST(NmeaOutput, GsaAndGsvDescribeTheTrackedSatellites) {
     int used[2] = {};
     int in_view[2] = {};
     std::vector<int> gsv_numbers;
-    for (const auto& sentence : encode_nmea_epoch(epoch, kFlagGsa | kFlagGsv)) {
+    for (const auto& sentence :
+         encode_nmea_epoch(epoch, orbiscope::NMEAFlags::GSA | orbiscope::NMEAFlags::GSV)) {
         const auto message = parsed(sentence);
         if (message->sentence_type() == "GSA") {
             const int system = text(message, "systemId") == "2" ? 1 : 0;
@@ -122,12 +123,14 @@ TEST(NmeaOutput, ConstellationModeLimitsWhatIsReported) {
         int mode;
         bool gps, glonass;
     };
-    for (const Case c : {Case{kBothConstellations, true, true}, Case{kGpsOnly, true, false},
-                         Case{kGlonassOnly, false, true}}) {
+    for (const Case c : {Case{orbiscope::MODE_GPS_GLONASS, true, true},
+                         Case{orbiscope::MODE_GPS_ONLY, true, false},
+                         Case{orbiscope::MODE_GLONASS_ONLY, false, true}}) {
         ReceiverSettings settings;
         settings.constellation_mode = c.mode;
         bool saw_gps = false, saw_glonass = false;
-        for (const auto& sentence : encode_nmea_epoch(first_epoch(settings), kAllSentences)) {
+        for (const auto& sentence :
+             encode_nmea_epoch(first_epoch(settings), orbiscope::NMEA_ALL_SENTENCES)) {
             const auto message = parsed(sentence);
             if (message->sentence_type() == "GSA") {
                 (text(message, "systemId") == "2" ? saw_glonass : saw_gps) = true;
@@ -146,9 +149,9 @@ TEST(NmeaOutput, SentenceFlagsChooseTheSentences) {
         std::vector<std::string> types;
     };
     const Case cases[] = {
-        {kFlagGga | kFlagRmc, {"RMC", "GGA"}},
-        {kFlagZda, {"ZDA"}},
-        {kFlagGns | kFlagVtg | kFlagGll, {"VTG", "GLL", "GNS"}},
+        {orbiscope::NMEAFlags::GGA | orbiscope::NMEAFlags::RMC, {"RMC", "GGA"}},
+        {orbiscope::NMEAFlags::ZDA, {"ZDA"}},
+        {kFlagGns | orbiscope::NMEAFlags::VTG | orbiscope::NMEAFlags::GLL, {"VTG", "GLL", "GNS"}},
         {0, {}},
     };
     const Epoch epoch = first_epoch({});
@@ -172,6 +175,6 @@ TEST(NmeaOutput, MinutesThatRoundToSixtyCarryIntoTheDegrees) {
     Epoch epoch = first_epoch({});
     epoch.fix.position.lat_deg = 54.99999999;
     epoch.fix.position.lon_deg = 37.0;
-    const auto gll = encode_nmea_epoch(epoch, kFlagGll).at(0);
+    const auto gll = encode_nmea_epoch(epoch, orbiscope::NMEAFlags::GLL).at(0);
     EXPECT_NE(gll.find("5500.00000,N,03700.00000,E"), std::string::npos) << gll;
 }

@@ -12,7 +12,7 @@ TEST(Options, DefaultsAreTheReceiversStartState) {
     EXPECT_TRUE(o.pty);
     EXPECT_EQ(o.receiver.protocol, OutputProtocol::nmea);
     EXPECT_EQ(o.receiver.rate_hz, 1);
-    EXPECT_EQ(o.receiver.constellation_mode, kBothConstellations);
+    EXPECT_EQ(o.receiver.constellation_mode, orbiscope::MODE_GPS_GLONASS);
     EXPECT_EQ(o.motion, Motion::stationary);
     EXPECT_FALSE(o.epochs);
     EXPECT_FALSE(o.seconds);

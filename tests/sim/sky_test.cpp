@@ -93,7 +93,8 @@ TEST(Sky, ConstellationModeDecidesWhatIsTracked) {
         int mode;
         bool gps, glonass;
     };
-    for (const Case c : {Case{kGpsOnly, true, false}, Case{kGlonassOnly, false, true}}) {
+    for (const Case c : {Case{orbiscope::MODE_GPS_ONLY, true, false},
+                         Case{orbiscope::MODE_GLONASS_ONLY, false, true}}) {
         EpochBuilder builder(fixture::kStartMs, kDefaultPosition, Motion::stationary, 1);
         ReceiverSettings settings;
         settings.constellation_mode = c.mode;

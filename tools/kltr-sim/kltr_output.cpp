@@ -29,8 +29,8 @@ double l2_wavelength(const SatelliteView& v) {
 
 // The constellation coding of the solution record: 2 both, 4 GLONASS only, 0 GPS only.
 int used_groups(int mode) {
-    if (mode == kGlonassOnly) return 4;
-    if (mode == kGpsOnly) return 0;
+    if (mode == orbiscope::MODE_GLONASS_ONLY) return 4;
+    if (mode == orbiscope::MODE_GPS_ONLY) return 0;
     return 2;
 }
 

@@ -116,27 +116,27 @@ std::vector<Bytes> encode_nmea_epoch(const Epoch& epoch, std::uint16_t flags) {
     const bool glonass = constellation_in_use(epoch.constellation_mode, kFirstGlonass);
     std::vector<Bytes> out;
 
-    if (flags & kFlagRmc)
+    if (flags & orbiscope::NMEAFlags::RMC)
         out.push_back(nmea_sentence(format(
             "GNRMC,%s,%c,%s,%.3f,%.2f,%02d%02d%02d,,,%c", utc.time.c_str(), epoch.valid ? 'A' : 'V',
             where.c_str(), knots, epoch.fix.course_deg, utc.date.tm_mday, utc.date.tm_mon + 1,
             utc.date.tm_year % 100, mode_letter(epoch))));
-    if (flags & kFlagGga)
+    if (flags & orbiscope::NMEAFlags::GGA)
         out.push_back(nmea_sentence(format(
             "GNGGA,%s,%s,%d,%02d,%s,%.2f,M,0.0,M,,", utc.time.c_str(), where.c_str(),
             epoch.valid ? 1 : 0, used_count(epoch), dop(epoch.dop.hdop, epoch).c_str(), height)));
-    if (flags & kFlagGsa) {
+    if (flags & orbiscope::NMEAFlags::GSA) {
         if (gps) add_gsa(out, epoch, false);
         if (glonass) add_gsa(out, epoch, true);
     }
-    if (flags & kFlagGsv) {
+    if (flags & orbiscope::NMEAFlags::GSV) {
         if (gps) add_gsv(out, epoch, false);
         if (glonass) add_gsv(out, epoch, true);
     }
-    if (flags & kFlagVtg)
+    if (flags & orbiscope::NMEAFlags::VTG)
         out.push_back(nmea_sentence(format("GNVTG,%.2f,T,,M,%.3f,N,%.3f,K,%c", epoch.fix.course_deg,
                                            knots, epoch.fix.speed_mps * 3.6, mode_letter(epoch))));
-    if (flags & kFlagGll)
+    if (flags & orbiscope::NMEAFlags::GLL)
         out.push_back(nmea_sentence(format("GNGLL,%s,%s,%c,%c", where.c_str(), utc.time.c_str(),
                                            epoch.valid ? 'A' : 'V', mode_letter(epoch))));
     if (flags & kFlagGns) {
@@ -146,7 +146,7 @@ std::vector<Bytes> encode_nmea_epoch(const Epoch& epoch, std::uint16_t flags) {
                                            where.c_str(), gps_mode, glonass_mode, used_count(epoch),
                                            dop(epoch.dop.hdop, epoch).c_str(), height)));
     }
-    if (flags & kFlagZda)
+    if (flags & orbiscope::NMEAFlags::ZDA)
         out.push_back(
             nmea_sentence(format("GNZDA,%s,%02d,%02d,%04d,00,00", utc.time.c_str(),
                                  utc.date.tm_mday, utc.date.tm_mon + 1, utc.date.tm_year + 1900)));
