@@ -2,16 +2,14 @@
 // the sky view with 24 satellites on 400 x 300 canvases, alone and with the repaint it causes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QGraphicsView>
 #include <QMainWindow>
-#include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/displays/graphview_frame.h"
 #include "orbiscope/displays/skyview_frame.h"
+#include "qt_benchmark_main.h"
 
 using namespace orbiscope;
 
@@ -55,7 +53,14 @@ template <class Frame>
 void run(benchmark::State& state, Frame& frame, bool repaint) {
     for (auto _ : state) {
         frame.update_frame();
-        if (repaint) QCoreApplication::processEvents();
+        if (repaint) {
+            QCoreApplication::processEvents();
+        } else {
+            // The scene's posted work (item polish, repaint) would pile up without an event loop.
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     state.counters["items"] = static_cast<double>(frame.scene().items().size());
 }
@@ -83,13 +88,5 @@ BENCHMARK(BM_SkyUpdateAndRepaint24)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared_fixture.reset();
-    return 0;
+    return qt_benchmark_main(argc, argv, [] { shared_fixture.reset(); });
 }

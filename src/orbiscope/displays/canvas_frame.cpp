@@ -33,6 +33,9 @@ class CanvasFrame::Canvas : public QGraphicsView {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setBackgroundBrush(colour(BGCOL));
         setRenderHint(QPainter::Antialiasing);
+        // Every update redraws the whole scene: one repaint of it all is cheaper than the
+        // bookkeeping of the changed parts.
+        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumSize(MIN_CANVAS_SIZE, MIN_CANVAS_SIZE);
     }
