@@ -191,6 +191,17 @@ inline const QString UNKNOWN_SYSTEM = QStringLiteral("unknown satellite system %
 inline const QString ELEVATION_NOT_A_NUMBER = QStringLiteral("elevation is not a number");
 inline const QString AZIMUTH_NOT_A_NUMBER = QStringLiteral("azimuth is not a number");
 
+// Scatter view.
+inline const QString SCATTER_AUTORANGE = QStringLiteral("Autorange");
+inline const QString SCATTER_REFLAT = QStringLiteral("Reference Lat");
+inline const QString SCATTER_REFLON = QStringLiteral("Reference Lon");
+inline const QString SCATTER_AVERAGE = QStringLiteral("Average");
+inline const QString SCATTER_FIXED = QStringLiteral("Fixed");
+inline const QString SCATTER_AVG = QStringLiteral("Avg: ");
+inline const QString SCATTER_STD = QStringLiteral("Std: ");
+inline const QString SCATTER_PTS = QStringLiteral("Pts: ");
+inline const QString SCATTER_FULL = QStringLiteral("!");
+
 // Receiver commands and the data log.
 inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
 inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");
