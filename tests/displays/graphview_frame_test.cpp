@@ -214,6 +214,22 @@ TEST_F(Graph, LegendCells) {
     }
 }
 
+// The App draws both backgrounds at start-up, and its display reset blanks both views.
+TEST_F(Graph, StartUpAndDisplayResetReachBothViews) {
+    EXPECT_EQ(texts(graph().scene(), QStringLiteral("CN\u2080 dB")).size(), 1u);
+    EXPECT_EQ(texts(sky().scene(), QStringLiteral("0\u00b0 N")).size(), 1u);
+    add(SYSTEM_GPS, 5, 10.0, 10.0, 40);
+    h.app->_refresh_widgets();
+    ASSERT_EQ(bars().size(), 1u);
+    ASSERT_EQ(circles().size(), 1u);
+    h.app->reset_gnssstatus();
+    h.app->_clear_widgets();
+    EXPECT_TRUE(bars().empty());
+    EXPECT_TRUE(circles().empty());
+    EXPECT_EQ(texts(graph().scene(), QStringLiteral("CN\u2080 dB")).size(), 1u);
+    EXPECT_EQ(texts(sky().scene(), QStringLiteral("0\u00b0 N")).size(), 1u);
+}
+
 // Messages from both protocols fill the three tables that the expiry empties.
 class GraphExpiry : public SatelliteDisplays {
   protected:
