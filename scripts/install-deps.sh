@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libzip-dev libusb-1.0-0-dev
   g++-mingw-w64-x86-64-posix wine64
   fonts-dejavu-core xvfb xauth
+  dpkg-dev file help2man desktop-file-utils appstream lintian
 )
 
 missing=()
