@@ -60,7 +60,7 @@ BENCHMARK(BM_DecodeParsed)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeStatus(benchmark::State& state) {
     decode::Options options;
-    options.status = true;
+    options.status = decode::StatusMode::Epoch;
     run(state, options);
 }
 BENCHMARK(BM_DecodeStatus)->Unit(benchmark::kMillisecond);

@@ -3,15 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 using namespace orbiscope;
 
 TEST(TextFormat, Fixed) {
     EXPECT_EQ(text::fixed(-0.0001, 3), "-0.000");
-    EXPECT_EQ(text::fixed(2.5, 0), "2");  // binary value, round half to even in printf
+    EXPECT_EQ(text::fixed(2.5, 0), "2");         // binary value, round half to even in printf
     EXPECT_EQ(text::fixed(1.0005, 3), "1.000");  // 1.0005 is 1.000499999... in binary
     EXPECT_EQ(text::fixed(12.3456, 2), "12.35");
+}
+
+TEST(TextFormat, FixedGivesPrintfsDigits) {
+    const double values[] = {0.0,
+                             -0.0,
+                             0.125,
+                             -0.375,
+                             2.5,
+                             37.6171031666,
+                             1e-10,
+                             1e300,
+                             -1e22,
+                             123456789.987654,
+                             0.0625,
+                             359.9999999999,
+                             std::numeric_limits<double>::infinity(),
+                             std::nan("")};
+    for (const double value : values)
+        for (const int decimals : {0, 1, 2, 3, 9, 17}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            EXPECT_EQ(text::fixed(value, decimals), expected) << value << " " << decimals;
+        }
+    // Longer than any stack buffer: still whole.
+    EXPECT_EQ(text::format("%s", std::string(1000, 'x').c_str()).size(), 1000u);
 }
 
 TEST(TextFormat, General) {

@@ -64,12 +64,29 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {"--pty", "--faults", "cut"},
         {"--pty", "--start", "yesterday"},
         {"--pty", "--verbose"},
+        {"--bootloader", "--faults", "no-echo,gremlins"},
+        {"--bootloader", "--faults", "no-echo=1"},
+        {"--bootloader", "--output", "x"},
+        {"--pty", "--save-images", "/tmp"},
         {"--pty", "stray"},
     };
     for (const auto& args : bad) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
         EXPECT_THROW(parse_options(args), UsageError) << joined;
+    }
+}
+
+TEST(Options, BootloaderTakesFaultNamesWhereverTheyStand) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--bootloader", "--faults", "no-echo,dd-always", "--save-images", "out"},
+             {"--faults", "no-echo,dd-always", "--bootloader", "--save-images", "out"}}) {
+        const SimOptions o = parse_options(args);
+        EXPECT_TRUE(o.bootloader && o.pty);
+        EXPECT_EQ(o.save_images_dir, "out");
+        EXPECT_TRUE(o.loader_faults.no_echo && o.loader_faults.dd_always);
+        EXPECT_FALSE(o.loader_faults.dd_once || o.loader_faults.late_answers);
+        EXPECT_EQ(o.faults[Fault::garbage], 0.0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kltr-sim/boot_loader_device.h"
 #include "kltr-sim/runner.h"
 #include "kltr-sim/sim_options.h"
 #include "kltr-sim/simulator.h"
@@ -46,6 +47,19 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+
+    if (options.bootloader) {
+        kltrsim::BootLoaderDevice device(options.loader_faults, options.save_images_dir);
+        int status = 0;
+        try {
+            status = kltrsim::run_bootloader_on_pty(device, stop_requested);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            status = 1;
+        }
+        std::fprintf(stderr, "kltr-sim: boot path:\n%s", device.report().c_str());
+        return status;
+    }
 
     kltrsim::Simulator simulator(options, start_time_ms(options));
     int status = 0;

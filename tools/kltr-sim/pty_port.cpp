@@ -78,6 +78,15 @@ orbiscope::Bytes PtyPort::wait_for_input(int timeout_ms) {
     return got > 0 ? orbiscope::Bytes(buffer, static_cast<std::size_t>(got)) : orbiscope::Bytes();
 }
 
+orbiscope::Bytes PtyPort::take_leftover_input() {
+    orbiscope::Bytes left;
+    char buffer[4096];
+    ssize_t got;
+    while (master_ >= 0 && (got = read(master_, buffer, sizeof buffer)) > 0)
+        left.append(buffer, static_cast<std::size_t>(got));
+    return left;
+}
+
 void PtyPort::send(const orbiscope::Bytes& bytes) {
     if (master_ < 0 || !peer_connected()) return;
     if (pending_.size() > kMaxPending) pending_.clear();

@@ -28,8 +28,12 @@ class PtyPort {
     // Closes the line; the app sees the device vanish.
     void hang_up();
 
-  private:
+    // Whether the app has its end open.
     bool peer_connected() const;
+    // What the app wrote before it closed its end (wait_for_input() drops that).
+    orbiscope::Bytes take_leftover_input();
+
+  private:
     void flush();
 
     int master_ = -1;

@@ -1,7 +1,11 @@
 #include "kltr-sim/runner.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -69,6 +73,36 @@ int run_on_pty(Simulator& simulator, const SimOptions& options,
         if (Clock::now() - deadline > kMaxLag) deadline = Clock::now();
     }
     if (simulator.hung_up()) port.hang_up();
+    return 0;
+}
+
+int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atomic_t& stop) {
+    PtyPort port;
+    std::printf("%s\n", port.device().c_str());
+    std::fflush(stdout);
+    const auto start = Clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    // The host closes and reopens the line between the steps; what it wrote before closing
+    // still counts, and while it is away the device's output goes nowhere.
+    constexpr int kAwayPollMs = 5;
+    constexpr int kLongestWaitMs = 100;
+    while (!stop && !device.hung_up()) {
+        if (!port.peer_connected()) {
+            device.receive(port.take_leftover_input(), seconds());
+            device.take_output(seconds());
+            usleep(kAwayPollMs * 1000);
+            continue;
+        }
+        int wait_ms = kLongestWaitMs;
+        if (const auto due = device.next_output_time())
+            wait_ms = std::clamp(static_cast<int>(std::ceil((*due - seconds()) * 1000)), 0,
+                                 kLongestWaitMs);
+        device.receive(port.wait_for_input(wait_ms), seconds());
+        if (const auto output = device.take_output(seconds()); !output.empty()) port.send(output);
+    }
+    if (device.hung_up()) port.hang_up();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "kltr-sim/boot_loader_device.h"
 #include "kltr-sim/sim_options.h"
 #include "kltr-sim/simulator.h"
 
@@ -18,5 +19,9 @@ int run_to_file(Simulator& simulator, const SimOptions& options);
 // up, or `stop` is set (by a signal).
 int run_on_pty(Simulator& simulator, const SimOptions& options,
                const volatile std::sig_atomic_t& stop);
+
+// The boot path (--bootloader): prints the device path, then plays the device until hung up or
+// `stop` is set.
+int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atomic_t& stop);
 
 }  // namespace kltrsim

@@ -80,6 +80,7 @@ std::int64_t parse_start(const std::string& text) {
 
 SimOptions parse_options(const std::vector<std::string>& args) {
     SimOptions options;
+    std::optional<std::string> faults;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h") {
@@ -88,6 +89,10 @@ SimOptions parse_options(const std::vector<std::string>& args) {
         }
         if (option == "--pty") {
             options.pty = true;
+            continue;
+        }
+        if (option == "--bootloader") {
+            options.bootloader = options.pty = true;
             continue;
         }
         if (i + 1 >= args.size() || option.rfind("--", 0) != 0)
@@ -127,7 +132,9 @@ SimOptions parse_options(const std::vector<std::string>& args) {
             if (rate != 1 && rate != 10 && rate != 20) throw UsageError("--rate: 1, 10 or 20");
             options.receiver.rate_hz = static_cast<int>(rate);
         } else if (option == "--faults") {
-            options.faults = parse_faults(value);
+            faults = value;  // its names depend on --bootloader, which may come later
+        } else if (option == "--save-images") {
+            options.save_images_dir = value;
         } else if (option == "--start") {
             options.start_unix_seconds = parse_start(value);
         } else {
@@ -136,6 +143,17 @@ SimOptions parse_options(const std::vector<std::string>& args) {
     }
     if (!options.help && options.pty == !options.output_path.empty())
         throw UsageError("give either --pty or --output FILE");
+    if (!options.save_images_dir.empty() && !options.bootloader)
+        throw UsageError("--save-images: only with --bootloader");
+    if (faults && options.bootloader) {
+        try {
+            options.loader_faults = parse_loader_faults(*faults);
+        } catch (const std::invalid_argument& error) {
+            throw UsageError(std::string("--faults: ") + error.what());
+        }
+    } else if (faults) {
+        options.faults = parse_faults(*faults);
+    }
     return options;
 }
 
@@ -158,6 +176,15 @@ the host's command frames on the pseudo-terminal.
   --faults LIST         NAME=RATE items separated by commas; rates 0..1 per message for
                         kltr-checksum, nmea-checksum, garbage, cut; per epoch for silence
                         (6 s without output) and hangup (the pty is closed and the run ends)
+  --bootloader          play the receiver's boot path on the technical port instead (implies
+                        --pty): the primary boot loader, the uploaded flash tool taking the
+                        firmware chunk by chunk, then the primary loader again
+  --save-images DIR     with --bootloader: write each received item (bootloader.bin, arm.bin,
+                        rxcore.bin, version.bin) and the uploaded flash_tool.bin into DIR
+  With --bootloader, --faults takes names separated by commas: no-echo, late-answers
+  (each upload packet answered 1.5 s late), no-sync, noise-before-sync, dd-once, dd-always
+  (the first chunk arrives damaged once or every time), wrong-request, silence-after-sync,
+  hangup-mid-transfer, no-return (silent after the last item instead of the loader).
 Fault counts are reported on standard error at exit.
 )";
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kltr-sim/boot_loader_faults.h"
 #include "kltr-sim/fault_injector.h"
 #include "kltr-sim/geometry.h"
 #include "kltr-sim/receiver_motion.h"
@@ -29,6 +30,10 @@ struct SimOptions {
     ReceiverSettings receiver;
     FaultRates faults;
     std::optional<std::int64_t> start_unix_seconds;
+    // The receiver's boot path on the technical port instead of its data output.
+    bool bootloader = false;
+    std::string save_images_dir;
+    LoaderFaults loader_faults;
     bool help = false;
 };
 

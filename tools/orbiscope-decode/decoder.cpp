@@ -1,9 +1,15 @@
 #include "orbiscope-decode/decoder.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "orbiscope-decode/nmea_epochs.h"
 #include "orbiscope-decode/status_json.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
+#include "orbiscope/gnss/recording_clock.h"
 #include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/message_format.h"
 #include "orbiscope/protocol/nmea_parser.h"
 
@@ -23,45 +29,122 @@ struct NoNotifications : StatusNotifications {
     void device_information_received(const DeviceInformation&) override {}
 };
 
-void print_line(const std::string& text, std::FILE* out) {
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fputc('\n', out);
+// A recording has no values until its messages give them, whatever a fresh record shows.
+GNSSStatus empty_status() {
+    GNSSStatus status;
+    status.utc.reset();
+    status.lat.reset();
+    status.lon.reset();
+    status.alt.reset();
+    status.speed.reset();
+    status.course.reset();
+    status.siv.reset();
+    status.sip.reset();
+    status.pdop.reset();
+    status.hdop.reset();
+    status.vdop.reset();
+    status.diff_age.reset();
+    return status;
 }
+
+// Feeds the handlers with the recording's own clock and writes the status lines.
+class StatusDecoder {
+  public:
+    StatusDecoder(const Options& options, std::FILE* out)
+        : _mode(options.status),
+          _out(out),
+          _nmea(_status, _settings, _notifications, _clock.wall_clock()),
+          _kltr(_status, _settings, _notifications, _clock.wall_clock()) {
+        _settings.show_unused = !options.hide_unused;
+    }
+
+    void apply(const std::optional<Bytes>& raw, const NMEAMessage& sentence) {
+        const auto step = _epochs.next(sentence);
+        if (step.new_epoch) {
+            if (_mode == StatusMode::Epoch && _epoch_pending) write();
+            _clock.start_epoch();
+        }
+        if (step.time) _clock.set_time_of_day(*step.time);
+        _nmea.process_data(raw, sentence);
+        _epoch_pending = true;
+        if (_mode == StatusMode::Message) write();
+    }
+
+    void apply(const std::optional<Bytes>& raw, const KLTRRecord& record) {
+        if (_kltr_epoch_ended) {
+            _clock.start_epoch();
+            _kltr_epoch_ended = false;
+        }
+        _kltr.process_data(raw, record);
+        const bool solution = dynamic_cast<const Message_x*>(&record) != nullptr;
+        if (solution) {
+            // The solution ends the epoch: the next record begins the next one.
+            if (_status.utc) _clock.set_time_of_day(*_status.utc);
+            _kltr_epoch_ended = true;
+        }
+        if (_mode == StatusMode::Message || solution) write();
+    }
+
+    // The epoch the input ended in.
+    void finish() {
+        if (_mode == StatusMode::Epoch && _epoch_pending) write();
+    }
+
+    long lines() const { return _lines; }
+
+  private:
+    void write() {
+        const std::string& line = _json.line(_status);
+        if (std::fwrite(line.data(), 1, line.size(), _out) != line.size() ||
+            std::fputc('\n', _out) == EOF)
+            throw OutputError(std::strerror(errno));
+        ++_lines;
+        _epoch_pending = false;
+    }
+
+    StatusMode _mode;
+    std::FILE* _out;
+    GNSSStatus _status = empty_status();
+    FixedSettings _settings;
+    NoNotifications _notifications;
+    RecordingClock _clock;
+    NMEAHandler _nmea;
+    KLTRHandler _kltr;
+    NmeaEpochs _epochs;
+    StatusJson _json;
+    bool _epoch_pending = false;  // sentences applied since the last line
+    bool _kltr_epoch_ended = false;
+    long _lines = 0;
+};
 
 }  // namespace
 
-Counts decode_stream(ByteStream& stream, const Options& options, std::FILE* out) {
-    GNSSStatus status;
-    // A fresh record starts at the current time of day; a recording has no time until a message
-    // gives one.
-    status.utc = std::nullopt;
-    FixedSettings settings;
-    settings.show_unused = !options.hide_unused;
-    NoNotifications notifications;
-    NMEAHandler nmea_handler(status, settings, notifications);
-    KLTRHandler kltr_handler(status, settings, notifications);
+Summary decode_stream(ByteStream& stream, const Options& options, std::FILE* out) {
     KLTRReader reader(stream, nmea::parse_message);
-
-    Counts counts;
-    for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
-        if (!result.parsed) {
-            ++counts.unparsed;
-            continue;
+    Summary summary;
+    if (options.status != StatusMode::Off) {
+        StatusDecoder decoder(options, out);
+        for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
+            if (const auto* sentence = dynamic_cast<const NMEAMessage*>(result.parsed.get()))
+                decoder.apply(result.raw, *sentence);
+            else if (const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get()))
+                decoder.apply(result.raw, *record);
         }
-        ++counts.messages;
-        if (!options.status) {
-            print_line(
-                message_format::console_entry(options.format, *result.raw, result.parsed.get()),
-                out);
-            continue;
+        decoder.finish();
+        summary.lines = decoder.lines();
+    } else {
+        for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
+            if (!result.parsed) continue;
+            std::string entry =
+                message_format::console_entry(options.format, *result.raw, result.parsed.get());
+            entry += '\n';
+            if (std::fwrite(entry.data(), 1, entry.size(), out) != entry.size())
+                throw OutputError(std::strerror(errno));
+            ++summary.lines;
         }
-        if (const auto* sentence = dynamic_cast<const NMEAMessage*>(result.parsed.get()))
-            nmea_handler.process_data(result.raw, *sentence);
-        else if (const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get()))
-            kltr_handler.process_data(result.raw, *record);
-        print_line(status_json(status), out);
     }
-    return counts;
+    summary.counters = reader.counters();
+    return summary;
 }
 
 }  // namespace orbiscope::decode

@@ -1,30 +1,86 @@
 // orbiscope-decode: prints every message of a recording (the data log's "Binary" form, or any
-// byte stream from the receiver) in one of the five message formats, or the status record after
-// each message as JSON lines.
+// byte stream from the receiver) in one of the five message formats, or the status record per
+// epoch or per message as JSON lines, and a summary of the input on standard error.
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "orbiscope-decode/decoder.h"
+#include "orbiscope-decode/summary.h"
+#include "orbiscope/build_config.h"
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/message_format.h"
 
 namespace {
 
-constexpr int EXIT_BAD_ARGUMENTS = 2;
 constexpr int EXIT_UNREADABLE = 1;
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+constexpr int EXIT_UNWRITABLE = 3;
 
-constexpr const char* USAGE =
-    "usage: orbiscope-decode [--format NAME] [--status] [--hide-unused] [FILE|-]\n"
+constexpr const char* PROGRAM = "orbiscope-decode";
+
+constexpr const char* USAGE = "Usage: orbiscope-decode [OPTION]... [FILE]\n";
+
+constexpr const char* HELP =
+    "Decode a recording of a Keltara GNSS receiver: KLTR frames and NMEA 0183 sentences\n"
+    "(talkers GN, GL and GP), from FILE, or from standard input when FILE is - or missing.\n"
+    "Each message is printed on its own line in the chosen format, or the receiver's state\n"
+    "is printed as JSON lines with --status. The output depends only on the input bytes.\n"
+    "A summary of the input goes to standard error at the end.\n"
     "\n"
-    "Decodes a recording of a Keltara receiver (KLTR frames and NMEA sentences) from FILE,\n"
-    "or from standard input when FILE is - or missing.\n"
+    "Options:\n"
+    "  -f, --format=NAME      print each message in format NAME: \"Parsed\" (the default),\n"
+    "                         \"Binary\", \"Hex String\", \"Hex Tabular\" or\n"
+    "                         \"Parsed + Hex Tabular\"\n"
+    "  -s, --status[=WHEN]    print the status record as one JSON object a line instead:\n"
+    "                         WHEN is \"epoch\" (the default: once an epoch, that is after\n"
+    "                         each KLTR solution record, and for NMEA when the time of day\n"
+    "                         moves on and at the end of the input) or \"message\" (after\n"
+    "                         every message)\n"
+    "      --hide-unused      leave satellites out of the status: for KLTR those the\n"
+    "                         receiver did not use in its solution, for NMEA those heard\n"
+    "                         without a signal (an empty or zero signal level)\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
     "\n"
-    "  --format NAME   message format: \"Parsed\" (default), \"Binary\", \"Hex String\",\n"
-    "                  \"Hex Tabular\" or \"Parsed + Hex Tabular\"\n"
-    "  --status        print the status record after each message, as one JSON line\n"
-    "  --hide-unused   leave satellites that are not used in the solution out of the status\n"
-    "  --help          show this text\n";
+    "Status fields (null until the input gives a value):\n"
+    "  utc          time of day, UTC, \"HH:MM:SS.ffffff\"\n"
+    "  lat, lon     degrees, WGS 84; north and east positive. KLTR longitudes lie in\n"
+    "               0 to 360 degrees, NMEA longitudes in -180 to 180 degrees\n"
+    "  alt          metres: height above the ellipsoid (KLTR), above mean sea level (NMEA)\n"
+    "  speed        metres per second (NMEA knots and km/h are converted)\n"
+    "  course       degrees from true north\n"
+    "  fix          \"VALID\", \"NO FIX\", \"WRONG FIX\", \"DR\", \"RTK\", \"RTK FIXED\" or\n"
+    "               \"RTK FLOAT\"\n"
+    "  siv, sip     satellites in view, satellites used in the solution\n"
+    "  used_gps, used_gln\n"
+    "               GPS and GLONASS satellites used in the solution\n"
+    "  pdop         the dilution of precision the receiver reports: GDOP for KLTR,\n"
+    "               PDOP for NMEA\n"
+    "  hdop, vdop   horizontal and vertical DOP; always null for KLTR\n"
+    "  raim_status  KLTR RAIM state, \"N/A\" for NMEA\n"
+    "  used_groups  KLTR constellation mode, \"N/A\" for NMEA\n"
+    "  satellites   ordered by system and number, each with system (0 GPS, 6 GLONASS),\n"
+    "               number (GLONASS from 1), elevation and azimuth (degrees), snr (dB-Hz)\n"
+    "               and used (true or false)\n"
+    "\n"
+    "Summary:\n"
+    "  The KLTR records by identifier and how many had a bad checksum, the NMEA sentences\n"
+    "  by type, and what was not decoded: NMEA sentences with a bad checksum, malformed\n"
+    "  ones, sentences of other talkers (GA, GB, BD and so on: this receiver family is\n"
+    "  GPS and GLONASS), and bytes skipped as garbage.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the input was decoded (messages that could not be decoded are only counted)\n"
+    "  1  the input could not be opened or read\n"
+    "  2  the command line was wrong\n"
+    "  3  the output could not be written (disk full, closed pipe)\n"
+    "\n"
+    "Examples:\n"
+    "  orbiscope-decode --status recording.bin > epochs.jsonl\n"
+    "  orbiscope-decode --format \"Hex Tabular\" - < recording.bin | less\n";
 
 bool known_format(std::string_view name) {
     for (const auto format : orbiscope::message_format::FORMATS)
@@ -33,52 +89,102 @@ bool known_format(std::string_view name) {
 }
 
 int bad_arguments(const std::string& why) {
-    std::fprintf(stderr, "orbiscope-decode: %s\n\n%s", why.c_str(), USAGE);
+    std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more information.\n", PROGRAM, why.c_str(),
+                 USAGE, PROGRAM);
     return EXIT_BAD_ARGUMENTS;
+}
+
+struct CommandLine {
+    orbiscope::decode::Options options;
+    std::string input = "-";
+    bool help = false;
+    bool version = false;
+};
+
+// The command line, or the reason it was refused.
+std::optional<std::string> parse(int argc, char** argv, CommandLine& line) {
+    bool have_input = false;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto value_of = [&](std::string_view name) -> std::optional<std::string_view> {
+            if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')
+                return arg.substr(name.size() + 1);
+            return std::nullopt;
+        };
+        if (options_done || arg == "-" || !arg.starts_with("-")) {
+            if (have_input) return "only one input can be decoded at a time";
+            line.input = arg;
+            have_input = true;
+        } else if (arg == "--") {
+            options_done = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version" || arg == "-V") {
+            line.version = true;
+        } else if (arg == "--status" || arg == "-s") {
+            line.options.status = orbiscope::decode::StatusMode::Epoch;
+        } else if (const auto when = value_of("--status")) {
+            if (*when == "epoch")
+                line.options.status = orbiscope::decode::StatusMode::Epoch;
+            else if (*when == "message")
+                line.options.status = orbiscope::decode::StatusMode::Message;
+            else
+                return "--status takes \"epoch\" or \"message\", not \"" + std::string(*when) +
+                       "\"";
+        } else if (arg == "--hide-unused") {
+            line.options.hide_unused = true;
+        } else if (arg == "--format" || arg == "-f" || value_of("--format")) {
+            std::string_view name;
+            if (const auto value = value_of("--format")) {
+                name = *value;
+            } else {
+                if (++i == argc) return std::string(arg) + " needs a format name";
+                name = argv[i];
+            }
+            if (!known_format(name)) return "unknown format \"" + std::string(name) + "\"";
+            line.options.format = name;
+        } else {
+            return "unknown option " + std::string(arg);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    orbiscope::decode::Options options;
-    std::string input = "-";
-    bool have_input = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
-        } else if (arg == "--status") {
-            options.status = true;
-        } else if (arg == "--hide-unused") {
-            options.hide_unused = true;
-        } else if (arg == "--format") {
-            if (++i == argc) return bad_arguments("--format needs a format name");
-            if (!known_format(argv[i]))
-                return bad_arguments(std::string("unknown format ") + argv[i]);
-            options.format = argv[i];
-        } else if (arg.size() > 1 && arg.front() == '-') {
-            return bad_arguments(std::string("unknown option ") + argv[i]);
-        } else if (have_input) {
-            return bad_arguments("only one input can be decoded at a time");
-        } else {
-            input = arg;
-            have_input = true;
-        }
+    CommandLine line;
+    if (const auto refused = parse(argc, argv, line)) return bad_arguments(*refused);
+    if (line.help) {
+        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
+        return std::fflush(stdout) == 0 ? 0 : EXIT_UNWRITABLE;
+    }
+    if (line.version) {
+        std::printf("%s (Orbiscope for Keltara) %s\n", PROGRAM, orbiscope::build::VERSION);
+        return std::fflush(stdout) == 0 ? 0 : EXIT_UNWRITABLE;
     }
 
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+    orbiscope::decode::Summary summary;
     try {
-        orbiscope::FileStream stream(input == "-" ? "/dev/stdin" : input);
-        const auto counts = orbiscope::decode::decode_stream(stream, options, stdout);
-        if (counts.unparsed > 0)
-            std::fprintf(stderr, "orbiscope-decode: %ld unparsed messages skipped\n",
-                         counts.unparsed);
+        orbiscope::FileStream stream(line.input == "-" ? "/dev/stdin" : line.input);
+        summary = orbiscope::decode::decode_stream(stream, line.options, stdout);
+        if (std::fflush(stdout) != 0) throw orbiscope::decode::OutputError(std::strerror(errno));
+    } catch (const orbiscope::decode::OutputError& error) {
+        std::fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, error.what());
+        return EXIT_UNWRITABLE;
     } catch (const std::exception& error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "orbiscope-decode: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, error.what());
         return EXIT_UNREADABLE;
     }
-    return std::fflush(stdout) == 0 ? 0 : EXIT_UNREADABLE;
+    const std::string report = orbiscope::decode::summary_text(summary.counters);
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+        std::fprintf(stderr, "%s: %.*s\n", PROGRAM, static_cast<int>(end - start),
+                     report.c_str() + start);
+    return 0;
 }

@@ -1,58 +1,155 @@
 #include "orbiscope-decode/status_json.h"
 
-#include <nlohmann/json.hpp>
-
-#include "orbiscope/protocol/text_format.h"
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace orbiscope::decode {
 
 namespace {
 
-template <typename T>
-nlohmann::ordered_json optional_value(const std::optional<T>& value) {
-    if (!value) return nullptr;
-    return *value;
+void append_number(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";  // JSON has no infinities
+        return;
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+    out += digits;
+    // A real number stays one when read back: 2.0, not 2.
+    if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-nlohmann::ordered_json utc_text(const std::optional<TimeOfDay>& utc) {
-    if (!utc) return nullptr;
-    return text::format("%02d:%02d:%02d.%06d", utc->hour, utc->minute, utc->second,
-                        utc->microsecond);
+void append_number(std::string& out, int value) {
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+template <typename T>
+void append_number(std::string& out, const std::optional<T>& value) {
+    if (value)
+        append_number(out, *value);
+    else
+        out += "null";
+}
+
+// Escapes what JSON requires; bytes outside ASCII become U+FFFD, so every line stays valid UTF-8.
+void append_text(std::string& out, std::string_view text) {
+    constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        } else if (byte >= 0x80) {
+            out += "\\ufffd";
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void append_two_digits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+void append_utc(std::string& out, const std::optional<TimeOfDay>& utc) {
+    if (!utc) {
+        out += "null";
+        return;
+    }
+    out += '"';
+    append_two_digits(out, utc->hour);
+    out += ':';
+    append_two_digits(out, utc->minute);
+    out += ':';
+    append_two_digits(out, utc->second);
+    out += '.';
+    char digits[8];
+    int micro = utc->microsecond;
+    for (int i = 5; i >= 0; --i, micro /= 10) digits[i] = static_cast<char>('0' + micro % 10);
+    out.append(digits, 6);
+    out += '"';
+}
+
+void append_bool(std::string& out, bool value) {
+    out += value ? "true" : "false";
 }
 
 }  // namespace
 
-std::string status_json(const GNSSStatus& status) {
-    nlohmann::ordered_json satellites = nlohmann::ordered_json::array();
-    for (const auto& [key, entry] : status.gsv_data) {
-        satellites.push_back({{"system", entry.system},
-                              {"number", entry.number},
-                              {"elevation", optional_value(entry.elevation)},
-                              {"azimuth", optional_value(entry.azimuth)},
-                              {"snr", optional_value(entry.snr)},
-                              {"used", entry.used}});
+const std::string& StatusJson::line(const GNSSStatus& status) {
+    std::string& out = _line;
+    out.clear();
+    out += "{\"utc\":";
+    append_utc(out, status.utc);
+    out += ",\"lat\":";
+    append_number(out, status.lat);
+    out += ",\"lon\":";
+    append_number(out, status.lon);
+    out += ",\"alt\":";
+    append_number(out, status.alt);
+    out += ",\"speed\":";
+    append_number(out, status.speed);
+    out += ",\"course\":";
+    append_number(out, status.course);
+    out += ",\"fix\":";
+    append_text(out, status.fix);
+    out += ",\"siv\":";
+    append_number(out, status.siv);
+    out += ",\"sip\":";
+    append_number(out, status.sip);
+    out += ",\"used_gps\":";
+    append_number(out, status.used_gps);
+    out += ",\"used_gln\":";
+    append_number(out, status.used_gln);
+    out += ",\"pdop\":";
+    append_number(out, status.pdop);
+    out += ",\"hdop\":";
+    append_number(out, status.hdop);
+    out += ",\"vdop\":";
+    append_number(out, status.vdop);
+    out += ",\"raim_status\":";
+    append_text(out, status.raim_status);
+    out += ",\"used_groups\":";
+    append_text(out, status.used_groups);
+    out += ",\"satellites\":[";
+
+    // The map's text keys sort "0-10" before "0-2"; readers want numeric order.
+    _satellites.clear();
+    for (const auto& [key, entry] : status.gsv_data) _satellites.push_back(&entry);
+    std::sort(_satellites.begin(), _satellites.end(), [](const auto* a, const auto* b) {
+        return a->system != b->system ? a->system < b->system : a->number < b->number;
+    });
+    bool first = true;
+    for (const SatelliteEntry* entry : _satellites) {
+        out += first ? "{\"system\":" : ",{\"system\":";
+        first = false;
+        append_number(out, entry->system);
+        out += ",\"number\":";
+        append_number(out, entry->number);
+        out += ",\"elevation\":";
+        append_number(out, entry->elevation);
+        out += ",\"azimuth\":";
+        append_number(out, entry->azimuth);
+        out += ",\"snr\":";
+        append_number(out, entry->snr);
+        out += ",\"used\":";
+        append_bool(out, entry->used);
+        out += '}';
     }
-    const nlohmann::ordered_json line = {
-        {"utc", utc_text(status.utc)},
-        {"lat", optional_value(status.lat)},
-        {"lon", optional_value(status.lon)},
-        {"alt", optional_value(status.alt)},
-        {"speed", optional_value(status.speed)},
-        {"course", optional_value(status.course)},
-        {"fix", status.fix},
-        {"siv", optional_value(status.siv)},
-        {"sip", optional_value(status.sip)},
-        {"used_gps", status.used_gps},
-        {"used_gln", status.used_gln},
-        {"pdop", optional_value(status.pdop)},
-        {"hdop", optional_value(status.hdop)},
-        {"vdop", optional_value(status.vdop)},
-        {"raim_status", status.raim_status},
-        {"used_groups", status.used_groups},
-        {"satellites", std::move(satellites)},
-    };
-    // Receiver texts are UTF-8; anything that is not gets replaced rather than stopping the run.
-    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += "]}";
+    return out;
 }
 
 }  // namespace orbiscope::decode

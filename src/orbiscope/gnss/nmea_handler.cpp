@@ -176,15 +176,27 @@ void NMEAHandler::on_gsv(const NMEAMessage& msg) {
                                                                      now};
     }
 
-    SatelliteMap current;
+    // The current map is the log's current entries; updated in place, as both are in key order,
+    // so a steady sky costs no allocation per sentence.
+    auto current = _gsv_data.begin();
     for (const auto& [key, logged] : _gsv_log) {
+        while (current != _gsv_data.end() && current->first < key)
+            current = _gsv_data.erase(current);
         const bool no_signal = !logged.snr || *logged.snr == 0;
-        if (no_signal && !show_unused) continue;
-        if (now - logged.time >= SAT_EXPIRY) continue;
+        const bool shown = (!no_signal || show_unused) && now - logged.time < SAT_EXPIRY;
+        const bool listed = current != _gsv_data.end() && current->first == key;
+        if (!shown) {
+            if (listed) current = _gsv_data.erase(current);
+            continue;
+        }
         SatelliteEntry entry = logged;
         entry.used = _used_sv.contains(key);
-        current.emplace(key, entry);
+        if (listed)
+            (current++)->second = entry;
+        else
+            _gsv_data.emplace_hint(current, key, entry);
     }
+    _gsv_data.erase(current, _gsv_data.end());
 
     if (!_reset_used_sv) {
         _reset_used_sv = true;
@@ -204,8 +216,7 @@ void NMEAHandler::on_gsv(const NMEAMessage& msg) {
     for (const auto& [talker, reported] : _in_view)
         if (now - reported.second < SAT_EXPIRY) siv += reported.first;
     _status.siv = siv;
-    _gsv_data = current;
-    _status.gsv_data = std::move(current);
+    _status.gsv_data = _gsv_data;
 }
 
 void NMEAHandler::on_vtg(const NMEAMessage& msg) {

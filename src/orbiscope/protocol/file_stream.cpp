@@ -23,14 +23,12 @@ Bytes FileStream::read(std::size_t n) {
 }
 
 Bytes FileStream::readline() {
-    Bytes out;
-    int c;
-    while ((c = std::getc(file_.get())) != EOF) {
-        out += static_cast<char>(c);
-        if (c == '\n') break;
-    }
+    // getdelim keeps its buffer between calls, so a line costs one copy and no per-byte work.
+    char* buffer = line_buffer_.release();
+    const ssize_t got = getdelim(&buffer, &line_capacity_, '\n', file_.get());
+    line_buffer_.reset(buffer);
     throw_if_failed();
-    return out;
+    return got > 0 ? Bytes(buffer, static_cast<std::size_t>(got)) : Bytes();
 }
 
 void FileStream::write(const Bytes&) {

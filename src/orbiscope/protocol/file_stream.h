@@ -1,6 +1,7 @@
 #pragma once
 // A recorded file read as a ByteStream: binary, read-only, never waits (its time-out stays none).
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ class FileStream : public ByteStream {
 
     std::string path_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    std::unique_ptr<char, void (*)(void*)> line_buffer_{nullptr, &std::free};
+    std::size_t line_capacity_ = 0;
 };
 
 }  // namespace orbiscope

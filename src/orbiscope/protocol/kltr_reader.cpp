@@ -5,6 +5,8 @@
 #include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/kltr_message_classes.h"
+#include "orbiscope/protocol/kltr_record.h"
+#include "orbiscope/protocol/nmea_checksum.h"
 
 namespace orbiscope {
 
@@ -24,6 +26,34 @@ std::vector<char> table_identifiers() {
 bool starts_nmea_sentence(const Bytes& window) {
     return window[0] == '$' && window[1] == 'G' &&
            (window[2] == 'N' || window[2] == 'L' || window[2] == 'P');
+}
+
+bool is_upper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// "$", a two-letter talker and the first letter of the sentence type, of a talker the reader
+// does not pass on: the start of a sentence that is skipped but counted by its talker.
+std::optional<std::string_view> foreign_talker(const Bytes& window) {
+    if (window[0] != '$' || !is_upper(window[1])) return std::nullopt;
+    if (window[1] == 'P') return std::string_view(window).substr(1, 1);  // proprietary
+    if (!is_upper(window[2]) || !is_upper(window[3])) return std::nullopt;
+    return std::string_view(window).substr(1, 2);
+}
+
+// "GGA" of "$GNGGA,...": the address after the two talker letters.
+std::string_view sentence_type(const Bytes& sentence) {
+    constexpr std::size_t TYPE_START = 3;
+    const std::size_t end = sentence.find_first_of(",*\r\n", TYPE_START);
+    return std::string_view(sentence).substr(TYPE_START, end - TYPE_START);
+}
+
+void add_one(StreamCounters::CountsByName& counts, std::string_view name) {
+    const auto found = counts.find(name);
+    if (found != counts.end())
+        ++found->second;
+    else
+        counts.emplace(std::string(name), 1);
 }
 
 }  // namespace
@@ -61,6 +91,22 @@ ReadResult KLTRReader::_parse_nmea(const Bytes& window) {
     return {std::move(sentence), std::move(parsed)};
 }
 
+void KLTRReader::count(const ReadResult& result) {
+    const Bytes& raw = *result.raw;
+    if (raw.starts_with(PREAMBLE)) {
+        ++counters_.kltr_records[static_cast<unsigned char>(raw[PREAMBLE.size()])];
+        if (const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+            record && !record->vflg)
+            ++counters_.kltr_checksum_failures;
+    } else if (result.parsed) {
+        add_one(counters_.nmea_sentences, sentence_type(raw));
+    } else if (nmea::has_wrong_checksum(raw)) {
+        ++counters_.nmea_checksum_failures;
+    } else {
+        ++counters_.nmea_unparsed;
+    }
+}
+
 ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& message_name) {
     std::array<bool, 256> acceptable{};
     if (!message_name) {
@@ -74,6 +120,12 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             acceptable[static_cast<unsigned char>(id)] = true;
         }
     }
+    const bool counting = !message_name;
+    // Set from the start of another talker's sentence to its line end: those bytes are not garbage.
+    bool in_foreign_sentence = false;
+    const auto skip = [&](std::size_t bytes) {
+        if (counting && !in_foreign_sentence) counters_.garbage_bytes += bytes;
+    };
 
     Bytes window;
     while (true) {
@@ -86,6 +138,8 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             if (!id) return {};
             if (!acceptable[static_cast<unsigned char>((*id)[0])]) {
                 // Not wanted: hunt on from the next byte, through the skipped frame's body.
+                in_foreign_sentence = false;
+                skip(WINDOW + 1);
                 window.clear();
                 continue;
             }
@@ -95,9 +149,23 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             if (!rest) return {};
             Bytes payload = *id + *rest;
             KLTRRecordPtr record = cls->make(payload);
-            return {preamble + payload, std::move(record)};
+            ReadResult frame{preamble + payload, std::move(record)};
+            if (counting) count(frame);
+            return frame;
         }
-        if (!message_name && starts_nmea_sentence(window)) return _parse_nmea(window);
+        if (counting) {
+            if (starts_nmea_sentence(window)) {
+                ReadResult sentence = _parse_nmea(window);
+                if (sentence.raw) count(sentence);
+                return sentence;
+            }
+            if (const auto talker = foreign_talker(window)) {
+                add_one(counters_.foreign_talkers, *talker);
+                in_foreign_sentence = true;
+            }
+        }
+        skip(1);
+        if (window[0] == '\n') in_foreign_sentence = false;
         window.erase(0, 1);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Cuts the receiver's byte stream into KLTR frames and NMEA sentences (talkers GN, GL, GP) and
-// returns them one at a time with their raw bytes. Also sends the receiver commands that await an
+// returns them one at a time with their raw bytes, counting what it returns and what it skips.
+// Also sends the receiver commands that await an
 // acknowledgement, on a stream that no reader thread is reading at the same time.
 #include <chrono>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/protocol/nmea_parser.h"
+#include "orbiscope/protocol/stream_counters.h"
 
 namespace orbiscope {
 
@@ -71,6 +73,11 @@ class KLTRReader {
     // null when the stream times out or ends first. Without, returns null at once.
     std::shared_ptr<const Message_v> get_receiver_info(bool wait_response);
 
+    // What the unfiltered reads have returned and skipped so far; filtered reads (the command
+    // replies) count nothing.
+    const StreamCounters& counters() const { return counters_; }
+    void reset_counters() { counters_ = StreamCounters{}; }
+
     // The acknowledgement time limit runs on this clock (tests step it by hand).
     void set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -84,6 +91,8 @@ class KLTRReader {
     std::optional<Bytes> _read_line();
     // Completes and parses a sentence whose first four bytes are `window`.
     ReadResult _parse_nmea(const Bytes& window);
+    // Counts a returned frame or sentence.
+    void count(const ReadResult& result);
 
     bool acknowledged(const Bytes& frame, char identifier) {
         return send_command(frame, identifier) == RcvResponseStatus::ACCEPTED;
@@ -91,6 +100,7 @@ class KLTRReader {
 
     ByteStream& stream_;
     NmeaParser parse_nmea_;
+    StreamCounters counters_;
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 

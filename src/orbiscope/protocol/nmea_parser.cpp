@@ -1,5 +1,6 @@
 #include "orbiscope/protocol/nmea_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <new>
 #include <string_view>
@@ -29,6 +30,7 @@ std::string_view without_line_end(std::string_view text) {
 
 std::vector<std::string> split_fields(std::string_view text) {
     std::vector<std::string> fields;
+    fields.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);

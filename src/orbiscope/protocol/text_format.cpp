@@ -9,21 +9,37 @@
 namespace orbiscope::text {
 
 std::string format(const char* fmt, ...) {
+    // Most texts fit the stack buffer, so one formatting pass does.
+    char buffer[256];
     va_list args;
     va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
+    const int length = std::vsnprintf(buffer, sizeof buffer, fmt, copy);
     va_end(copy);
-    std::string out(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    std::string out;
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+        out.assign(buffer, static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        out.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    }
     va_end(args);
     return out;
 }
 
-std::string fixed(double value, int decimals) { return format("%.*f", decimals, value); }
+std::string fixed(double value, int decimals) {
+    // The same digits as "%.*f", without the formatting machinery.
+    char buffer[512];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) return format("%.*f", decimals, value);
+    return std::string(buffer, result.ptr);
+}
 
-std::string general(double value) { return format("%g", value); }
+std::string general(double value) {
+    return format("%g", value);
+}
 
 std::string shortest(double value) {
     if (std::isnan(value)) return "nan";

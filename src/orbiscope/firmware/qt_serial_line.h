@@ -1,0 +1,44 @@
+#pragma once
+// The technical port over Qt SerialPort, in blocking use on the thread that opens it.
+#include <QSerialPort>
+#include <memory>
+
+#include "orbiscope/firmware/serial_line.h"
+
+namespace orbiscope {
+
+class QtSerialLine : public SerialLine {
+  public:
+    explicit QtSerialLine(std::string port_name);
+    ~QtSerialLine() override;
+
+    Bytes read(std::size_t n) override;
+    Bytes readline() override;
+    void write(const Bytes& data) override;
+    std::optional<double> timeout() const override { return _timeout; }
+    void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
+
+    void set_baudrate(int bits_per_second) override;
+    void set_stopbits(int stop_bits) override;
+    void open() override;
+    void close() override;
+    bool is_open() const override;
+    std::size_t in_waiting() override;
+
+  private:
+    // Reads until `limit` bytes, the byte `last`, or the time-out.
+    Bytes read_until(std::size_t limit, int last);
+    void require_open() const;
+    // Applies the stored settings to the open port.
+    void configure();
+    [[noreturn]] void fail();
+
+    std::string _port_name;
+    // Made when the port opens, so it belongs to the thread that uses it.
+    std::unique_ptr<QSerialPort> _port;
+    int _baudrate = 9600;
+    int _stopbits = 1;
+    std::optional<double> _timeout;
+};
+
+}  // namespace orbiscope
