@@ -45,16 +45,14 @@ const std::map<std::string, std::vector<json>>& odd_values() {
            {"maxpoints_n", -7}},
           {{"a", {{"b", {1, 2, {{"c", nullptr}}}}}}},
           {{"numchn", -1}, {"timrng", true}, {"source_s", json::array()}, {"range_n", {}}}}},
+        // Spelled out: a braced pair with a text first would make an object, not a list.
         {"_l",
-         {json::array(),
-          {1, "a", nullptr},
-          {{"term"}},
-          {{1, 2}},
-          {{"a", "b", "c"}},
-          {{"", "red"}},
-          {{"GGA", "nosuchcolour"}},
-          {{{"x"}, "red"}},
-          {{{"a", 1}}}}},
+         {json::array(), json::array({1, "a", nullptr}), json::array({json::array({"term"})}),
+          json::array({json::array({1, 2})}), json::array({json::array({"a", "b", "c"})}),
+          json::array({json::array({"", "red"})}),
+          json::array({json::array({"GGA", "nosuchcolour"})}),
+          json::array({json::array({json::array({"x"}), "red"})}),
+          json::array({json::object({{"a", 1}})})}},
         {"", {"yes", nullptr, json::object(), json::array(), 0, 2, ""}},
     };
     return table;

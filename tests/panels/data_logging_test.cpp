@@ -21,7 +21,7 @@ QStringList log_files(const QString& dir) {
     return QDir(dir).entryList({"orbisdata-*.log"}, QDir::Files);
 }
 
-class DataLogging : public ::testing::Test {
+class DataLogSwitch : public ::testing::Test {
   protected:
     void SetUp() override {
         // Anything logged without a folder would land in the working directory.
@@ -45,7 +45,7 @@ class DataLogging : public ::testing::Test {
     AppHarness h;
 };
 
-TEST_F(DataLogging, MessagesWhileTheChooserIsOpenAreNotLoggedAndCancelLeavesNoFile) {
+TEST_F(DataLogSwitch, MessagesWhileTheChooserIsOpenAreNotLoggedAndCancelLeavesNoFile) {
     h.dialogs->while_open = [this] { handle_message(); };
     click_datalog();
     EXPECT_FALSE(panel()._chk_datalog->isChecked());
@@ -55,7 +55,7 @@ TEST_F(DataLogging, MessagesWhileTheChooserIsOpenAreNotLoggedAndCancelLeavesNoFi
     EXPECT_TRUE(log_files(workdir.path()).isEmpty());
 }
 
-TEST_F(DataLogging, MessagesWhileTheChooserIsOpenAreNotLoggedAndAPickLogsInTheFolder) {
+TEST_F(DataLogSwitch, MessagesWhileTheChooserIsOpenAreNotLoggedAndAPickLogsInTheFolder) {
     h.dialogs->while_open = [this] { handle_message(); };
     h.dialogs->paths.push_back(logs.path());
     click_datalog();
@@ -65,7 +65,7 @@ TEST_F(DataLogging, MessagesWhileTheChooserIsOpenAreNotLoggedAndAPickLogsInTheFo
     EXPECT_EQ(log_files(logs.path()).size(), 1);
 }
 
-TEST_F(DataLogging, AFailedFolderIsForgottenSoTheNextSwitchOnAsksAgain) {
+TEST_F(DataLogSwitch, AFailedFolderIsForgottenSoTheNextSwitchOnAsksAgain) {
     h.dialogs->paths.push_back(workdir.filePath("gone"));  // no such folder: the log cannot open
     click_datalog();
     EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
@@ -100,9 +100,10 @@ struct ReloadCase {
     bool logging_after;
 };
 
-class DataLoggingReload : public DataLogging, public ::testing::WithParamInterface<ReloadCase> {};
+class DataLogSwitchReload : public DataLogSwitch,
+                            public ::testing::WithParamInterface<ReloadCase> {};
 
-TEST_P(DataLoggingReload, TheSwitchTheFormatBoxAndTheLogFollowTheLoadedValue) {
+TEST_P(DataLogSwitchReload, TheSwitchTheFormatBoxAndTheLogFollowTheLoadedValue) {
     const ReloadCase& c = GetParam();
     if (c.before != Before::Never) {
         h.dialogs->paths.push_back(logs.path());
@@ -125,7 +126,7 @@ TEST_P(DataLoggingReload, TheSwitchTheFormatBoxAndTheLogFollowTheLoadedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, DataLoggingReload,
+    Sequences, DataLogSwitchReload,
     ::testing::Values(
         // Switched off (its file closed), then a file that has it on: messages are logged.
         ReloadCase{"off_then_loaded_on", Before::OnThenOff,

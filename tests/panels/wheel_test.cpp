@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -31,6 +32,8 @@ class Wheel : public ::testing::Test {
         h.window->show();
         h.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(h.window));
+        // The pointer is over the panel; nothing in it has been clicked.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     }
     AppHarness h{std::nullopt, many_ports()};
 
@@ -57,7 +60,7 @@ TEST_F(Wheel, UnfocusedSpinBoxesPassTheWheelOnAndKeepTheirValues) {
 
 TEST_F(Wheel, AClickedSpinBoxStepsWithTheWheel) {
     ListSpinBox* units = settings_panel(h)._spn_units;
-    QTest::mouseClick(units->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(units->findChild<QLineEdit*>(), Qt::LeftButton);
     ASSERT_TRUE(units->hasFocus());
     EXPECT_TRUE(wheel(units, 1));
     EXPECT_EQ(stored(h, "units_s"), "Imperial knots");

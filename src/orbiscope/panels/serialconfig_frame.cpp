@@ -1,6 +1,7 @@
 #include "orbiscope/panels/serialconfig_frame.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
