@@ -18,6 +18,7 @@
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/helpers.h"
+#include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
@@ -36,6 +37,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       dialogs(std::move(options.dialogs)),
       clock(std::move(options.clock)),
       port_enumerator(std::move(options.port_enumerator)),
+      bridge_runtime(std::move(options.bridge_runtime)),
       configuration(*this),
       file_handler(*this),
       stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
@@ -430,6 +432,8 @@ void App::save_config() {
 
 void App::on_exit() {
     if (_exiting) return;
+    for (auto* update : appmaster->findChildren<FirmwareUpdateDialog*>())
+        if (update->refuse_close()) return;
     _exiting = true;
     data_log.close_logfile();
     stream_handler.stop_read_thread();

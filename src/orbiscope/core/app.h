@@ -20,6 +20,7 @@
 #include "orbiscope/core/handler_bridge.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/firmware/bridge_runtime.h"
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
@@ -50,6 +51,8 @@ struct AppOptions {
     // Wall-clock seconds; the refresh throttle and the status record read time through it.
     WallClock clock = system_seconds;
     std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
+    // The CP2105 bridge the firmware update drives.
+    BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -65,6 +68,7 @@ class App : public QObject, public StreamEvents {
     const std::shared_ptr<UiDialogs> dialogs;
     const WallClock clock;
     const std::shared_ptr<PortEnumerator> port_enumerator;
+    const BridgeRuntimeFactory bridge_runtime;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;
@@ -146,6 +150,8 @@ class App : public QObject, public StreamEvents {
     // File menu.
     void load_config();
     void save_config();
+    // Refused while a firmware update runs: quitting then would leave the receiver in boot mode
+    // with half-written flash.
     void on_exit();
 
   protected:

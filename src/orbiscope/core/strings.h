@@ -82,6 +82,7 @@ inline const QString LBL_RECEIVER_MODEL = QStringLiteral("Receiver Model");
 inline const QString LBL_FACTORY_NUMBER = QStringLiteral("Factory Number");
 inline const QString LBL_PHYSICAL_NUMBER = QStringLiteral("Physical Number");
 inline const QString LBL_FIRMWARE_VERSION = QStringLiteral("Firmware Version");
+inline const QString BTN_FIRMWARE_UPDATE = QStringLiteral("Firmware Update");
 inline const QStringList POSITION_FORMATS = {"DD.D", "D.M.S", "DM.M", "ECEF"};
 inline const QStringList UNIT_NAMES = {"Metric m/s", "Imperial knots", "Imperial mph",
                                        "Metric kmph"};
@@ -169,5 +170,19 @@ inline const QString COLOUR_TAG_UNKNOWN_COLOUR =
 inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
 inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");
 inline const QString DATALOG_FAILED = QStringLiteral("Data logging stopped: %1");
+
+// Firmware update dialog, in Russian like its log (whose lines are the update's own).
+inline const QString FW_TITLE = QStringLiteral("Обновление встроенного ПО");
+inline const QString FW_PICK = QStringLiteral("Выбрать файл ПО (.zip)");
+inline const QString FW_NO_FILE = QStringLiteral("Файл не выбран");
+inline const QString FW_LOG_FRAME = QStringLiteral("Лог обновления");
+inline const QString FW_CANCEL = QStringLiteral("Отмена");
+inline const QString FW_OK = QStringLiteral("OK");
+inline const QString FW_PICK_TITLE = QStringLiteral("Выберите файл прошивки (.zip)");
+inline const QString FW_FILTER_ZIP = QStringLiteral("ZIP files");
+inline const QString FW_FILTER_ALL = QStringLiteral("All files");
+inline const QString FW_EXIT_TITLE = QStringLiteral("Выход");
+inline const QString FW_STILL_RUNNING =
+    QStringLiteral("Процесс обновления еще выполняется. Невозможно осуществить выход.");
 
 }  // namespace orbiscope::strings

@@ -21,6 +21,7 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/helpers.h"
+#include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
@@ -38,6 +39,7 @@ constexpr int BUTTON_PADDING = 2;
 constexpr int SET_BUTTON_CHARS = 19;
 constexpr int SET_BUTTON_INDENT = 117;
 constexpr int READ_BUTTON_CHARS = 28;
+constexpr int FIRMWARE_BUTTON_CHARS = 29;
 constexpr QSize LOGO_SIZE{200, 81};
 constexpr int LOGO_LEFT = 170;
 constexpr int LOGO_ABOVE = 95;
@@ -209,6 +211,9 @@ void SettingsFrame::_body() {
     _btn_read_device->setEnabled(false);
     _device_buttons = new QGridLayout;
     _device_buttons->addWidget(_btn_read_device, 0, 0, Qt::AlignLeft);
+    _btn_firmware_update = no_focus(new QPushButton(strings::BTN_FIRMWARE_UPDATE, _column));
+    _btn_firmware_update->setFixedWidth(char_width(_btn_firmware_update, FIRMWARE_BUTTON_CHARS));
+    _device_buttons->addWidget(_btn_firmware_update, 0, 1, Qt::AlignLeft);
     _device_buttons->setColumnStretch(1, 1);
     grid->addLayout(_device_buttons, row++, 0, 1, COLUMNS);
 
@@ -240,6 +245,8 @@ void SettingsFrame::_attach_events() {
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
     connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.set_all(); });
     connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.poll_version(); });
+    connect(_btn_firmware_update, &QPushButton::clicked, this,
+            &SettingsFrame::open_firmware_update_dialog);
     connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
         _solutionrate = rate;
         _on_change();
@@ -392,6 +399,10 @@ void SettingsFrame::logging_stopped() {
     }
     _app.configuration.set("datalog_b", 0);
     _spn_logformat->setEnabled(true);
+}
+
+FirmwareUpdateDialog* SettingsFrame::open_firmware_update_dialog() {
+    return new FirmwareUpdateDialog(_app);
 }
 
 void SettingsFrame::show_device_information(const QStringList& fields) {

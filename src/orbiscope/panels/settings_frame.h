@@ -21,6 +21,8 @@ class QToolButton;
 
 namespace orbiscope {
 
+class FirmwareUpdateDialog;
+
 class ListSpinBox;
 class SerialConfigFrame;
 
@@ -91,8 +93,11 @@ class SettingsFrame : public DisplayFrame {
     QCheckBox* _chk_datalog = nullptr;
     ListSpinBox* _spn_logformat = nullptr;
     QPushButton* _btn_read_device = nullptr;
-    // Row 11 keeps its right-hand half for the firmware update button.
+    QPushButton* _btn_firmware_update = nullptr;
     QGridLayout* _device_buttons = nullptr;
+
+    // Builds the firmware update dialog, which shows itself and lives on in the event loop.
+    FirmwareUpdateDialog* open_firmware_update_dialog();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
