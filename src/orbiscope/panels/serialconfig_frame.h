@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "orbiscope/acquisition/connection_settings.h"
-#include "orbiscope/panels/port_enumerator.h"
+#include "orbiscope/acquisition/port_enumerator.h"
 
 class QCheckBox;
 class QLabel;
@@ -102,6 +102,8 @@ class SerialConfigFrame : public QFrame {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The port list takes the wheel only once clicked into; otherwise the panel scrolls.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void _body();
