@@ -1,6 +1,7 @@
 #pragma once
-// A board whose boot pin is set by hand: the technical port is named by the user and the GPIO
-// steps are skipped, each with a line in the log, so the run still follows its usual order.
+// A board whose boot pin is set by hand: the user puts it into boot mode before the run and back
+// after it. The technical port is named by the user and the GPIO steps are skipped, each with a
+// line in the log, so the log still shows where the run is.
 #include <string>
 
 #include "orbiscope/firmware/cp210x_runtime.h"
@@ -10,9 +11,8 @@ namespace orbiscope {
 
 namespace manual_boot_text {
 inline constexpr const char* BOOTM2_SKIPPED =
-    "Ручной режим: BOOTM2 не переключается, установите его вручную в состояние ";
-inline constexpr const char* RESET_SKIPPED =
-    "Ручной режим: сброс модуля не выполняется, перезагрузите модуль вручную";
+    "Ручной режим: BOOTM2 не переключается, ожидается состояние ";
+inline constexpr const char* RESET_SKIPPED = "Ручной режим: сброс модуля пропущен";
 }  // namespace manual_boot_text
 
 class ManualBootRuntime : public Cp210xRuntime {
