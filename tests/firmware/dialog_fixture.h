@@ -13,8 +13,10 @@
 
 namespace orbiscope::testing {
 
-// Long enough for a whole update against the simulator on a busy machine.
-inline constexpr int UPDATE_WAIT_MS = 60000;
+// Bounds of the waits on the event loop (QTest::qWaitFor, whose result the tests assert: the
+// QTRY macros would end a failing GoogleTest case silently), long enough for a busy machine.
+inline constexpr int UPDATE_WAIT_MS = 60000;  // a whole update against the simulator
+inline constexpr int CLOSE_WAIT_MS = 5000;    // a window's deferred deletion
 
 // Hands the update a bridge that the test keeps, so its calls can be read afterwards.
 class ForwardingRuntime : public Cp210xRuntime {

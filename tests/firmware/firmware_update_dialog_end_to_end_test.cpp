@@ -76,7 +76,7 @@ TEST_F(DialogAgainstSimulator, SuccessShowsTheIdentityReadBack) {
     h.dialogs->questions = {true, false};
     dialog->close();
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->updating(), testing::UPDATE_WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
     EXPECT_EQ(h.dialogs->requests.size(), 3u);
     EXPECT_EQ(h.dialogs->requests.back().kind, "ok_cancel");
 
@@ -98,13 +98,13 @@ TEST_F(DialogAgainstSimulator, SuccessShowsTheIdentityReadBack) {
 
     QPointer<FirmwareUpdateDialog> closing = dialog;
     QTest::mouseClick(dialog->_btn_ok, Qt::LeftButton);
-    QTRY_VERIFY(closing.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
 }
 
 TEST_F(DialogAgainstSimulator, FailureEndsWithTheFlashToolsMessageAndNoIdentityRead) {
     start({"--faults", "no-echo"}, "");
     pick(package);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->updating(), testing::UPDATE_WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
     const QStringList lines = log_lines(*dialog);
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"Выбран файл: firmware.zip",
                                             "Предупреждение: Не удалось определить версию ПО"}));

@@ -90,7 +90,7 @@ TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
     // With no update running, "Отмена" closes it and the button opens a new one.
     QTest::mouseClick(dialog->_btn_cancel, Qt::LeftButton);
     QPointer<FirmwareUpdateDialog> closed = dialog;
-    QTRY_VERIFY(closed.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, testing::CLOSE_WAIT_MS));
     EXPECT_TRUE(h.dialogs->requests.empty());
     EXPECT_NE(press_firmware_update(h), nullptr);
 }
@@ -246,22 +246,22 @@ TEST(FirmwareUpdateDialog, ButtonsThroughAnUpdateAndNoWayOutWhileItRuns) {
     }
 
     release.set_value();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->updating(), testing::UPDATE_WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
     EXPECT_EQ((buttons(*dialog)), (std::array{true, true, true}));
     EXPECT_EQ(log_lines(*dialog).back(), "");
     EXPECT_EQ(log_lines(*dialog).at(2), "Устройство CP2105 не найдено");
 
     // A second package starts a new update with a bridge of its own.
     QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->updating(), testing::UPDATE_WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(log_lines(*dialog).count("Выбран файл: fw.zip"), 2);
 
     QPointer<FirmwareUpdateDialog> closing = dialog;
     QTest::mouseClick(dialog->_btn_ok, Qt::LeftButton);
-    QTRY_VERIFY(closing.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
     h.app->on_exit();  // nothing runs now, so the program ends
-    QTRY_VERIFY(h.window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }, testing::CLOSE_WAIT_MS));
 }
 
 }  // namespace
