@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -104,8 +105,18 @@ std::optional<double> field_number(const QLineEdit& field) {
 // A clicked coordinate rounded to 9 decimals, written in the shortest form that reads back as
 // the same number.
 QString rounded_coordinate(double degrees) {
-    const double rounded = std::stod(text::fixed(degrees, 9));
+    const std::string decimal = text::fixed(degrees, 9);
+    double rounded = degrees;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), rounded);
     return QString::fromStdString(text::shortest(rounded));
+}
+
+// Exponent form with 3 decimals (1.234e-06), whatever the user's locale.
+std::string exponent3(double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 3);
+    return std::string(buffer, result.ptr);
 }
 
 bool same_area(const Area& a, const Area& b) {
@@ -455,7 +466,7 @@ void ScatterViewFrame::_redraw() {
                                                            text::fixed(average.lon, 9));
     if (const auto& stdev = _data.stdev())
         lines << strings::SCATTER_STD +
-                     QString::fromStdString(text::format("%.3e, %.3e", stdev->lat, stdev->lon));
+                     QString::fromStdString(exponent3(stdev->lat) + ", " + exponent3(stdev->lon));
     lines << strings::SCATTER_PTS + QString::number(points.size()) + ' ' +
                  (_data.full() ? strings::SCATTER_FULL : QString());
     // The scaled step may be smaller than the text itself on a narrow canvas; lines never overlap.
