@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run demo test bench fuzz format clean
+.PHONY: deps configure build run demo test package screenshots bench fuzz format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,6 +25,16 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package orbiscope_<version>_amd64.deb, left next to this Makefile.
+package: build
+	rm -rf $(BUILD)/package
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
+	cp $(BUILD)/package/orbiscope_*.deb .
+
+# The README's pictures in docs/, taken from the app against the simulator.
+screenshots: build
+	scripts/screenshots.sh $(BUILD)
 
 bench: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches

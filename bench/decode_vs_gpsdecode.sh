@@ -1,7 +1,8 @@
 #!/bin/bash
 # orbiscope-decode against gpsd's gpsdecode (Debian gpsd-clients) on the same NMEA input, side
-# by side in one run: the best wall-clock time of three rounds for each, output to /dev/null, and
-# the ratios. usage: bench/decode_vs_gpsdecode.sh [BUILD_DIR]   (EPOCHS=40000 by default)
+# by side in one run: for each, the best of three rounds in wall-clock time and in processor time
+# (user + system, steadier on a busy machine), output to /dev/null, and the ratios.
+# usage: bench/decode_vs_gpsdecode.sh [BUILD_DIR]   (EPOCHS=40000 by default: 560,000 sentences)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -22,29 +23,31 @@ input="$work/input.nmea"
 python3 bench/make_nmea_input.py "$SIM" tests "$input" "$EPOCHS"
 echo "input: $(wc -c < "$input") bytes, $(wc -l < "$input") lines"
 
-# Seconds of one run, wall clock.
+# "wall cpu" seconds of one run.
 seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" < "$input" > /dev/null 2>&1
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+    local TIMEFORMAT="%R %U %S" times
+    times=$({ time "$@" < "$input" > /dev/null 2>&1; } 2>&1)
+    awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<< "$times"
 }
 
 names=("gpsdecode" "orbiscope-decode --status" "orbiscope-decode --format Parsed")
 commands=("gpsdecode" "$DECODE --status" "$DECODE --format Parsed")
-best=(999999 999999 999999)
+wall=(999999 999999 999999)
+cpu=(999999 999999 999999)
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 for round in 1 2 3; do
     for i in 0 1 2; do
-        t=$(seconds ${commands[$i]})
-        best[$i]=$(awk -v a="$t" -v b="${best[$i]}" 'BEGIN { print (a < b ? a : b) }')
+        read -r w c <<< "$(seconds ${commands[$i]})"
+        wall[$i]=$(smaller "$w" "${wall[$i]}")
+        cpu[$i]=$(smaller "$c" "${cpu[$i]}")
     done
 done
+printf '%-34s %9s %9s %13s %14s\n' "" "wall s" "cpu s" "bytes out" "cpu ratio"
 for i in 0 1 2; do
     bytes=$(${commands[$i]} < "$input" 2> /dev/null | wc -c)
-    printf '%-34s %7.3f s  %11d bytes out' "${names[$i]}" "${best[$i]}" "$bytes"
-    if ((i > 0)); then
-        printf '  %5.2fx faster than gpsdecode' "$(awk -v a="${best[0]}" -v b="${best[$i]}" 'BEGIN { print a / b }')"
-    fi
+    ratio=$(awk -v a="${cpu[0]}" -v b="${cpu[$i]}" 'BEGIN { printf "%.2fx", a / b }')
+    wall_ratio=$(awk -v a="${wall[0]}" -v b="${wall[$i]}" 'BEGIN { printf "%.2fx", a / b }')
+    printf '%-34s %9.3f %9.3f %13d %14s' "${names[$i]}" "${wall[$i]}" "${cpu[$i]}" "$bytes" "$ratio"
+    ((i > 0)) && printf '  (wall %s)' "$wall_ratio"
     echo
 done

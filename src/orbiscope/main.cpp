@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Wayland desktops find the window's icon and name through the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.keltara.orbiscope"));
     auto* appmaster = new QMainWindow;
     QObject::connect(appmaster, &QObject::destroyed, &application, &QCoreApplication::quit);
     new orbiscope::App(appmaster);  // owned by the window

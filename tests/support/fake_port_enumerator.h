@@ -2,7 +2,7 @@
 // A fixed list of serial ports that a test can change between refreshes.
 #include <vector>
 
-#include "orbiscope/panels/port_enumerator.h"
+#include "orbiscope/acquisition/port_enumerator.h"
 
 namespace orbiscope::testing {
 

@@ -135,10 +135,10 @@ Summary decode_stream(ByteStream& stream, const Options& options, std::FILE* out
     } else {
         for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
             if (!result.parsed) continue;
-            std::string entry =
+            const std::string entry =
                 message_format::console_entry(options.format, *result.raw, result.parsed.get());
-            entry += '\n';
-            if (std::fwrite(entry.data(), 1, entry.size(), out) != entry.size())
+            if (std::fwrite(entry.data(), 1, entry.size(), out) != entry.size() ||
+                std::fputc('\n', out) == EOF)
                 throw OutputError(std::strerror(errno));
             ++summary.lines;
         }

@@ -24,7 +24,7 @@
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/gnss/wall_clock.h"
-#include "orbiscope/panels/port_enumerator.h"
+#include "orbiscope/acquisition/port_enumerator.h"
 #include "orbiscope/protocol/message.h"
 
 class QGridLayout;

@@ -192,6 +192,17 @@ inline const QString COLOUR_TAG_MALFORMED =
 inline const QString COLOUR_TAG_UNKNOWN_COLOUR =
     QStringLiteral("Colour tag skipped, unknown colour: %1");
 
+// Scatter view.
+inline const QString SCATTER_AUTORANGE = QStringLiteral("Autorange");
+inline const QString SCATTER_REFLAT = QStringLiteral("Reference Lat");
+inline const QString SCATTER_REFLON = QStringLiteral("Reference Lon");
+inline const QString SCATTER_AVERAGE = QStringLiteral("Average");
+inline const QString SCATTER_FIXED = QStringLiteral("Fixed");
+inline const QString SCATTER_AVG = QStringLiteral("Avg: ");
+inline const QString SCATTER_STD = QStringLiteral("Std: ");
+inline const QString SCATTER_PTS = QStringLiteral("Pts: ");
+inline const QString SCATTER_FULL = QStringLiteral("!");
+
 // Receiver commands and the data log.
 inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
 inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");

@@ -26,9 +26,16 @@ std::string text(const NMEAMessage& msg, std::string_view name) {
     return nmea::as_text(msg.get(name));
 }
 
-std::string indexed(std::string_view name, int index) {
-    return std::string(name) + std::to_string(index);
-}
+// The numbered field names of the satellite lists, "svid1" ... "svid12": built once, as every
+// GSA and GSV sentence looks them up.
+template <int N>
+struct IndexedNames {
+    explicit IndexedNames(std::string_view name) {
+        for (int i = 0; i < N; ++i) names[i] = std::string(name) + std::to_string(i + 1);
+    }
+    std::string_view operator[](int index) const { return names[index - 1]; }
+    std::string names[N];
+};
 
 // Satellite system by talker; the reader passes only GN, GL and GP, so only 0 and 6 occur.
 int system_of_talker(const std::string& talker) {
@@ -141,8 +148,9 @@ void NMEAHandler::on_gsa(const NMEAMessage& msg) {
     } else {
         return;  // without a known system the satellites and DOP cannot be placed
     }
+    static const IndexedNames<GSA_SATELLITE_FIELDS> svid("svid");
     for (int i = 1; i <= GSA_SATELLITE_FIELDS; ++i) {
-        auto satellite = whole(msg, indexed("svid", i));
+        auto satellite = whole(msg, svid[i]);
         if (!satellite) continue;
         if (*satellite > NMEA_GLONASS_OFFSET) {
             ++_used_gln;
@@ -163,22 +171,20 @@ void NMEAHandler::on_gsv(const NMEAMessage& msg) {
     const double now = _clock();
     const int system = system_of_talker(msg.talker());
 
+    static const IndexedNames<GSV_SATELLITE_BLOCKS> svid("svid"), elv("elv"), az("az"), cno("cno");
     for (int i = 1; i <= GSV_SATELLITE_BLOCKS; ++i) {
-        auto satellite = whole(msg, indexed("svid", i));
+        auto satellite = whole(msg, svid[i]);
         if (!satellite) continue;
         if (*satellite > NMEA_GLONASS_OFFSET) *satellite -= NMEA_GLONASS_OFFSET;
-        _gsv_log[satellite_key(system, *satellite)] = SatelliteEntry{system,
-                                                                     *satellite,
-                                                                     number(msg, indexed("elv", i)),
-                                                                     number(msg, indexed("az", i)),
-                                                                     whole(msg, indexed("cno", i)),
-                                                                     false,
-                                                                     now};
+        _gsv_log[satellite_key(system, *satellite)] = SatelliteEntry{
+            system, *satellite, number(msg, elv[i]), number(msg, az[i]), whole(msg, cno[i]),
+            false,  now};
     }
 
     // The current map is the log's current entries; updated in place, as both are in key order,
     // so a steady sky costs no allocation per sentence.
     auto current = _gsv_data.begin();
+    auto used = _used_sv.begin();  // in key order too
     for (const auto& [key, logged] : _gsv_log) {
         while (current != _gsv_data.end() && current->first < key)
             current = _gsv_data.erase(current);
@@ -190,7 +196,8 @@ void NMEAHandler::on_gsv(const NMEAMessage& msg) {
             continue;
         }
         SatelliteEntry entry = logged;
-        entry.used = _used_sv.contains(key);
+        while (used != _used_sv.end() && *used < key) ++used;
+        entry.used = used != _used_sv.end() && *used == key;
         if (listed)
             (current++)->second = entry;
         else

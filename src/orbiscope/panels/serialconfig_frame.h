@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "orbiscope/acquisition/connection_settings.h"
-#include "orbiscope/panels/port_enumerator.h"
+#include "orbiscope/acquisition/port_enumerator.h"
 
 class QCheckBox;
 class QLabel;

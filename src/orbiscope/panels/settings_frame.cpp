@@ -21,6 +21,8 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/helpers.h"
+#include "orbiscope/displays/scatter_frame.h"
+#include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
@@ -344,6 +346,7 @@ void SettingsFrame::_reset_displays() {
     _app.reset_gnssstatus();
     _app._consoledata.clear();
     _app._clear_widgets();
+    _app.frm_scatterview->set_scale_index(MAX_SCALE_INDEX);
     _app.is_data_rate_20_Hz = false;
 }
 

@@ -35,10 +35,10 @@ bool is_upper(char c) {
 // "$", a two-letter talker and the first letter of the sentence type, of a talker the reader
 // does not pass on: the start of a sentence that is skipped but counted by its talker.
 std::optional<std::string_view> foreign_talker(const Bytes& window) {
-    if (window[0] != '$' || !is_upper(window[1])) return std::nullopt;
-    if (window[1] == 'P') return std::string_view(window).substr(1, 1);  // proprietary
-    if (!is_upper(window[2]) || !is_upper(window[3])) return std::nullopt;
-    return std::string_view(window).substr(1, 2);
+    if (window[0] != '$' || !is_upper(window[1]) || !is_upper(window[2]) || !is_upper(window[3]))
+        return std::nullopt;
+    // A proprietary sentence: "P" and the maker's code.
+    return std::string_view(window).substr(1, window[1] == 'P' ? 1 : 2);
 }
 
 // "GGA" of "$GNGGA,...": the address after the two talker letters.

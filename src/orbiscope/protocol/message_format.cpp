@@ -92,8 +92,8 @@ std::vector<std::string> render(std::string_view format, std::string_view raw,
 }
 
 std::string console_entry(std::string_view format, std::string_view raw, const Message* parsed) {
-    const std::vector<std::string> items = render(format, raw, parsed, BinaryForm::Literal);
-    std::string entry = items.front();
+    std::vector<std::string> items = render(format, raw, parsed, BinaryForm::Literal);
+    std::string entry = std::move(items.front());
     for (std::size_t i = 1; i < items.size(); ++i) {
         entry += CONSOLE_SEPARATOR;
         entry += items[i];

@@ -11,14 +11,14 @@ namespace {
 using K = FieldKind;
 
 // RMC without mode indicator (NMEA 2.0), with it (2.3), with navigational status (4.1).
-constexpr FieldSpec RMC[] = {
+constexpr FieldDef RMC[] = {
     {"time", K::Time},      {"status", K::Text}, {"lat", K::Latitude}, {"NS", K::Text},
     {"lon", K::Longitude},  {"EW", K::Text},     {"spd", K::Real},     {"cog", K::Real},
     {"date", K::Date},      {"mv", K::Real},     {"mvEW", K::Text},    {"posMode", K::Text},
     {"navStatus", K::Text},
 };
 
-constexpr FieldSpec GGA[] = {
+constexpr FieldDef GGA[] = {
     {"time", K::Time},    {"lat", K::Latitude},     {"NS", K::Text},       {"lon", K::Longitude},
     {"EW", K::Text},      {"quality", K::Integer},  {"numSV", K::Integer}, {"HDOP", K::Real},
     {"alt", K::Real},     {"altUnit", K::Text},     {"sep", K::Real},      {"sepUnit", K::Text},
@@ -26,13 +26,13 @@ constexpr FieldSpec GGA[] = {
 };
 
 // GLL without mode indicator (NMEA 2.x) and with it.
-constexpr FieldSpec GLL[] = {
+constexpr FieldDef GLL[] = {
     {"lat", K::Latitude}, {"NS", K::Text},     {"lon", K::Longitude}, {"EW", K::Text},
     {"time", K::Time},    {"status", K::Text}, {"posMode", K::Text},
 };
 
 // GNS with one mode letter per constellation; navigational status since NMEA 4.1.
-constexpr FieldSpec GNS[] = {
+constexpr FieldDef GNS[] = {
     {"time", K::Time},      {"lat", K::Latitude}, {"NS", K::Text},       {"lon", K::Longitude},
     {"EW", K::Text},        {"posMode", K::Text}, {"numSV", K::Integer}, {"HDOP", K::Real},
     {"alt", K::Real},       {"sep", K::Real},     {"diffAge", K::Real},  {"diffStation", K::Text},
@@ -40,7 +40,7 @@ constexpr FieldSpec GNS[] = {
 };
 
 // GSA with twelve satellite slots; the GNSS system identifier since NMEA 4.1 stays text.
-constexpr FieldSpec GSA[] = {
+constexpr FieldDef GSA[] = {
     {"opMode", K::Text},    {"navMode", K::Integer}, {"svid1", K::Integer}, {"svid2", K::Integer},
     {"svid3", K::Integer},  {"svid4", K::Integer},   {"svid5", K::Integer}, {"svid6", K::Integer},
     {"svid7", K::Integer},  {"svid8", K::Integer},   {"svid9", K::Integer}, {"svid10", K::Integer},
@@ -49,13 +49,13 @@ constexpr FieldSpec GSA[] = {
 };
 
 // VTG of NMEA 2.x (no mode indicator) and later.
-constexpr FieldSpec VTG[] = {
+constexpr FieldDef VTG[] = {
     {"cogt", K::Real},     {"cogtUnit", K::Text}, {"cogm", K::Real},
     {"cogmUnit", K::Text}, {"sogn", K::Real},     {"sognUnit", K::Text},
     {"sogk", K::Real},     {"sogkUnit", K::Text}, {"posMode", K::Text},
 };
 
-constexpr FieldSpec ZDA[] = {
+constexpr FieldDef ZDA[] = {
     {"time", K::Time},    {"day", K::Integer},  {"month", K::Integer},
     {"year", K::Integer}, {"ltzh", K::Integer}, {"ltzn", K::Integer},
 };
@@ -64,19 +64,19 @@ constexpr std::size_t GSV_HEADER = 3;
 constexpr std::size_t GSV_BLOCK = 4;
 constexpr std::size_t GSV_MAX_BLOCKS = 4;
 
-constexpr FieldSpec GSV_HEADER_FIELDS[GSV_HEADER] = {
+constexpr FieldDef GSV_HEADER_FIELDS[GSV_HEADER] = {
     {"numMsg", K::Integer}, {"msgNum", K::Integer}, {"numSV", K::Integer}};
-constexpr FieldSpec GSV_BLOCKS[GSV_BLOCK * GSV_MAX_BLOCKS] = {
+constexpr FieldDef GSV_BLOCKS[GSV_BLOCK * GSV_MAX_BLOCKS] = {
     {"svid1", K::Integer}, {"elv1", K::Integer}, {"az1", K::Integer}, {"cno1", K::Integer},
     {"svid2", K::Integer}, {"elv2", K::Integer}, {"az2", K::Integer}, {"cno2", K::Integer},
     {"svid3", K::Integer}, {"elv3", K::Integer}, {"az3", K::Integer}, {"cno3", K::Integer},
     {"svid4", K::Integer}, {"elv4", K::Integer}, {"az4", K::Integer}, {"cno4", K::Integer},
 };
-constexpr FieldSpec GSV_SIGNAL = {"signalId", K::Text};
+constexpr FieldDef GSV_SIGNAL = {"signalId", K::Text};
 
 // GSV carries 0 to 4 satellite blocks, followed by the signal identifier since NMEA 4.1.
 // layouts[blocks][with signal identifier], built once.
-using GsvLayouts = std::array<std::array<std::vector<FieldSpec>, 2>, GSV_MAX_BLOCKS + 1>;
+using GsvLayouts = std::array<std::array<std::vector<FieldDef>, 2>, GSV_MAX_BLOCKS + 1>;
 
 const GsvLayouts& gsv_layouts() {
     static const GsvLayouts layouts = [] {
@@ -94,7 +94,7 @@ const GsvLayouts& gsv_layouts() {
     return layouts;
 }
 
-std::span<const FieldSpec> gsv_layout(std::size_t field_count) {
+std::span<const FieldDef> gsv_layout(std::size_t field_count) {
     const auto& layouts = gsv_layouts();
     if (field_count < GSV_HEADER) return std::span(layouts[0][0]).first(field_count);
     const std::size_t blocks = std::min((field_count - GSV_HEADER) / GSV_BLOCK, GSV_MAX_BLOCKS);
@@ -107,7 +107,7 @@ std::span<const FieldSpec> gsv_layout(std::size_t field_count) {
 
 struct TypeLayout {
     std::string_view type;
-    std::span<const FieldSpec> fields;
+    std::span<const FieldDef> fields;
 };
 
 constexpr TypeLayout FIXED_LAYOUTS[] = {
@@ -117,7 +117,7 @@ constexpr TypeLayout FIXED_LAYOUTS[] = {
 
 }  // namespace
 
-std::span<const FieldSpec> field_layout(std::string_view sentence_type, std::size_t field_count) {
+std::span<const FieldDef> field_layout(std::string_view sentence_type, std::size_t field_count) {
     if (sentence_type == "GSV") return gsv_layout(field_count);
     for (const auto& layout : FIXED_LAYOUTS)
         if (layout.type == sentence_type)

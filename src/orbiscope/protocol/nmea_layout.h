@@ -17,14 +17,14 @@ enum class FieldKind {
     Longitude,  // dddmm.mmmm; its hemisphere letter is the next field
 };
 
-struct FieldSpec {
+struct FieldDef {
     std::string_view name;
     FieldKind kind;
 };
 
-// The specs of the first fields of a sentence of this type with field_count fields: as many as
-// the type names at that count (fewer than field_count when the receiver adds fields of its own,
+// The definitions of the first fields of a sentence of this type with field_count fields: as many
+// as the type names at that count (fewer than field_count when the receiver adds fields of its own,
 // none for a type this module does not know).
-std::span<const FieldSpec> field_layout(std::string_view sentence_type, std::size_t field_count);
+std::span<const FieldDef> field_layout(std::string_view sentence_type, std::size_t field_count);
 
 }  // namespace orbiscope::nmea

@@ -15,6 +15,9 @@ const FieldValue EMPTY_VALUE{std::string()};
 
 // Decimals of a coordinate in the text form: 1e-9 degrees is a tenth of a millimetre.
 constexpr int COORDINATE_DECIMALS = 9;
+// About what one field takes in the text form ("lat=48.117300000, "): reserved ahead, so the
+// text is not copied as it grows.
+constexpr std::size_t TEXT_FORM_BYTES_PER_FIELD = 16;
 
 // The field read as its kind; the empty text when it is empty or does not read so.
 FieldValue typed_value(FieldKind kind, const std::string& text, const std::string* hemisphere) {
@@ -81,7 +84,11 @@ const FieldValue& NMEAMessage::get(std::string_view name) const {
 }
 
 std::string NMEAMessage::str() const {
-    std::string out = talker_ + sentence_type_ + "(";
+    std::string out;
+    out.reserve(TEXT_FORM_BYTES_PER_FIELD * (fields_.size() + 1));
+    out += talker_;
+    out += sentence_type_;
+    out += '(';
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const Field& field = fields_[i];
         if (i > 0) out += ", ";

@@ -1,0 +1,76 @@
+#include "orbiscope/displays/scatter_canvas.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr int WHEEL_STEP = 120;  // one notch of a wheel, in eighths of a degree
+
+}  // namespace
+
+ScatterCanvas::ScatterCanvas(QWidget* parent) : QGraphicsView(parent) {
+    setScene(&_scene);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundBrush(colour(BGCOL));
+    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    setRenderHint(QPainter::Antialiasing);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(1, 1);
+    _scene.setSceneRect(0, 0, WIDGETU1.first, WIDGETU1.second);
+}
+
+int ScatterCanvas::canvas_width() const {
+    return viewport()->width();
+}
+
+int ScatterCanvas::canvas_height() const {
+    return viewport()->height();
+}
+
+QSize ScatterCanvas::sizeHint() const {
+    return {WIDGETU1.first, WIDGETU1.second};
+}
+
+void ScatterCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton || event->button() == Qt::RightButton) {
+        emit reference_clicked(event->position());
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void ScatterCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit double_clicked();
+        event->accept();
+        return;
+    }
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void ScatterCanvas::wheelEvent(QWheelEvent* event) {
+    _wheel_delta += event->angleDelta().y();
+    const int steps = _wheel_delta / WHEEL_STEP;
+    _wheel_delta -= steps * WHEEL_STEP;
+    if (steps != 0) emit wheel_steps(steps);
+    event->accept();
+}
+
+void ScatterCanvas::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    _scene.setSceneRect(0, 0, canvas_width(), canvas_height());
+    emit resized();
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,457 @@
+#include "orbiscope/displays/scatter_frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
+#include "orbiscope/displays/font_scaling.h"
+#include "orbiscope/displays/point_set_item.h"
+#include "orbiscope/displays/scatter_canvas.h"
+#include "orbiscope/displays/scatter_scale.h"
+#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/protocol/text_format.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr const char* FIXCOL = "#00FF00";  // fixed point, statistics, reference fields
+constexpr const char* PNTTOPCOL = "red";   // the newest point
+constexpr const char* SETTINGS_KEY = "scattersettings_d";
+
+const QStringList INTS = {"1", "2", "5", "10", "20", "50", "100"};
+
+// Sizes in points at 100 dots per inch: a marker of area A square points is sqrt(A) points
+// across.
+constexpr double DOTS_PER_POINT = 100.0 / 72.0;
+const double POINT_DIAMETER = std::sqrt(5.0) * DOTS_PER_POINT;
+const double MARKER_DIAMETER = std::sqrt(10.0) * DOTS_PER_POINT;
+
+constexpr double SQRT2 = 0.7071067811865476;  // 1/sqrt(2): ring labels sit on the diagonal
+constexpr int RING_FONT_SIZE = 10;
+constexpr int COMPASS_FONT_SIZE = 12;
+constexpr int COMPASS_INSET = 15;
+constexpr int COMPASS_OFFSET = 10;
+constexpr int STATISTICS_FONT_SIZE = 10;
+constexpr int STATISTICS_MARGIN = 5;
+// The statistics step with the view's font scaled to the canvas width.
+constexpr int LINE_BASE = 10;
+constexpr int LINE_REFERENCE_LENGTH = 25;
+constexpr int LINE_MAX_SIZE = 20;
+
+constexpr int REFERENCE_WIDTH_CHARS = 12;
+constexpr int CENTER_WIDTH_CHARS = 8;
+constexpr int INTERVAL_WIDTH_CHARS = 5;
+
+// Stacking order: background, older points, fixed point, newest point, statistics.
+constexpr double Z_OLDER = 1;
+constexpr double Z_FIXED = 2;
+constexpr double Z_NEWEST = 3;
+constexpr double Z_STATISTICS = 4;
+
+// Fallbacks for a stored map that lacks a key; the same as the store's defaults.
+constexpr int DEFAULT_SCALE = 100;
+constexpr int DEFAULT_INTERVAL = 1;
+
+QString colours_style(const char* widget, const char* foreground) {
+    return QStringLiteral("%1 { color: %2; background-color: %3; }")
+        .arg(widget, colour(foreground).name(), colour(BGCOL).name());
+}
+
+QFont point_font(int size, bool bold = false) {
+    QFont font = QApplication::font();
+    font.setPointSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+// The number a field holds, as a user would type it; nothing for other text or a non-finite value.
+std::optional<double> field_number(const QLineEdit& field) {
+    bool ok = false;
+    const double value = field.text().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A clicked coordinate rounded to 9 decimals, written in the shortest form that reads back as
+// the same number.
+QString rounded_coordinate(double degrees) {
+    const double rounded = std::stod(text::fixed(degrees, 9));
+    return QString::fromStdString(text::shortest(rounded));
+}
+
+bool same_area(const Area& a, const Area& b) {
+    return a.lat1 == b.lat1 && a.lon1 == b.lon1 && a.lat2 == b.lat2 && a.lon2 == b.lon2;
+}
+
+const nlohmann::ordered_json* stored_member(const nlohmann::ordered_json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+double stored_number(const nlohmann::ordered_json& map, const char* key, double fallback) {
+    const auto* value = stored_member(map, key);
+    if (!value || !(value->is_number() || value->is_boolean())) return fallback;
+    const double number = value->is_boolean() ? value->get<bool>() : value->get<double>();
+    return std::isfinite(number) ? number : fallback;
+}
+
+}  // namespace
+
+ScatterViewFrame::ScatterViewFrame(App& app)
+    : DisplayFrame(app, UPDATE_FRAME | CLEAR),
+      _render([this] { _canvas->render(); }),
+      _width(WIDGETU1.first),
+      _height(WIDGETU1.second),
+      _line_height(fontheight(app.font_sm)) {
+    _build_controls();
+    QGraphicsScene& scene = *_canvas->scene();
+    _older_points = new PointSetItem(colour(PNTCOL), POINT_DIAMETER);
+    _fixed_marker = new PointSetItem(colour(FIXCOL), MARKER_DIAMETER);
+    _newest_marker = new PointSetItem(colour(PNTTOPCOL), MARKER_DIAMETER);
+    _older_points->setZValue(Z_OLDER);
+    _fixed_marker->setZValue(Z_FIXED);
+    _newest_marker->setZValue(Z_NEWEST);
+    for (QGraphicsItem* item : {_older_points, _fixed_marker, _newest_marker}) scene.addItem(item);
+    for (auto& line : _statistics) {
+        line = scene.addSimpleText(QString(), point_font(STATISTICS_FONT_SIZE));
+        line->setBrush(colour(FIXCOL));
+        line->setZValue(Z_STATISTICS);
+        line->hide();
+    }
+    reset();
+    _draw_background();
+}
+
+// The scene's items go with the canvas; nothing here outlives it.
+ScatterViewFrame::~ScatterViewFrame() = default;
+
+void ScatterViewFrame::_build_controls() {
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, colour(BGCOL));
+    background.setColor(QPalette::WindowText, colour(FGCOL));
+    setPalette(background);
+
+    _lbl_title = new QLabel(WDGSCATTER, this);
+    _lbl_title->setFont(_app.font_sm);
+    _lbl_title->setAlignment(Qt::AlignCenter);
+    _canvas = new ScatterCanvas(this);
+
+    _ent_reflat = new QLineEdit(this);
+    _ent_reflon = new QLineEdit(this);
+    for (auto [field, placeholder] : {std::pair{_ent_reflat, strings::SCATTER_REFLAT},
+                                      {_ent_reflon, strings::SCATTER_REFLON}}) {
+        field->setPlaceholderText(placeholder);
+        field->setStyleSheet(colours_style("QLineEdit", FIXCOL));
+        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * REFERENCE_WIDTH_CHARS);
+        connect(field, &QLineEdit::textChanged, this, &ScatterViewFrame::_store_settings);
+    }
+    _spn_center = new ListSpinBox({strings::SCATTER_AVERAGE, strings::SCATTER_FIXED},
+                                  CENTER_WIDTH_CHARS, this);
+    _chk_autorange = new QCheckBox(strings::SCATTER_AUTORANGE, this);
+    _spn_interval = new ListSpinBox(INTS, INTERVAL_WIDTH_CHARS, this);
+    for (ListSpinBox* box : {_spn_center, _spn_interval}) {
+        box->setStyleSheet(colours_style("QAbstractSpinBox", PNTCOL));
+        connect(box, &ListSpinBox::current_text_changed, this, &ScatterViewFrame::_store_settings);
+    }
+    _chk_autorange->setStyleSheet(colours_style("QCheckBox", PNTCOL));
+    connect(_chk_autorange, &QCheckBox::toggled, this, &ScatterViewFrame::_store_settings);
+
+    _sld_range = new QSlider(Qt::Horizontal, this);
+    _sld_range->setRange(0, MAX_SCALE_INDEX);
+    _sld_range->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { background: %1; "
+                                             "height: 8px; border: 1px solid %2; }"
+                                             "QSlider::handle:horizontal { background: %2; "
+                                             "width: 12px; margin: -4px 0; }")
+                                  .arg(colour(BGCOL).name(), colour(FGCOL).name()));
+    connect(_sld_range, &QSlider::valueChanged, this, &ScatterViewFrame::_on_scale_changed);
+
+    connect(_canvas, &ScatterCanvas::resized, this, &ScatterViewFrame::_on_resize);
+    connect(_canvas, &ScatterCanvas::wheel_steps, this, &ScatterViewFrame::_on_wheel);
+    connect(_canvas, &ScatterCanvas::reference_clicked, this,
+            &ScatterViewFrame::_on_reference_click);
+    connect(_canvas, &ScatterCanvas::double_clicked, this, &ScatterViewFrame::_on_double_click);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(_lbl_title, 0, 0, 1, 3);
+    grid->addWidget(_canvas, 1, 0, 1, 3);
+    grid->addWidget(_ent_reflat, 2, 0);
+    grid->addWidget(_ent_reflon, 2, 1);
+    grid->addWidget(_spn_center, 2, 2);
+    grid->addWidget(_chk_autorange, 3, 0);
+    grid->addWidget(_spn_interval, 3, 1);
+    grid->addWidget(_sld_range, 3, 2);
+    for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
+    grid->setRowStretch(1, 1);
+}
+
+void ScatterViewFrame::reset() {
+    const QSignalBlocker block_lat(_ent_reflat), block_lon(_ent_reflon), block_center(_spn_center),
+        block_auto(_chk_autorange), block_interval(_spn_interval), block_range(_sld_range);
+    const auto& stored = _app.configuration.get(SETTINGS_KEY);
+    for (auto [field, key] :
+         {std::pair{_ent_reflat, "scatterlat_f"}, std::pair{_ent_reflon, "scatterlon_f"}}) {
+        const double value = stored_number(stored, key, 0.0);
+        // 0.0 stands for no reference: the field shows its placeholder.
+        field->setText(value == 0.0 ? QString() : QString::fromStdString(text::shortest(value)));
+    }
+    const auto* autorange = stored_member(stored, "scatterautorange_b");
+    _chk_autorange->setChecked(autorange ? is_truthy(*autorange) : true);
+    // The slider keeps the index within its ends: the default 100 becomes 17.
+    const double scale = stored_number(stored, "scatterscale_n", DEFAULT_SCALE);
+    _sld_range->setValue(static_cast<int>(std::clamp(scale, 0.0, double(MAX_SCALE_INDEX))));
+    const double interval = stored_number(stored, "scatterinterval_n", DEFAULT_INTERVAL);
+    _spn_interval->set_current_text(QString::number(
+        interval >= 1 && interval <= std::numeric_limits<int>::max() ? static_cast<int>(interval)
+                                                                     : DEFAULT_INTERVAL));
+    const auto* center = stored_member(stored, "scattercenter_s");
+    const bool fixed = center && center->is_string() &&
+                       center->get<std::string>() == strings::SCATTER_FIXED.toStdString();
+    _spn_center->set_current_text(fixed ? strings::SCATTER_FIXED : strings::SCATTER_AVERAGE);
+}
+
+std::pair<int, int> ScatterViewFrame::get_size() {
+    if (layout()) layout()->activate();
+    return {_canvas->canvas_width(), _canvas->canvas_height()};
+}
+
+void ScatterViewFrame::set_scale_index(int index) {
+    _sld_range->setValue(index);
+}
+
+int ScatterViewFrame::scale_index() const {
+    return _sld_range->value();
+}
+
+QStringList ScatterViewFrame::statistics_lines() const {
+    QStringList lines;
+    for (const auto* line : _statistics)
+        if (line->isVisible()) lines << line->text();
+    return lines;
+}
+
+void ScatterViewFrame::update_frame() {
+    if (!_data.take_refresh(_spn_interval->current_text().toInt())) return;
+    if (!_data.add(_app.gnss_status.lat, _app.gnss_status.lon)) return;
+    Point centre = *_data.average();
+    _fixed = _read_fixed_point();
+    if (!_fixed) {
+        _spn_center->set_current_text(strings::SCATTER_AVERAGE);
+    } else if (_spn_center->current_text() == strings::SCATTER_FIXED) {
+        centre = *_fixed;
+    }
+    _set_bounds(centre);
+    if (_chk_autorange->isChecked()) _autorange(centre);
+    _redraw();
+}
+
+void ScatterViewFrame::clear() {
+    _clear_plot();
+    _canvas->viewport()->repaint();
+}
+
+void ScatterViewFrame::_clear_plot() {
+    _data.clear();
+    _draw_background();
+}
+
+std::optional<Point> ScatterViewFrame::_read_fixed_point() const {
+    const auto lat = field_number(*_ent_reflat);
+    const auto lon = field_number(*_ent_reflon);
+    if (!lat || !lon) return std::nullopt;
+    return Point{*lat, *lon};
+}
+
+// Writes the whole map; while a reference field holds no number nothing is stored.
+void ScatterViewFrame::_store_settings() {
+    const auto lat = field_number(*_ent_reflat);
+    const auto lon = field_number(*_ent_reflon);
+    bool interval_ok = false;
+    const int interval = _spn_interval->current_text().toInt(&interval_ok);
+    if (!lat || !lon || !interval_ok) return;
+    auto settings = nlohmann::ordered_json::object();
+    settings["maxpoints_n"] = ScatterData::MAXPOINTS;
+    settings["scatterautorange_b"] = _chk_autorange->isChecked() ? 1 : 0;
+    settings["scattercenter_s"] = _spn_center->current_text().toStdString();
+    settings["scatterinterval_n"] = interval;
+    settings["scatterscale_n"] = scale_index();
+    settings["scatterlat_f"] = *lat;
+    settings["scatterlon_f"] = *lon;
+    _app.configuration.set(SETTINGS_KEY, std::move(settings));
+}
+
+// The new range shows in the bounds and rings from the next accepted point; until then the old
+// points are redrawn with the old bounds.
+void ScatterViewFrame::_on_scale_changed() {
+    _store_settings();
+    _on_resize();
+}
+
+void ScatterViewFrame::_on_resize() {
+    _read_canvas();
+    _draw_background();
+    _redraw();
+}
+
+// A canvas that has never been shown has no size of its own yet; it keeps the nominal one.
+void ScatterViewFrame::_read_canvas() {
+    if (_canvas->isVisible()) {
+        _width = std::max(1, _canvas->canvas_width());
+        _height = std::max(1, _canvas->canvas_height());
+    }
+    _line_height = scale_font(_width, LINE_BASE, LINE_REFERENCE_LENGTH, LINE_MAX_SIZE).second;
+}
+
+void ScatterViewFrame::_on_wheel(int steps) {
+    for (; steps > 0 && scale_index() < MAX_SCALE_INDEX; --steps)
+        set_scale_index(scale_index() + 1);
+    for (; steps < 0 && scale_index() > 0; ++steps) set_scale_index(scale_index() - 1);
+}
+
+void ScatterViewFrame::_on_reference_click(QPointF pixel) {
+    if (!_bounds) return;
+    const auto position = xy2ll(_width, _height, *_bounds, {pixel.x(), pixel.y()});
+    if (!position) return;
+    // Each field stores the settings as it changes.
+    _ent_reflat->setText(rounded_coordinate(position->lat));
+    _ent_reflon->setText(rounded_coordinate(position->lon));
+    _fixed = _read_fixed_point();
+    _redraw();
+}
+
+void ScatterViewFrame::_on_double_click() {
+    _clear_plot();
+    _render.request();
+}
+
+void ScatterViewFrame::_set_bounds(const Point& centre) {
+    _range = SCALES[scale_index()];
+    _bounds = scatter_bounds(centre, _range, _width, _height);
+    if (!same_area(*_bounds, _last_bounds)) {
+        _draw_background();
+        _last_bounds = *_bounds;
+    }
+}
+
+// Widens, never narrows: one step at a time until the box of all extremes fits.
+void ScatterViewFrame::_autorange(const Point& centre) {
+    const Extremes& e = _data.extremes();
+    while (scale_index() > 0 && (!point_in_bounds(_bounds, {e.min_lat, e.min_lon}) ||
+                                 !point_in_bounds(_bounds, {e.max_lat, e.max_lon}))) {
+        set_scale_index(scale_index() - 1);
+        _set_bounds(centre);
+    }
+}
+
+void ScatterViewFrame::_draw_background() {
+    QGraphicsScene& scene = *_canvas->scene();
+    for (QGraphicsItem* item : _background) delete item;
+    _background.clear();
+    for (PointSetItem* set : {_older_points, _fixed_marker, _newest_marker}) set->set_points({});
+    for (auto* line : _statistics) line->hide();
+
+    QPen pen(colour(FGCOL));
+    pen.setCosmetic(true);
+    const double width = _width;
+    const double height = _height;
+    const double cx = width / 2;
+    const double cy = height / 2;
+    _background.push_back(scene.addLine(0, cy, width, cy, pen));
+    _background.push_back(scene.addLine(cx, 0, cx, height, pen));
+    if (_bounds) {
+        const double outer = std::min(cx, cy);
+        const auto labels = ring_labels(_range);
+        const QFont ring_font = point_font(RING_FONT_SIZE);
+        for (int i = 1; i <= 4; ++i) {
+            const double r = outer * i / 4;
+            _background.push_back(create_circle(scene, cx, cy, r, pen));
+            auto* label = scene.addSimpleText(labels[i - 1], ring_font);
+            label->setBrush(colour(FGCOL));
+            // The label's lower-left corner sits on the ring's lower-right diagonal.
+            label->setPos(cx + SQRT2 * r, cy + SQRT2 * r - label->boundingRect().height());
+            _background.push_back(label);
+        }
+        const QFont compass_font = point_font(COMPASS_FONT_SIZE, true);
+        const std::array<std::pair<const char*, QPointF>, 4> letters = {{
+            {"N", {cx + COMPASS_OFFSET, COMPASS_INSET}},
+            {"S", {cx + COMPASS_OFFSET, height - COMPASS_INSET}},
+            {"W", {COMPASS_INSET, cy - COMPASS_OFFSET}},
+            {"E", {width - COMPASS_INSET, cy - COMPASS_OFFSET}},
+        }};
+        for (const auto& [letter, at] : letters) {
+            auto* item = scene.addSimpleText(letter, compass_font);
+            item->setBrush(colour(FGCOL));
+            item->setPos(at - item->boundingRect().center());
+            _background.push_back(item);
+        }
+    }
+    _render.request();
+}
+
+void ScatterViewFrame::_redraw() {
+    const auto& points = _data.points();
+    if (points.empty()) return;
+    const auto pixel = [this](const Point& p) {
+        const auto [x, y] = ll2xy(_width, _height, *_bounds, p);
+        return QPointF(x, y);
+    };
+    const auto shown = [this](const Point& p) { return point_in_bounds(_bounds, p); };
+
+    std::vector<QPointF> older;
+    older.reserve(points.size());
+    for (auto it = points.begin(); it + 1 != points.end(); ++it)
+        if (shown(*it)) older.push_back(pixel(*it));
+    _older_points->set_points(std::move(older));
+    if (_fixed && shown(*_fixed)) {
+        _fixed_marker->set_points({pixel(*_fixed)});
+    } else {
+        _fixed_marker->set_points({});
+    }
+    if (shown(points.back())) {
+        _newest_marker->set_points({pixel(points.back())});
+    } else {
+        _newest_marker->set_points({});
+    }
+
+    QStringList lines;
+    const auto& average = *_data.average();
+    lines << strings::SCATTER_AVG + QString::fromStdString(text::fixed(average.lat, 9) + ", " +
+                                                           text::fixed(average.lon, 9));
+    if (const auto& stdev = _data.stdev())
+        lines << strings::SCATTER_STD +
+                     QString::fromStdString(text::format("%.3e, %.3e", stdev->lat, stdev->lon));
+    lines << strings::SCATTER_PTS + QString::number(points.size()) + ' ' +
+                 (_data.full() ? strings::SCATTER_FULL : QString());
+    // The scaled step may be smaller than the text itself on a narrow canvas; lines never overlap.
+    const int step = std::max(_line_height, fontheight(point_font(STATISTICS_FONT_SIZE)));
+    for (std::size_t i = 0; i < _statistics.size(); ++i) {
+        auto* item = _statistics[i];
+        const bool used = i < static_cast<std::size_t>(lines.size());
+        item->setVisible(used);
+        if (!used) continue;
+        item->setText(lines[static_cast<int>(i)]);
+        item->setPos(STATISTICS_MARGIN, STATISTICS_MARGIN + static_cast<double>(i) * step);
+    }
+    _render.request();
+}
+
+}  // namespace orbiscope

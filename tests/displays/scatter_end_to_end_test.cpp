@@ -1,0 +1,96 @@
+// The scatter view fed by the receiver simulator through the real reader thread and handlers:
+// live on a pseudo-terminal, and from a recording long enough for the spread to settle.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "displays/app_fixture.h"
+#include "orbiscope/displays/scatter_frame.h"
+#include "support/sim_process.h"
+
+using namespace orbiscope;
+using orbiscope::testing::SimProcess;
+
+namespace {
+
+constexpr int WAIT_MS = 30000;
+// The simulator's default position and the horizontal spread of its solution error (1-sigma).
+constexpr double SIM_LAT = 55.7558;
+constexpr double SIM_LON = 37.6173;
+constexpr double SIM_HORIZONTAL_SIGMA_M = 1.2;
+constexpr double METRES_PER_DEGREE = 6378137.0 * M_PI / 180;
+
+class ScatterEndToEnd : public test::AppFixture {
+  protected:
+    ScatterViewFrame& view() { return *app->frm_scatterview; }
+    void start(ConnectionSettings settings, int status) {
+        app->set_conn_status(status);
+        app->stream_handler.start_read_thread(settings);
+    }
+    void stop() {
+        app->stream_handler.stop_read_thread();
+        ASSERT_TRUE(app->stream_handler.join(std::chrono::milliseconds(WAIT_MS)));
+        QCoreApplication::processEvents();
+        app->set_conn_status(DISCONNECTED);
+    }
+};
+
+}  // namespace
+
+TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
+    SimProcess sim({"--motion", "static", "--rate", "20"});
+    ASSERT_FALSE(sim.device().empty());
+    ConnectionSettings settings;
+    settings.conntype = ConnectionKind::Serial;
+    settings.serial_settings.port = QString::fromStdString(sim.device());
+    settings.serial_settings.bpsrate = 115200;
+    settings.serial_settings.timeout = 0.1;
+    start(settings, CONNECTED);
+    QTRY_VERIFY_WITH_TIMEOUT(view().data().points().size() >= 20, WAIT_MS);
+    stop();
+
+    ASSERT_TRUE(view().data().average());
+    EXPECT_NEAR(view().data().average()->lat, SIM_LAT, 10 / METRES_PER_DEGREE);
+    EXPECT_NEAR(view().data().average()->lon, SIM_LON, 20 / METRES_PER_DEGREE);
+    const QStringList lines = view().statistics_lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Avg: 55.75"));
+    EXPECT_TRUE(lines[1].startsWith("Std: "));
+    // Autorange has widened the range from the default 1 cm until every point is shown.
+    EXPECT_LT(view().scale_index(), 17);
+    for (const Point& p : view().data().points()) EXPECT_TRUE(point_in_bounds(view().bounds(), p));
+}
+
+// After 600 one-second epochs the standard deviation is the solution's error to within a factor
+// of 2 on both axes.
+TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("static.nmea");
+    QProcess sim;
+    sim.start(QString::fromStdString(SimProcess::program()),
+              {"--output", path, "--epochs", "600", "--motion", "static"});
+    ASSERT_TRUE(sim.waitForFinished(WAIT_MS));
+    ASSERT_EQ(sim.exitCode(), 0);
+
+    // Every message refreshes the widgets, so every epoch's position reaches the plot.
+    app->configuration.set("guiupdateinterval_f", 0.0);
+    ConnectionSettings settings;
+    settings.conntype = ConnectionKind::File;
+    settings.in_filepath = path;
+    start(settings, CONNECTED_FILE);
+    QTRY_VERIFY_WITH_TIMEOUT(app->conn_status() == DISCONNECTED, 10 * WAIT_MS);
+    stop();
+
+    ASSERT_GE(view().data().points().size(), 500u);
+    ASSERT_TRUE(view().data().stdev());
+    const double north = view().data().stdev()->lat * METRES_PER_DEGREE;
+    const double east =
+        view().data().stdev()->lon * METRES_PER_DEGREE * std::cos(SIM_LAT * M_PI / 180);
+    for (double sigma : {north, east}) {
+        EXPECT_GT(sigma, SIM_HORIZONTAL_SIGMA_M / 2);
+        EXPECT_LT(sigma, SIM_HORIZONTAL_SIGMA_M * 2);
+    }
+}
