@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <fstream>
 
 #include "orbiscope/acquisition/replay_control.h"
@@ -66,6 +67,26 @@ TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
         h.app->set_conn_status(c.status);
         EXPECT_EQ(bar().isVisible(), c.shown) << c.status;
     }
+}
+
+TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
+    h.window->show();
+    replay();
+    const auto control = h.app->stream_handler.replay();
+    ASSERT_TRUE(control);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(bar().speed_box()), static_cast<QWidget*>(bar().progress_bar())}) {
+        const int speed_index = bar().speed_box()->currentIndex();
+        const int position = bar().progress_bar()->value();
+        const QPoint centre = widget->rect().center();
+        QWheelEvent wheel(centre, widget->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+        EXPECT_EQ(bar().speed_box()->currentIndex(), speed_index);
+        EXPECT_EQ(bar().progress_bar()->value(), position);
+    }
+    EXPECT_FALSE(control->seek_pending());
+    EXPECT_EQ(control->speed(), REPLAY_MAX);
 }
 
 TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "orbiscope/acquisition/published.h"
 #include "orbiscope/protocol/geodesy.h"
 
 namespace orbiscope {
@@ -57,14 +58,8 @@ class ReplayControl {
     // Moves on with every change of speed, pause or seek, so a waiting reader notices it.
     unsigned changes() const { return _changes; }
 
-    void publish(const Progress& progress) {
-        std::lock_guard lock(_mutex);
-        _progress = progress;
-    }
-    Progress progress() const {
-        std::lock_guard lock(_mutex);
-        return _progress;
-    }
+    void publish(const Progress& progress) { _progress.publish(progress); }
+    Progress progress() const { return _progress.snapshot(); }
 
   private:
     std::atomic<double> _speed;
@@ -72,7 +67,7 @@ class ReplayControl {
     std::atomic_uint _changes = 0;
     mutable std::mutex _mutex;
     std::optional<std::uint64_t> _seek;
-    Progress _progress;
+    Published<Progress> _progress;
 };
 
 }  // namespace orbiscope

@@ -10,7 +10,7 @@
 
 #include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/message_queue.h"
-#include "orbiscope/acquisition/published_counters.h"
+#include "orbiscope/acquisition/published.h"
 #include "orbiscope/acquisition/replay_clock.h"
 #include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/acquisition/stream_events.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "orbiscope/acquisition/published_counters.h"
+#include "orbiscope/acquisition/published.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/protocol/stream_rates.h"
 

@@ -1,6 +1,7 @@
 #include "orbiscope/panels/replay_bar.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,8 +58,20 @@ ReplayBar::ReplayBar(App& app, QWidget* parent) : QWidget(parent), _app(app) {
         if (!_sld_progress->isSliderDown()) _on_seek();
     });
 
+    // The wheel scrolls the settings column; it never changes the speed or seeks.
+    _spn_speed->installEventFilter(this);
+    _sld_progress->installEventFilter(this);
+
     _timer = new RefreshTimer(_app, this, [this] { update_progress(); });
     hide();
+}
+
+bool ReplayBar::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == _spn_speed || watched == _sld_progress) && event->type() == QEvent::Wheel) {
+        event->ignore();  // handed on to the widgets around, up to the scrolling panel
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 double ReplayBar::speed() const {

@@ -39,6 +39,9 @@ class ReplayBar : public QWidget {
     QSlider* progress_bar() const { return _sld_progress; }
     QLabel* progress_label() const { return _lbl_progress; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     std::shared_ptr<ReplayControl> _control() const;
     void _on_pause();
