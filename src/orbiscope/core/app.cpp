@@ -19,6 +19,7 @@
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/helpers.h"
+#include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
@@ -38,6 +39,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       clock(std::move(options.clock)),
       monotonic_clock(std::move(options.monotonic_clock)),
       port_enumerator(std::move(options.port_enumerator)),
+      bridge_runtime(std::move(options.bridge_runtime)),
       configuration(*this),
       file_handler(*this),
       stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
@@ -379,6 +381,12 @@ void App::on_stream_error() {
     set_conn_status(DISCONNECTED);
 }
 
+void App::on_replay_seek() {
+    reset_gnssstatus();
+    _consoledata.clear();
+    _clear_widgets();
+}
+
 void App::_end_of_stream(const QString& message) {
     _refresh_widgets();
     set_conn_status(DISCONNECTED);
@@ -430,6 +438,8 @@ void App::save_config() {
 
 void App::on_exit() {
     if (_exiting) return;
+    for (auto* update : appmaster->findChildren<FirmwareUpdateDialog*>())
+        if (update->refuse_close()) return;
     _exiting = true;
     data_log.close_logfile();
     stream_handler.stop_read_thread();

@@ -21,6 +21,7 @@
 #include "orbiscope/core/monotonic_clock.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/firmware/bridge_runtime.h"
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
@@ -53,6 +54,8 @@ struct AppOptions {
     // The refresh throttle's clock.
     MonotonicClock monotonic_clock = steady_seconds;
     std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
+    // The CP2105 bridge the firmware update drives.
+    BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -69,6 +72,7 @@ class App : public QObject, public StreamEvents {
     const WallClock clock;
     const MonotonicClock monotonic_clock;
     const std::shared_ptr<PortEnumerator> port_enumerator;
+    const BridgeRuntimeFactory bridge_runtime;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;
@@ -114,6 +118,8 @@ class App : public QObject, public StreamEvents {
     void reset_gnssstatus();
     void _refresh_widgets();
     void _clear_widgets();
+    // Seconds between two refreshes of the widgets.
+    double _gui_update_interval() const;
 
     // Layout.
     void update_widgets();
@@ -146,10 +152,14 @@ class App : public QObject, public StreamEvents {
     void on_gnss_eof() override;
     void on_gnss_timeout() override;
     void on_stream_error() override;
+    // A replay moved to another place: the status record and the displays start afresh.
+    void on_replay_seek() override;
 
     // File menu.
     void load_config();
     void save_config();
+    // Refused while a firmware update runs: quitting then would leave the receiver in boot mode
+    // with half-written flash.
     void on_exit();
 
   protected:
@@ -158,7 +168,6 @@ class App : public QObject, public StreamEvents {
   private:
     void _body();
     void _end_of_stream(const QString& message);
-    double _gui_update_interval() const;
     void _write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
     void _queue_command(Bytes frame);
 

@@ -23,7 +23,9 @@
 #include "orbiscope/displays/helpers.h"
 #include "orbiscope/displays/scatter_frame.h"
 #include "orbiscope/displays/scatter_scale.h"
+#include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
 #include "orbiscope/protocol/kltr_reader.h"
@@ -40,6 +42,7 @@ constexpr int BUTTON_PADDING = 2;
 constexpr int SET_BUTTON_CHARS = 19;
 constexpr int SET_BUTTON_INDENT = 117;
 constexpr int READ_BUTTON_CHARS = 28;
+constexpr int FIRMWARE_BUTTON_CHARS = 29;
 constexpr QSize LOGO_SIZE{200, 81};
 constexpr int LOGO_LEFT = 170;
 constexpr int LOGO_ABOVE = 95;
@@ -122,6 +125,8 @@ void SettingsFrame::_body() {
         grid->addLayout(cell, row, col++);
     }
     ++row;
+    _replay_bar = new ReplayBar(_app, _column);
+    grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
     // Receiver settings: four rows of a label and its choices.
@@ -211,6 +216,9 @@ void SettingsFrame::_body() {
     _btn_read_device->setEnabled(false);
     _device_buttons = new QGridLayout;
     _device_buttons->addWidget(_btn_read_device, 0, 0, Qt::AlignLeft);
+    _btn_firmware_update = no_focus(new QPushButton(strings::BTN_FIRMWARE_UPDATE, _column));
+    _btn_firmware_update->setFixedWidth(char_width(_btn_firmware_update, FIRMWARE_BUTTON_CHARS));
+    _device_buttons->addWidget(_btn_firmware_update, 0, 1, Qt::AlignLeft);
     _device_buttons->setColumnStretch(1, 1);
     grid->addLayout(_device_buttons, row++, 0, 1, COLUMNS);
 
@@ -242,6 +250,8 @@ void SettingsFrame::_attach_events() {
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
     connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.set_all(); });
     connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.poll_version(); });
+    connect(_btn_firmware_update, &QPushButton::clicked, this,
+            &SettingsFrame::open_firmware_update_dialog);
     connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
         _solutionrate = rate;
         _on_change();
@@ -315,6 +325,8 @@ void SettingsFrame::enable_controls(int status) {
     const bool receiver = status != DISCONNECTED && status != CONNECTED_FILE;
     _btn_send_command->setEnabled(receiver);
     _btn_read_device->setEnabled(receiver);
+    _replay_bar->set_conn_status(status);
+    on_expand();
     _app.frm_banner->_lbl_lpdop->setText(is_truthy(_app.configuration.get("kltrprot_b"))
                                              ? strings::DOP_CAPTION_KLTR
                                              : strings::DOP_CAPTION_NMEA);
@@ -341,6 +353,7 @@ void SettingsFrame::_on_connect(int conntype) {
         connection = *path;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = *path;
+        settings.replay_speed = _replay_bar->speed();
     } else {
         _app.set_conn_status(DISCONNECTED);
         _app.stream_handler.stop_read_thread();
@@ -421,6 +434,10 @@ void SettingsFrame::logging_stopped() {
     _logpath.clear();
     _app.configuration.set("logpath_s", "");
     _spn_logformat->setEnabled(true);
+}
+
+FirmwareUpdateDialog* SettingsFrame::open_firmware_update_dialog() {
+    return new FirmwareUpdateDialog(_app);
 }
 
 void SettingsFrame::show_device_information(const QStringList& fields) {

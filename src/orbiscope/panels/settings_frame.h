@@ -21,7 +21,10 @@ class QToolButton;
 
 namespace orbiscope {
 
+class FirmwareUpdateDialog;
+
 class ListSpinBox;
+class ReplayBar;
 class SerialConfigFrame;
 
 class SettingsFrame : public DisplayFrame {
@@ -76,6 +79,7 @@ class SettingsFrame : public DisplayFrame {
     QToolButton* _btn_connect_file = nullptr;
     QToolButton* _btn_disconnect = nullptr;
     QToolButton* _btn_clear = nullptr;
+    ReplayBar* _replay_bar = nullptr;  // shown while a file is replayed
     QRadioButton* _rad_nmea = nullptr;
     QRadioButton* _rad_kltr = nullptr;
     QButtonGroup* _grp_rate = nullptr;  // ids are the rates in Hz
@@ -92,8 +96,11 @@ class SettingsFrame : public DisplayFrame {
     QCheckBox* _chk_datalog = nullptr;
     ListSpinBox* _spn_logformat = nullptr;
     QPushButton* _btn_read_device = nullptr;
-    // Row 11 keeps its right-hand half for the firmware update button.
+    QPushButton* _btn_firmware_update = nullptr;
     QGridLayout* _device_buttons = nullptr;
+
+    // Builds the firmware update dialog, which shows itself and lives on in the event loop.
+    FirmwareUpdateDialog* open_firmware_update_dialog();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
