@@ -60,8 +60,9 @@ TEST_F(Layout, DefaultLayout) {
     EXPECT_EQ(cell(h, "Console"), (Cell{2, 0, 1, 4}));
     EXPECT_EQ(stretches(h.app->grid(), true), (std::vector<int>{5, 5, 5, 5, 0, 0}));
     EXPECT_EQ(stretches(h.app->grid(), false), (std::vector<int>{0, 5, 5, 0, 0, 0}));
-    EXPECT_EQ(view_labels(h), (QStringList{"Hide Settings", "Hide Sky View", "Hide Levels",
-                                           "Hide Scatter Plot", "Hide Console", "Reset Layout"}));
+    EXPECT_EQ(view_labels(h),
+              (QStringList{"Hide Settings", "Hide Sky View", "Hide Levels", "Hide Scatter Plot",
+                           "Hide Console", "Reset Layout", "", "Stream Statistics"}));
     // The underlined letter is the second one.
     EXPECT_EQ(h.app->menu->view_menu->actions().at(0)->text(), "H&ide Settings");
 }
@@ -140,8 +141,9 @@ TEST(LayoutFromFile, AllHiddenShowsOnlyStatusAndShowLabels) {
     h.app->_do_layout();
     for (const auto& entry : h.app->widget_state.state)
         EXPECT_EQ(cell(h, entry.name).has_value(), entry.name == "Status");
-    EXPECT_EQ(view_labels(h), (QStringList{"Show Settings", "Show Sky View", "Show Levels",
-                                           "Show Scatter Plot", "Show Console", "Reset Layout"}));
+    EXPECT_EQ(view_labels(h),
+              (QStringList{"Show Settings", "Show Sky View", "Show Levels", "Show Scatter Plot",
+                           "Show Console", "Reset Layout", "", "Stream Statistics"}));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ class AppHarness {
         options.userport = std::move(userport);
         options.dialogs = dialogs;
         options.clock = clock->function();
+        options.monotonic_clock = clock->monotonic();
         options.port_enumerator = ports;
+        options.bridge_runtime = [this] { return bridge_runtime(); };
         app = new App(window, options);
     }
     ~AppHarness() { delete window.data(); }
@@ -42,6 +44,8 @@ class AppHarness {
     std::shared_ptr<FakePortEnumerator> ports;
     QPointer<QMainWindow> window;
     App* app;
+    // What the firmware update gets as its bridge; tests put a recording one here.
+    BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };
 
 }  // namespace orbiscope::testing

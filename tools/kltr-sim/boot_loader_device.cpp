@@ -4,8 +4,10 @@
 #include <fstream>
 #include <utility>
 
+#include "kltr-sim/kltr_output.h"
 #include "orbiscope/firmware/firmware_crc.h"
 #include "orbiscope/firmware/flash_constants.h"
+#include "orbiscope/protocol/kltr_commands.h"
 
 namespace kltrsim {
 namespace {
@@ -98,6 +100,7 @@ void BootLoaderDevice::receive(const Bytes& bytes, double now) {
         switch (mode_) {
             case Mode::loader:
                 loader_byte(byte);
+                if (items_.size() == kItemCount) identity_byte(byte);
                 break;
             case Mode::announcing:
                 input_.push_back(byte);
@@ -158,6 +161,28 @@ void BootLoaderDevice::loader_byte(char byte) {
         upload_ += *data;
     }
     send(Bytes(1, data ? kPacketGood : kPacketBad), faults_.late_answers ? kLateAnswerSeconds : 0);
+}
+
+void BootLoaderDevice::identity_byte(char byte) {
+    static const Bytes poll = orbiscope::identity_poll_frame();
+    poll_window_.push_back(byte);
+    if (poll_window_.size() > poll.size()) poll_window_.erase(0, 1);
+    if (poll_window_ != poll) return;
+    poll_window_.clear();
+    if (faults_.no_identity) {
+        note("firmware: identity poll left unanswered");
+        return;
+    }
+    RecordV identity = kIdentity;
+    const Bytes& version = items_.back();
+    if (version.size() == 4) {
+        identity.major = static_cast<std::uint8_t>(version[0]);
+        identity.minor = static_cast<std::uint8_t>(version[1]);
+        identity.patch = static_cast<std::uint8_t>(version[2]);
+        identity.build = static_cast<std::uint8_t>(version[3]);
+    }
+    note("firmware: identity poll answered");
+    send(encode(identity));
 }
 
 void BootLoaderDevice::end_frame() {

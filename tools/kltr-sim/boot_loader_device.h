@@ -2,7 +2,9 @@
 // The receiver's serial boot path as the flashing program meets it on the technical port: the
 // primary boot loader (echoes a carriage return, takes escaped packets, answers each one), the
 // flash tool it runs once the uploaded image checks out (sync word, then asks for four items chunk
-// by chunk with their CRC), and the primary loader again after the last item.
+// by chunk with their CRC), and the primary loader again after the last item. The host then
+// restarts the receiver through the bridge, which this device cannot see, so once the firmware is
+// in it also answers the identity poll as the new firmware would, with the version it received.
 //
 // Time is given by the caller, in seconds, so tests can run it on a fake clock and the CLI on the
 // steady clock. Output is queued with the time it is due.
@@ -58,6 +60,8 @@ class BootLoaderDevice {
     void send(const orbiscope::Bytes& bytes, double delay = 0.0);
     void save(const std::string& name, const orbiscope::Bytes& data);
     void note(const std::string& line) { log_ += line + "\n"; }
+    // Watches the loader's input for the identity poll once the firmware is in.
+    void identity_byte(char byte);
 
     LoaderFaults faults_;
     std::string save_dir_;
@@ -86,6 +90,7 @@ class BootLoaderDevice {
     bool requested_wrongly_ = false;
     int retries_ = 0;
     std::vector<orbiscope::Bytes> items_;
+    orbiscope::Bytes poll_window_;
 
     std::string log_;
 };

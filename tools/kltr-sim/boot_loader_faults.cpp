@@ -17,6 +17,7 @@ bool LoaderFaults::*const kFlags[] = {
     &LoaderFaults::silence_after_sync,
     &LoaderFaults::hangup_mid_transfer,
     &LoaderFaults::no_return,
+    &LoaderFaults::no_identity,
 };
 
 }  // namespace
@@ -31,7 +32,8 @@ const std::vector<std::string>& loader_fault_names() {
                                                    "wrong-request",
                                                    "silence-after-sync",
                                                    "hangup-mid-transfer",
-                                                   "no-return"};
+                                                   "no-return",
+                                                   "no-identity"};
     return names;
 }
 

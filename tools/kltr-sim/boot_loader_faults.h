@@ -16,6 +16,7 @@ struct LoaderFaults {
     bool silence_after_sync = false;   // the flash tool answers the sync and then says nothing
     bool hangup_mid_transfer = false;  // the line is closed once the first chunk has arrived
     bool no_return = false;  // after the last item the receiver stays silent instead of the loader
+    bool no_identity = false;  // the new firmware does not answer the identity poll
     // Which chunk transfer, counted from 0 across the items, dd-once and dd-always damage.
     int damaged_chunk = 0;
 };

@@ -178,13 +178,16 @@ the host's command frames on the pseudo-terminal.
                         (6 s without output) and hangup (the pty is closed and the run ends)
   --bootloader          play the receiver's boot path on the technical port instead (implies
                         --pty): the primary boot loader, the uploaded flash tool taking the
-                        firmware chunk by chunk, then the primary loader again
+                        firmware chunk by chunk, then the primary loader again; once
+                        the firmware is in, the identity poll is answered with the new
+                        version
   --save-images DIR     with --bootloader: write each received item (bootloader.bin, arm.bin,
                         rxcore.bin, version.bin) and the uploaded flash_tool.bin into DIR
   With --bootloader, --faults takes names separated by commas: no-echo, late-answers
   (each upload packet answered 1.5 s late), no-sync, noise-before-sync, dd-once, dd-always
   (the first chunk arrives damaged once or every time), wrong-request, silence-after-sync,
-  hangup-mid-transfer, no-return (silent after the last item instead of the loader).
+  hangup-mid-transfer, no-return (silent after the last item instead of the loader),
+  no-identity (the new firmware does not answer the identity poll).
 Fault counts are reported on standard error at exit.
 )";
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/helpers.h"
+#include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
@@ -35,7 +37,9 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       appmaster(appmaster_),
       dialogs(std::move(options.dialogs)),
       clock(std::move(options.clock)),
+      monotonic_clock(std::move(options.monotonic_clock)),
       port_enumerator(std::move(options.port_enumerator)),
+      bridge_runtime(std::move(options.bridge_runtime)),
       configuration(*this),
       file_handler(*this),
       stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
@@ -46,7 +50,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
 
-    _last_gui_update = clock();
+    _last_gui_update = monotonic_clock();
 
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
@@ -74,7 +78,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         } else {
             set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
         }
-    } else if (error.contains(strings::NO_SUCH_FILE)) {
+    } else if (!QFileInfo::exists(path)) {  // the system's error text varies by platform
         set_status(strings::CONFIG_NOT_FOUND.arg(path), ERRCOL);
     } else {
         set_status(strings::CONFIG_NOT_LOADED.arg(path, error), ERRCOL);
@@ -235,7 +239,7 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    const double now = clock();
+    const double now = monotonic_clock();
     if (now > _last_gui_update + _gui_update_interval()) {
         _refresh_widgets();
         _last_gui_update = now;
@@ -276,8 +280,7 @@ void App::set_protocol() {
 }
 
 void App::set_solution_rate() {
-    const auto& value = configuration.get("solutionrate_n");
-    const double requested = value.is_number() ? value.get<double>() : 0.0;
+    const double requested = as_number(configuration.get("solutionrate_n")).value_or(0.0);
     // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
     const int rate =
         requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
@@ -321,8 +324,7 @@ void App::show_stream_error(const QString& text) {
 }
 
 double App::_gui_update_interval() const {
-    const auto& value = configuration.get("guiupdateinterval_f");
-    return value.is_number() ? value.get<double>() : GUI_UPDATE_INTERVAL;
+    return as_number(configuration.get("guiupdateinterval_f")).value_or(GUI_UPDATE_INTERVAL);
 }
 
 void App::_refresh_widgets() {
@@ -379,6 +381,12 @@ void App::on_stream_error() {
     set_conn_status(DISCONNECTED);
 }
 
+void App::on_replay_seek() {
+    reset_gnssstatus();
+    _consoledata.clear();
+    _clear_widgets();
+}
+
 void App::_end_of_stream(const QString& message) {
     _refresh_widgets();
     set_conn_status(DISCONNECTED);
@@ -430,6 +438,8 @@ void App::save_config() {
 
 void App::on_exit() {
     if (_exiting) return;
+    for (auto* update : appmaster->findChildren<FirmwareUpdateDialog*>())
+        if (update->refuse_close()) return;
     _exiting = true;
     data_log.close_logfile();
     stream_handler.stop_read_thread();

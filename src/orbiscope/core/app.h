@@ -18,8 +18,10 @@
 #include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/handler_bridge.h"
+#include "orbiscope/core/monotonic_clock.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
+#include "orbiscope/firmware/bridge_runtime.h"
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
@@ -47,9 +49,13 @@ struct AppOptions {
     std::optional<QString> userport;  // overrides ORBISCOPE_USERPORT
     std::optional<QString> mqapikey;  // overrides MQAPIKEY
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
-    // Wall-clock seconds; the refresh throttle and the status record read time through it.
+    // Wall-clock seconds; the status record reads time through it.
     WallClock clock = system_seconds;
+    // The refresh throttle's clock.
+    MonotonicClock monotonic_clock = steady_seconds;
     std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
+    // The CP2105 bridge the firmware update drives.
+    BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };
 
 // The default settings file: orbiscope_config.json in the user's home folder.
@@ -64,7 +70,9 @@ class App : public QObject, public StreamEvents {
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
     const WallClock clock;
+    const MonotonicClock monotonic_clock;
     const std::shared_ptr<PortEnumerator> port_enumerator;
+    const BridgeRuntimeFactory bridge_runtime;
 
     MessageQueue<ReadResult> gnss_inqueue;
     MessageQueue<Bytes> gnss_outqueue;
@@ -82,7 +90,7 @@ class App : public QObject, public StreamEvents {
     KLTRHandler kltr_handler;
 
     bool _nowidgets = true;
-    double _last_gui_update;  // wall-clock seconds
+    double _last_gui_update;  // monotonic seconds
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 
@@ -110,6 +118,8 @@ class App : public QObject, public StreamEvents {
     void reset_gnssstatus();
     void _refresh_widgets();
     void _clear_widgets();
+    // Seconds between two refreshes of the widgets.
+    double _gui_update_interval() const;
 
     // Layout.
     void update_widgets();
@@ -142,10 +152,14 @@ class App : public QObject, public StreamEvents {
     void on_gnss_eof() override;
     void on_gnss_timeout() override;
     void on_stream_error() override;
+    // A replay moved to another place: the status record and the displays start afresh.
+    void on_replay_seek() override;
 
     // File menu.
     void load_config();
     void save_config();
+    // Refused while a firmware update runs: quitting then would leave the receiver in boot mode
+    // with half-written flash.
     void on_exit();
 
   protected:
@@ -154,7 +168,6 @@ class App : public QObject, public StreamEvents {
   private:
     void _body();
     void _end_of_stream(const QString& message);
-    double _gui_update_interval() const;
     void _write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
     void _queue_command(Bytes frame);
 

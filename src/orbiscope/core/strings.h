@@ -17,6 +17,7 @@ inline const QString MENU_EXIT = QStringLiteral("Exit");
 inline const QString MENU_EXIT_KEY = QStringLiteral("Ctrl-Q");
 inline const QString MENU_RESET = QStringLiteral("Reset Layout");
 inline const QString MENU_ABOUT = QStringLiteral("About");
+inline const QString MENU_STATISTICS = QStringLiteral("Stream Statistics");
 inline const QString SHOW = QStringLiteral("Show");
 inline const QString HIDE = QStringLiteral("Hide");
 
@@ -32,10 +33,10 @@ inline const QString CONFIG_SAVED = QStringLiteral("Configuration saved OK");
 inline const QString CONFIG_NOT_SAVED = QStringLiteral("Configuration not saved %1");
 inline const QString CONFIG_STOP_CONNECTIONS =
     QStringLiteral("WARNING! Stop all active connections before loading configuration");
-inline const QString NO_SUCH_FILE = QStringLiteral("No such file or directory");
 inline const QString CANCELLED = QStringLiteral("cancelled");
 inline const QString CONFIG_NOT_OBJECT = QStringLiteral("the file does not hold a JSON object");
 inline const QString CONFIG_TOO_LARGE = QStringLiteral("the file is larger than %1 bytes");
+inline const QString CONFIG_NOT_REGULAR = QStringLiteral("not a regular file");
 inline const QString CONFIG_TOO_DEEP = QStringLiteral("values are nested deeper than %1 levels");
 inline const QString UNRECOGNISED_SETTING = QStringLiteral("Unrecognised setting \"%1\": %2");
 // %1 the type word (int, float, bool, dict, list, tuple, str), %2 the key, %3 the value.
@@ -50,6 +51,21 @@ inline const QString SAVE_CONFIG_TITLE = QStringLiteral("Config File");
 inline const QString FILTER_CONFIG = QStringLiteral("config files");
 inline const QString FILTER_ALL = QStringLiteral("all files");
 
+// Stream statistics window.
+inline const QString STATS_MESSAGE = QStringLiteral("Message");
+inline const QString STATS_STREAM = QStringLiteral("Stream");
+inline const QString STATS_COUNT = QStringLiteral("Count");
+inline const QString STATS_RATE = QStringLiteral("Per second");
+inline const QString STATS_KLTR = QStringLiteral("KLTR %1");
+inline const QString STATS_NMEA = QStringLiteral("NMEA %1");
+inline const QString STATS_BYTES = QStringLiteral("Bytes");
+inline const QString STATS_KLTR_CHECKSUM = QStringLiteral("KLTR checksum failures");
+inline const QString STATS_NMEA_CHECKSUM = QStringLiteral("NMEA checksum failures");
+inline const QString STATS_UNPARSED = QStringLiteral("Sentences not parsed");
+inline const QString STATS_GARBAGE = QStringLiteral("Garbage bytes");
+inline const QString STATS_FOREIGN = QStringLiteral("Foreign talkers");
+inline const QString STATS_RESET = QStringLiteral("Reset");
+
 // Connection and end of stream.
 inline const QString NOT_CONNECTED = QStringLiteral("Not connected");
 inline const QString END_OF_FILE = QStringLiteral("End of file reached");
@@ -60,6 +76,17 @@ inline const QString BTN_USBUART = QStringLiteral("USB/UART");
 inline const QString BTN_FILE = QStringLiteral("FILE");
 inline const QString BTN_STOP = QStringLiteral("STOP");
 inline const QString BTN_CLEAR = QStringLiteral("CLEAR");
+
+// Replay bar: the speeds offered (recording seconds per second; Max does not pace), pause.
+inline const QString LBL_REPLAY_SPEED = QStringLiteral("Replay");
+inline const QStringList REPLAY_SPEED_NAMES = {QStringLiteral("Max"), QStringLiteral("×1"),
+                                               QStringLiteral("×2"), QStringLiteral("×5"),
+                                               QStringLiteral("×10")};
+inline const QString BTN_PAUSE = QStringLiteral("Pause");
+inline const QString BTN_RESUME = QStringLiteral("Resume");
+// %1 the recording's time of day (or "--:--:--"), %2 the share of the file read, in percent.
+inline const QString REPLAY_PROGRESS = QStringLiteral("%1   %2 %");
+inline const QString REPLAY_NO_TIME = QStringLiteral("--:--:--");
 inline const QString BTN_SET = QStringLiteral("Set");
 inline const QString BTN_READ_DEVICE = QStringLiteral("Read Device Information");
 inline const QString LBLPROTDISP = QStringLiteral("Protocol");
@@ -82,6 +109,7 @@ inline const QString LBL_RECEIVER_MODEL = QStringLiteral("Receiver Model");
 inline const QString LBL_FACTORY_NUMBER = QStringLiteral("Factory Number");
 inline const QString LBL_PHYSICAL_NUMBER = QStringLiteral("Physical Number");
 inline const QString LBL_FIRMWARE_VERSION = QStringLiteral("Firmware Version");
+inline const QString BTN_FIRMWARE_UPDATE = QStringLiteral("Firmware Update");
 inline const QStringList POSITION_FORMATS = {"DD.D", "D.M.S", "DM.M", "ECEF"};
 inline const QStringList UNIT_NAMES = {"Metric m/s", "Imperial knots", "Imperial mph",
                                        "Metric kmph"};
@@ -206,5 +234,19 @@ inline const QString SCATTER_FULL = QStringLiteral("!");
 inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
 inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");
 inline const QString DATALOG_FAILED = QStringLiteral("Data logging stopped: %1");
+
+// Firmware update dialog, in Russian like its log (whose lines are the update's own).
+inline const QString FW_TITLE = QStringLiteral("Обновление встроенного ПО");
+inline const QString FW_PICK = QStringLiteral("Выбрать файл ПО (.zip)");
+inline const QString FW_NO_FILE = QStringLiteral("Файл не выбран");
+inline const QString FW_LOG_FRAME = QStringLiteral("Лог обновления");
+inline const QString FW_CANCEL = QStringLiteral("Отмена");
+inline const QString FW_OK = QStringLiteral("OK");
+inline const QString FW_PICK_TITLE = QStringLiteral("Выберите файл прошивки (.zip)");
+inline const QString FW_FILTER_ZIP = QStringLiteral("ZIP files");
+inline const QString FW_FILTER_ALL = QStringLiteral("All files");
+inline const QString FW_EXIT_TITLE = QStringLiteral("Выход");
+inline const QString FW_STILL_RUNNING =
+    QStringLiteral("Процесс обновления еще выполняется. Невозможно осуществить выход.");
 
 }  // namespace orbiscope::strings

@@ -49,4 +49,9 @@ bool QtUiDialogs::question(QWidget* parent, const QString& title, const QString&
     return QMessageBox::question(parent, title, text) == QMessageBox::Yes;
 }
 
+bool QtUiDialogs::question_ok_cancel(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
 }  // namespace orbiscope

@@ -27,6 +27,8 @@ class UiDialogs {
                                                     const QString& directory) = 0;
     // True for "yes".
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A question box with OK and Cancel; true for OK.
+    virtual bool question_ok_cancel(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class QtUiDialogs : public UiDialogs {
@@ -39,6 +41,7 @@ class QtUiDialogs : public UiDialogs {
     std::optional<QString> choose_directory(QWidget* parent, const QString& title,
                                             const QString& directory) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
+    bool question_ok_cancel(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace orbiscope

@@ -15,13 +15,18 @@ std::string strip_blanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
 }
 
-void UpdateLog::log(const std::string& text, bool rewrite, bool strip) {
-    if (rewrite && _text.find_first_not_of(BLANKS) != std::string::npos) {
-        // The text always ends in a line break; the last line is what lies before it.
-        const auto cut = _text.rfind('\n', _text.size() - 2);
-        _text.erase(cut == std::string::npos ? 0 : cut + 1);
+void append_to_log(std::string& log_text, const std::string& text, bool rewrite, bool strip) {
+    if (rewrite && log_text.find_first_not_of(BLANKS) != std::string::npos) {
+        // The last line is what lies before the final line break (a user may have typed past it).
+        const std::size_t end = log_text.back() == '\n' ? log_text.size() - 1 : log_text.size();
+        const auto cut = end == 0 ? std::string::npos : log_text.rfind('\n', end - 1);
+        log_text.erase(cut == std::string::npos ? 0 : cut + 1);
     }
-    _text += (strip ? strip_blanks(text) : text) + "\n";
+    log_text += (strip ? strip_blanks(text) : text) + "\n";
+}
+
+void UpdateLog::log(const std::string& text, bool rewrite, bool strip) {
+    append_to_log(_text, text, rewrite, strip);
 }
 
 std::vector<std::string> UpdateLog::lines() const {

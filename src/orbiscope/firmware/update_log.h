@@ -34,4 +34,7 @@ class UpdateLog {
 // The text without the white space around it.
 std::string strip_blanks(const std::string& text);
 
+// The log's rule applied to the whole text of a log (which ends in a line break unless empty).
+void append_to_log(std::string& log_text, const std::string& text, bool rewrite, bool strip);
+
 }  // namespace orbiscope

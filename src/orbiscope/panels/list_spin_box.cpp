@@ -1,6 +1,7 @@
 #include "orbiscope/panels/list_spin_box.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace orbiscope {
 
@@ -9,6 +10,7 @@ ListSpinBox::ListSpinBox(QStringList values, int width_chars, QWidget* parent)
     setReadOnly(true);
     setWrapping(true);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setFocusPolicy(Qt::StrongFocus);  // the wheel alone gives no focus
     lineEdit()->setText(_values.value(0));
 }
 
@@ -47,6 +49,14 @@ QSize ListSpinBox::sizeHint() const {
 QAbstractSpinBox::StepEnabled ListSpinBox::stepEnabled() const {
     if (_values.isEmpty() || !isEnabled()) return StepNone;
     return StepUpEnabled | StepDownEnabled;
+}
+
+void ListSpinBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 }  // namespace orbiscope

@@ -21,7 +21,10 @@ class QToolButton;
 
 namespace orbiscope {
 
+class FirmwareUpdateDialog;
+
 class ListSpinBox;
+class ReplayBar;
 class SerialConfigFrame;
 
 class SettingsFrame : public DisplayFrame {
@@ -51,7 +54,8 @@ class SettingsFrame : public DisplayFrame {
     QSize get_size();
     QSize sizeHint() const override;
 
-    // The data log could not be written: the switch shows logging off again.
+    // The data log could not be written: the switch shows logging off again and the folder is
+    // forgotten.
     void logging_stopped();
     // Receiver model, factory number, physical number and firmware version from the receiver.
     void show_device_information(const QStringList& fields);
@@ -75,6 +79,7 @@ class SettingsFrame : public DisplayFrame {
     QToolButton* _btn_connect_file = nullptr;
     QToolButton* _btn_disconnect = nullptr;
     QToolButton* _btn_clear = nullptr;
+    ReplayBar* _replay_bar = nullptr;  // shown while a file is replayed
     QRadioButton* _rad_nmea = nullptr;
     QRadioButton* _rad_kltr = nullptr;
     QButtonGroup* _grp_rate = nullptr;  // ids are the rates in Hz
@@ -91,8 +96,11 @@ class SettingsFrame : public DisplayFrame {
     QCheckBox* _chk_datalog = nullptr;
     ListSpinBox* _spn_logformat = nullptr;
     QPushButton* _btn_read_device = nullptr;
-    // Row 11 keeps its right-hand half for the firmware update button.
+    QPushButton* _btn_firmware_update = nullptr;
     QGridLayout* _device_buttons = nullptr;
+
+    // Builds the firmware update dialog, which shows itself and lives on in the event loop.
+    FirmwareUpdateDialog* open_firmware_update_dialog();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,6 +113,8 @@ class SettingsFrame : public DisplayFrame {
     void _on_protocol(bool kltr_clicked);
     void _on_constellation(bool gps_clicked);
     void _on_data_log();
+    // The logging switch, the format box and the log file follow the loaded datalog_b.
+    void _reset_data_log();
     // Writes every value to the store in key order, stopping at the first that does not convert.
     void _on_change();
     // Both flags as the radio buttons show them, and protocol_n from them.

@@ -1,0 +1,66 @@
+#pragma once
+// The modal window in which the user picks a firmware package and watches it being written into
+// the receiver: a pick button with the package's name, the update log, and "Отмена" and "OK".
+// Picking a valid package starts the update at once on a worker thread; the window cannot be
+// closed, nor the program quit, while that thread runs.
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "orbiscope/firmware/bridge_runtime.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QThread;
+
+namespace orbiscope {
+
+class App;
+
+class FirmwareUpdateDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // Builds and shows the dialog with the App's main window as its parent; returns at once.
+    explicit FirmwareUpdateDialog(App& app);
+    ~FirmwareUpdateDialog() override;
+
+    // The logging operation handed to the flashing run; callable from any thread. The changes are
+    // made on the GUI thread in the order of the calls.
+    void log(const std::string& message, bool rewrite = false, bool strip = true);
+
+    // True while an update runs; then the user is told so and nothing closes.
+    bool refuse_close();
+    bool updating() const { return _updating; }
+
+    QPushButton* _btn_pick = nullptr;
+    QLabel* _lbl_file = nullptr;
+    QPlainTextEdit* _txt_log = nullptr;
+    QPushButton* _btn_cancel = nullptr;
+    QPushButton* _btn_ok = nullptr;
+
+  public slots:
+    void pick_firmware_zip();
+    void accept() override;
+    // "Отмена", Escape and the window's close request.
+    void reject() override;
+
+  private:
+    void create_dialog();
+    void create_widgets();
+    void start_firmware_update();
+    // On the GUI thread, once the worker is done.
+    void _update_finished();
+    void _apply_log(const std::string& message, bool rewrite);
+    void _set_buttons_enabled(bool enabled);
+
+    App& _app;
+    BridgeRuntimeFactory _bridge_runtime;
+    QString _firmware_path;
+    QString _version;
+    std::unique_ptr<QThread> _worker;
+    bool _updating = false;
+};
+
+}  // namespace orbiscope

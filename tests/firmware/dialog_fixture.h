@@ -1,0 +1,58 @@
+#pragma once
+// The firmware update dialog on the real App, opened through the settings panel's button, with
+// scripted file and question dialogs and a bridge chosen by the test.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "orbiscope/firmware/firmware_update_dialog.h"
+#include "orbiscope/panels/settings_frame.h"
+#include "support/app_harness.h"
+
+namespace orbiscope::testing {
+
+// Bounds of the waits on the event loop (QTest::qWaitFor, whose result the tests assert: the
+// QTRY macros would end a failing GoogleTest case silently), long enough for a busy machine.
+inline constexpr int UPDATE_WAIT_MS = 60000;  // a whole update against the simulator
+inline constexpr int CLOSE_WAIT_MS = 5000;    // a window's deferred deletion
+
+// Hands the update a bridge that the test keeps, so its calls can be read afterwards.
+class ForwardingRuntime : public Cp210xRuntime {
+  public:
+    explicit ForwardingRuntime(Cp210xRuntime& target) : _target(target) {}
+    BridgePorts find_cp2105s_ports() override { return _target.find_cp2105s_ports(); }
+    void set_bootm2_value(const std::string& port, int value) override {
+        _target.set_bootm2_value(port, value);
+    }
+    void cp2105_reset(const std::string& port) override { _target.cp2105_reset(port); }
+
+  private:
+    Cp210xRuntime& _target;
+};
+
+inline BridgeRuntimeFactory forwarding_to(Cp210xRuntime& runtime) {
+    return [&runtime] { return std::make_unique<ForwardingRuntime>(runtime); };
+}
+
+// Presses "Firmware Update" in the panel and returns the dialog it opened.
+inline FirmwareUpdateDialog* press_firmware_update(AppHarness& h) {
+    QTest::mouseClick(h.app->frm_settings->_btn_firmware_update, Qt::LeftButton);
+    return h.window->findChild<FirmwareUpdateDialog*>();
+}
+
+// The log's lines (the empty one that the final line break opens is not a line).
+inline QStringList log_lines(const FirmwareUpdateDialog& dialog) {
+    QStringList lines = dialog._txt_log->toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// pick, OK, Отмена enabled.
+inline std::array<bool, 3> buttons(const FirmwareUpdateDialog& dialog) {
+    return {dialog._btn_pick->isEnabled(), dialog._btn_ok->isEnabled(),
+            dialog._btn_cancel->isEnabled()};
+}
+
+}  // namespace orbiscope::testing

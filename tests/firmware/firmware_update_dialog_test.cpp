@@ -1,0 +1,268 @@
+// The firmware update dialog on the real App: its window and texts, the log operation, and the
+// buttons through the states of an update, with a bridge that holds the update where the test
+// wants it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <fstream>
+#include <future>
+
+#include "dialog_fixture.h"
+#include "orbiscope/core/menu_bar.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/colours.h"
+#include "package_builder.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+using testing::buttons;
+using testing::log_lines;
+using testing::press_firmware_update;
+
+// Port discovery waits until the test releases it, then fails: the update stops there with
+// nothing touched, as it does when no bridge is plugged in.
+class HeldRuntime : public Cp210xRuntime {
+  public:
+    explicit HeldRuntime(std::shared_future<void> release) : _release(std::move(release)) {}
+    BridgePorts find_cp2105s_ports() override {
+        _release.wait();
+        throw Cp210xError("Устройство CP2105 не найдено");
+    }
+    void set_bootm2_value(const std::string&, int) override { ADD_FAILURE() << "GPIO touched"; }
+    void cp2105_reset(const std::string&) override { ADD_FAILURE() << "reset touched"; }
+
+  private:
+    std::shared_future<void> _release;
+};
+
+TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
+    AppHarness h;
+    QPushButton* open_button = h.app->frm_settings->_btn_firmware_update;
+    EXPECT_EQ(open_button->text(), "Firmware Update");
+    EXPECT_TRUE(open_button->isEnabled());  // disconnected, and still enabled
+    EXPECT_EQ(open_button->focusPolicy(), Qt::NoFocus);
+    QPushButton* read_button = h.app->frm_settings->_btn_read_device;
+    EXPECT_EQ(open_button->parentWidget(), read_button->parentWidget());
+    EXPECT_GT(open_button->x(), read_button->x() + read_button->width() - 1);
+
+    FirmwareUpdateDialog* dialog = press_firmware_update(h);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Обновление встроенного ПО");
+    EXPECT_EQ(dialog->minimumSize(), QSize(600, 500));
+    EXPECT_EQ(dialog->maximumSize(), QSize(600, 500));
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->parentWidget(), h.window.data());
+    const QRect screen = dialog->screen()->geometry();
+    EXPECT_EQ(dialog->pos(), QPoint(screen.x() + (screen.width() - 600) / 2,
+                                    screen.y() + (screen.height() - 500) / 2));
+
+    EXPECT_EQ(dialog->_btn_pick->text(), "Выбрать файл ПО (.zip)");
+    EXPECT_EQ(dialog->_lbl_file->text(), "Файл не выбран");
+    EXPECT_EQ(dialog->_lbl_file->palette().color(QPalette::WindowText), colour("grey"));
+    EXPECT_EQ(dialog->_btn_cancel->text(), "Отмена");
+    EXPECT_EQ(dialog->_btn_ok->text(), "OK");
+    for (QPushButton* button : {dialog->_btn_pick, dialog->_btn_cancel, dialog->_btn_ok})
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->text().toStdString();
+    EXPECT_GT(dialog->_btn_ok->x(), dialog->_btn_cancel->x());
+    EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
+
+    auto* log_frame = qobject_cast<QGroupBox*>(dialog->_txt_log->parentWidget());
+    ASSERT_NE(log_frame, nullptr);
+    EXPECT_EQ(log_frame->title(), "Лог обновления");
+    EXPECT_EQ(dialog->_txt_log->font().family(), "Consolas");
+    EXPECT_EQ(dialog->_txt_log->font().pointSize(), 10);
+    EXPECT_EQ(dialog->_txt_log->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(dialog->_txt_log->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_FALSE(dialog->_txt_log->isReadOnly());
+    EXPECT_GT(dialog->_txt_log->height(), dialog->height() / 2);  // the log takes the room
+
+    // With no update running, "Отмена" closes it and the button opens a new one.
+    QTest::mouseClick(dialog->_btn_cancel, Qt::LeftButton);
+    QPointer<FirmwareUpdateDialog> closed = dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, testing::CLOSE_WAIT_MS));
+    EXPECT_TRUE(h.dialogs->requests.empty());
+    EXPECT_NE(press_firmware_update(h), nullptr);
+}
+
+struct LogCall {
+    const char* text;
+    bool rewrite;
+    bool strip;
+};
+
+struct LogRow {
+    const char* what;
+    const char* before;  // what the log holds first
+    std::vector<LogCall> calls;
+    const char* after;
+};
+
+TEST(FirmwareUpdateDialog, LogRewritesAndStrips) {
+    const LogRow rows[] = {
+        {"strip trims", "", {{"  a \t\n", false, true}}, "a\n"},
+        {"a line break of its own leaves an empty line", "", {{"a\n", false, false}}, "a\n\n"},
+        {"rewrite replaces the last line",
+         "",
+         {{"a", false, true}, {"b", false, true}, {"c", true, true}},
+         "a\nc\n"},
+        {"rewrite on an empty log adds", "", {{"x", true, true}}, "x\n"},
+        {"rewrite on a log of blanks adds", "  \n", {{"x", true, true}}, "  \nx\n"},
+        {"rewrite after a line break replaces the empty line",
+         "",
+         {{"warn\n", false, false}, {"50%", true, true}, {"60%", true, true}},
+         "warn\n60%\n"},
+        {"the log is never cleared", "old\n", {{"new", false, true}}, "old\nnew\n"},
+    };
+    AppHarness h;
+    FirmwareUpdateDialog* dialog = press_firmware_update(h);
+    ASSERT_NE(dialog, nullptr);
+    for (const LogRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        dialog->_txt_log->setPlainText(row.before);
+        for (const LogCall& call : row.calls) dialog->log(call.text, call.rewrite, call.strip);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->_txt_log->toPlainText(), QString(row.after));
+    }
+}
+
+TEST(FirmwareUpdateDialog, LogCallsFromAnotherThreadArriveInOrder) {
+    AppHarness h;
+    FirmwareUpdateDialog* dialog = press_firmware_update(h);
+    ASSERT_NE(dialog, nullptr);
+    constexpr int LINES = 300;
+    std::unique_ptr<QThread> worker(QThread::create([dialog] {
+        for (int i = 0; i < LINES; ++i) {
+            dialog->log("line " + std::to_string(i));
+            dialog->log("progress " + std::to_string(i));
+            dialog->log("done " + std::to_string(i), true);  // replaces the progress line
+        }
+    }));
+    worker->start();
+    worker->wait();
+    QCoreApplication::processEvents();
+    QStringList expected;
+    for (int i = 0; i < LINES; ++i)
+        expected << QString("line %1").arg(i) << QString("done %1").arg(i);
+    EXPECT_EQ(log_lines(*dialog), expected);
+}
+
+TEST(FirmwareUpdateDialog, PickingCancelledOrInvalidPackages) {
+    QTemporaryDir dir;
+    const QString no_tool = dir.filePath("no_tool.zip");
+    auto members = testing::firmware_members(8, 8, 4);
+    members.pop_back();  // flash_tool.bin
+    testing::write_package(no_tool.toStdString(), members);
+    const QString not_zip = dir.filePath("notes.txt");
+    std::ofstream(not_zip.toStdString()) << "not a package";
+
+    AppHarness h;
+    FirmwareUpdateDialog* dialog = press_firmware_update(h);
+    ASSERT_NE(dialog, nullptr);
+
+    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);  // the file dialog is cancelled
+    ASSERT_EQ(h.dialogs->requests.size(), 1u);
+    const auto& request = h.dialogs->requests.front();
+    EXPECT_EQ(request.kind, "open");
+    EXPECT_EQ(request.title, "Выберите файл прошивки (.zip)");
+    EXPECT_EQ(request.filters, (FileFilters{{"ZIP files", "*.zip"}, {"All files", "*.*"}}));
+    EXPECT_EQ(dialog->_lbl_file->text(), "Файл не выбран");
+    EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
+
+    const QStringList invalid = {"ОШИБКА: Некорректный файл ПО", ""};
+    h.dialogs->paths = {no_tool, not_zip, std::nullopt};
+    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->_lbl_file->text(), "no_tool.zip");
+    EXPECT_EQ(dialog->_lbl_file->palette().color(QPalette::WindowText), colour("black"));
+    EXPECT_EQ(log_lines(*dialog), invalid);
+    EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
+
+    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->_lbl_file->text(), "notes.txt");
+    EXPECT_EQ(log_lines(*dialog), invalid + invalid);
+
+    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);  // cancelled: the last name stays
+    EXPECT_EQ(dialog->_lbl_file->text(), "notes.txt");
+    EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
+    EXPECT_FALSE(dialog->updating());
+}
+
+TEST(FirmwareUpdateDialog, ButtonsThroughAnUpdateAndNoWayOutWhileItRuns) {
+    QTemporaryDir dir;
+    const QString package = dir.filePath("fw.zip");
+    testing::write_package(package.toStdString(), testing::firmware_members(8, 8, 4));
+
+    AppHarness h;
+    h.window->show();  // an exit that went through would hide it
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> updates{0};
+    h.bridge_runtime = [&] {
+        ++updates;
+        return std::make_unique<HeldRuntime>(released);
+    };
+    FirmwareUpdateDialog* dialog = press_firmware_update(h);
+    ASSERT_NE(dialog, nullptr);
+
+    h.dialogs->paths = {package, package};
+    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    EXPECT_TRUE(dialog->updating());
+    EXPECT_EQ((buttons(*dialog)), (std::array{false, false, false}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log_lines(*dialog), (QStringList{"Выбран файл: fw.zip",
+                                               "Предупреждение: Не удалось определить версию ПО"}));
+
+    // The window's close request, Escape, and every way of quitting the program are refused
+    // with the same question, whichever answer it gets.
+    h.dialogs->questions = {true, false, true, false};
+    dialog->close();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    h.app->on_exit();
+    QAction* exit_action = h.app->menu->actions().at(0)->menu()->actions().last();
+    exit_action->trigger();
+    EXPECT_FALSE(h.window->close());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(h.window.isNull());
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(h.dialogs->requests.size(), 6u);  // the open-file request first
+    for (std::size_t i = 1; i < h.dialogs->requests.size(); ++i) {
+        EXPECT_EQ(h.dialogs->requests[i].kind, "ok_cancel");
+        EXPECT_EQ(h.dialogs->requests[i].title, "Выход");
+        EXPECT_EQ(h.dialogs->requests[i].text,
+                  "Процесс обновления еще выполняется. Невозможно осуществить выход.");
+    }
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
+    EXPECT_EQ((buttons(*dialog)), (std::array{true, true, true}));
+    EXPECT_EQ(log_lines(*dialog).back(), "");
+    EXPECT_EQ(log_lines(*dialog).at(2), "Устройство CP2105 не найдено");
+
+    // A second package starts a new update with a bridge of its own.
+    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(log_lines(*dialog).count("Выбран файл: fw.zip"), 2);
+
+    QPointer<FirmwareUpdateDialog> closing = dialog;
+    QTest::mouseClick(dialog->_btn_ok, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
+    h.app->on_exit();  // nothing runs now, so the program ends
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }, testing::CLOSE_WAIT_MS));
+}
+
+}  // namespace
+}  // namespace orbiscope
