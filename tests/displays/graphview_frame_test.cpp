@@ -7,6 +7,7 @@
 #include "displays/satellite_fixture.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/font_scaling.h"
+#include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
@@ -241,6 +242,10 @@ class GraphExpiry : public SatelliteDisplays {
         Message_r::Fields::sv_num.put_raw(payload, 9);
         Message_r::Fields::snr.put_raw(payload, 40);
         Message_r::Fields::status.put_raw(payload, Message_r::STATUS_BIAS + 1);
+        // With its word sum: the handler takes only intact records.
+        payload =
+            build_frame(Message_r::ID, std::string_view(payload).substr(1, payload.size() - 3))
+                .substr(PREAMBLE.size());
         h.app->process_data(payload, std::make_shared<Message_r>(payload));
         ASSERT_FALSE(h.app->gnss_status.gsv_data.empty());
         ASSERT_FALSE(h.app->nmea_handler.gsv_data().empty());
