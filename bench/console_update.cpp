@@ -2,15 +2,13 @@
 // at the largest line limit with colour tags on, and the banner redrawing from the status record.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QMainWindow>
-#include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
+#include "qt_benchmark_main.h"
 
 using namespace orbiscope;
 
@@ -106,13 +104,5 @@ BENCHMARK(BM_BannerUpdate)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared_fixture.reset();
-    return 0;
+    return qt_benchmark_main(argc, argv, [] { shared_fixture.reset(); });
 }

@@ -3,14 +3,11 @@
 // the cost of the deferred render that shows it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "orbiscope/core/app.h"
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_frame.h"
+#include "qt_benchmark_main.h"
 
 using namespace orbiscope;
 
@@ -87,13 +85,5 @@ BENCHMARK(BM_ScatterRender2000Points)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared_fixture.reset();
-    return 0;
+    return qt_benchmark_main(argc, argv, [] { shared_fixture.reset(); });
 }

@@ -9,6 +9,7 @@
 
 #include "orbiscope/core/status_frame.h"
 #include "support/app_harness.h"
+#include "support/sim_connection.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
@@ -21,15 +22,7 @@ constexpr int WAIT_MS = 15000;
 
 class AppEndToEnd : public ::testing::Test {
   protected:
-    void connect_serial(const std::string& device) {
-        ConnectionSettings settings;
-        settings.conntype = ConnectionKind::Serial;
-        settings.serial_settings.port = QString::fromStdString(device);
-        settings.serial_settings.bpsrate = 115200;
-        settings.serial_settings.timeout = 0.1;
-        h.app->set_conn_status(CONNECTED);
-        h.app->stream_handler.start_read_thread(settings);
-    }
+    void connect_serial(const std::string& device) { testing::connect_serial(*h.app, device); }
 
     void replay(const QString& path) {
         ConnectionSettings settings;
@@ -39,13 +32,7 @@ class AppEndToEnd : public ::testing::Test {
         h.app->stream_handler.start_read_thread(settings);
     }
 
-    void disconnect() {
-        h.app->stream_handler.stop_read_thread();
-        ASSERT_TRUE(h.app->stream_handler.join(std::chrono::milliseconds(WAIT_MS)));
-        // A message queued just before the stop is still handled, as in the running program.
-        QCoreApplication::processEvents();
-        h.app->set_conn_status(DISCONNECTED);
-    }
+    void disconnect() { testing::disconnect(*h.app); }
 
     AppHarness h;
 };

@@ -193,6 +193,32 @@ inline const QString COLOUR_TAG_MALFORMED =
 inline const QString COLOUR_TAG_UNKNOWN_COLOUR =
     QStringLiteral("Colour tag skipped, unknown colour: %1");
 
+// Signal level graph and sky view.
+inline const QString RATE_20_HZ_NOTICE = QStringLiteral("Not available at\nsolution rate 20 Hz");
+inline const QString GRAPH_AXIS_TITLE = QStringLiteral("CN\u2080 dB");
+// From the innermost ring outwards.
+inline const QStringList SKY_ELEVATIONS = {QStringLiteral(" 75\u00b0"), QStringLiteral(" 60\u00b0"),
+                                           QStringLiteral(" 45\u00b0"), QStringLiteral(" 30\u00b0"),
+                                           QStringLiteral(" 15\u00b0")};
+inline const QString SKY_NORTH = QStringLiteral("0\u00b0 N");
+inline const QString SKY_EAST = QStringLiteral("90\u00b0\n E");
+inline const QString SKY_SOUTH = QStringLiteral("180\u00b0 S");
+inline const QString SKY_WEST = QStringLiteral("270\u00b0\n W");
+// system, PRN, elevation, azimuth, level, used or not
+inline const QString SATELLITE_TIP =
+    QStringLiteral("%1 %2\nElevation: %3\nAzimuth: %4\nLevel: %5\n%6");
+inline const QString SATELLITE_DEGREES = QStringLiteral("%1\u00b0");
+inline const QString SATELLITE_LEVEL = QStringLiteral("%1 dB-Hz");
+inline const QString SATELLITE_USED = QStringLiteral("Used in the solution");
+inline const QString SATELLITE_UNUSED = QStringLiteral("Not used in the solution");
+inline const QString NOT_AVAILABLE = QStringLiteral("N/A");
+// One-line diagnostics for satellites a display cannot draw: the display, the satellite's key,
+// the reason.
+inline const QString SATELLITE_SKIPPED = QStringLiteral("%1: satellite %2 skipped, %3");
+inline const QString UNKNOWN_SYSTEM = QStringLiteral("unknown satellite system %1");
+inline const QString ELEVATION_NOT_A_NUMBER = QStringLiteral("elevation is not a number");
+inline const QString AZIMUTH_NOT_A_NUMBER = QStringLiteral("azimuth is not a number");
+
 // Scatter view.
 inline const QString SCATTER_AUTORANGE = QStringLiteral("Autorange");
 inline const QString SCATTER_REFLAT = QStringLiteral("Reference Lat");

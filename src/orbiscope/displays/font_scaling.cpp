@@ -22,6 +22,12 @@ int fontwidth(const QFont& font, const QString& text) {
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
+QFont font_of_size(double size) {
+    QFont font = QGuiApplication::font();
+    font.setPointSize(std::max(MIN_POINT_SIZE, static_cast<int>(size)));
+    return font;
+}
+
 std::pair<QFont, int> scale_font(int width, int base_size, int reference_length, int max_size,
                                  const std::optional<QFont>& font) {
     QFont measuring = font.value_or(QGuiApplication::font());
@@ -30,8 +36,7 @@ std::pair<QFont, int> scale_font(int width, int base_size, int reference_length,
         std::max(1, fontwidth(measuring, QString(std::max(reference_length, 1), QLatin1Char('W'))));
     double size = static_cast<double>(base_size) * width / reference_width;
     if (max_size != 0) size = std::min(size, static_cast<double>(max_size));
-    QFont scaled = QGuiApplication::font();
-    scaled.setPointSize(std::max(MIN_POINT_SIZE, static_cast<int>(size)));
+    const QFont scaled = font_of_size(size);
     return {scaled, fontheight(scaled)};
 }
 

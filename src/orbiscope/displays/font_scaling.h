@@ -13,6 +13,10 @@ int fontheight(const QFont& font);
 // Width of the text in the font, in pixels.
 int fontwidth(const QFont& font, const QString& text = QStringLiteral("W"));
 
+// A font of the default family at `size` points truncated to a whole number; sizes below one
+// point, which the toolkit refuses, give the smallest it takes.
+QFont font_of_size(double size);
+
 // A font of the default family sized so that `reference_length` letters W fill `width` pixels at
 // `base_size`; capped at `max_size` unless it is 0, truncated to whole points. Measured in the
 // given font, else in the default family at 12 points. Returns the font and its line height.

@@ -1,13 +1,53 @@
 #pragma once
-// The signal-level graph.
-#include "orbiscope/core/display_frame.h"
+// The signal level graph ("Levels"): one bar per satellite in view on a 0 to 60 dB-Hz scale, GPS
+// then GLONASS by PRN, in the system's colour and filled when the satellite is used. Its clear()
+// is where stale satellite data is thrown away, for this graph and for the sky view.
+#include <QFont>
+#include <vector>
+
+#include "orbiscope/displays/canvas_frame.h"
+#include "orbiscope/gnss/gnss_status.h"
+
+class QGraphicsItem;
 
 namespace orbiscope {
 
-class GraphviewFrame : public DisplayFrame {
+class GraphviewFrame : public CanvasFrame {
     Q_OBJECT
   public:
-    explicit GraphviewFrame(App& app) : DisplayFrame(app, NO_HOOKS) { setMinimumSize(250, 250); }
+    // Layout constants, pixels.
+    static constexpr int AXIS_XL = 19;  // left axis margin
+    static constexpr int AXIS_XR = 10;  // right margin
+    static constexpr int AXIS_Y = 22;   // bottom margin
+    static constexpr int OL_WID = 2;    // bar and legend outlines
+    static constexpr int LEG_XOFF = AXIS_XL + 10;
+    static constexpr int LEG_YOFF = 5;
+    static constexpr int LEG_GAP = 5;
+
+    explicit GraphviewFrame(App& app);
+
+    // Clears the canvas and draws the axes, grid and legend.
+    void init_frame() override;
+    // Draws the satellite table's bars; clears the tables once none is current.
+    void update_frame() override;
+    // Empties the status record's and both handlers' satellite tables and shows the empty axes.
+    void clear() override;
+
+    const QFont& axis_font() const { return _axis_font; }
+
+  protected:
+    void canvas_resized() override;
+    void canvas_double_clicked() override;
+
+  private:
+    void _draw_axes();
+    void _draw_bars(const std::vector<SatelliteEntry>& entries);
+    void _show_rate_notice();
+
+    QFont _axis_font;
+    // What the canvas shows, so a change of size can draw it again at once.
+    std::vector<SatelliteEntry> _shown;
+    QGraphicsItem* _notice = nullptr;
 };
 
 }  // namespace orbiscope

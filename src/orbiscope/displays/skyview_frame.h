@@ -1,13 +1,47 @@
 #pragma once
-// The satellite sky view.
-#include "orbiscope/core/display_frame.h"
+// The sky view: a polar plot of the satellites in view seen from above, north up and east to the
+// right, the zenith at the centre and the horizon on the outer ring. Each satellite is a circle
+// in its system's colour, filled when used, labelled with its PRN; stronger ones are drawn over
+// weaker ones. It notices when the satellite data has gone stale and clears it through the
+// signal level graph.
+#include <QFont>
+#include <vector>
+
+#include "orbiscope/displays/canvas_frame.h"
+#include "orbiscope/gnss/gnss_status.h"
 
 namespace orbiscope {
 
-class SkyviewFrame : public DisplayFrame {
+class SkyviewFrame : public CanvasFrame {
     Q_OBJECT
   public:
-    explicit SkyviewFrame(App& app) : DisplayFrame(app, NO_HOOKS) { setMinimumSize(250, 250); }
+    static constexpr int OL_WID = 2;  // satellite and legend outlines
+
+    explicit SkyviewFrame(App& app);
+
+    // Clears the canvas and draws the rings, the cross, their labels and the legend.
+    void init_frame() override;
+    // Draws the satellite table afresh; clears the tables once no entry is current.
+    void update_frame() override;
+
+    const QFont& label_font() const { return _label_font; }
+
+  protected:
+    void canvas_resized() override;
+
+  private:
+    // Centre, horizon radius and axis margin of the current canvas size.
+    struct Geometry {
+        double cx, cy, radius, margin;
+    };
+    Geometry _geometry() const;
+    void _draw_satellites(const std::vector<SatelliteEntry>& entries);
+    void _draw_rate_notice();
+
+    QFont _label_font;
+    // What the canvas shows, so a change of size can draw it again at once.
+    std::vector<SatelliteEntry> _shown;
+    bool _notice_shown = false;
 };
 
 }  // namespace orbiscope

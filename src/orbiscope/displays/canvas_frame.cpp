@@ -1,0 +1,88 @@
+#include "orbiscope/displays/canvas_frame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
+
+namespace orbiscope {
+
+namespace {
+
+// Small enough for any window the user makes; the drawings cope with any size.
+constexpr int MIN_CANVAS_SIZE = 10;
+
+}  // namespace
+
+// The view: no scroll bars, no frame, scene origin at the top-left corner, and the size and
+// double-click events passed to the frame.
+class CanvasFrame::Canvas : public QGraphicsView {
+  public:
+    Canvas(CanvasFrame& frame, std::pair<int, int> nominal_size)
+        : QGraphicsView(&frame._scene, &frame), _frame(frame), _nominal(nominal_size) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setBackgroundBrush(colour(BGCOL));
+        setRenderHint(QPainter::Antialiasing);
+        // Every update redraws the whole scene: one repaint of it all is cheaper than the
+        // bookkeeping of the changed parts.
+        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumSize(MIN_CANVAS_SIZE, MIN_CANVAS_SIZE);
+    }
+
+    QSize sizeHint() const override { return {_nominal.first, _nominal.second}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QGraphicsView::resizeEvent(event);
+        _frame._width = event->size().width();
+        _frame._height = event->size().height();
+        _frame._scene.setSceneRect(0, 0, _frame._width, _frame._height);
+        _frame.canvas_resized();
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QGraphicsView::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton) _frame.canvas_double_clicked();
+    }
+
+  private:
+    CanvasFrame& _frame;
+    std::pair<int, int> _nominal;
+};
+
+CanvasFrame::CanvasFrame(App& app, unsigned hooks, const QString& title,
+                         std::pair<int, int> nominal_size)
+    : DisplayFrame(app, hooks), _width(nominal_size.first), _height(nominal_size.second) {
+    // Items are removed and added wholesale at every drawing; an index would only cost time.
+    _scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    _scene.setSceneRect(0, 0, _width, _height);
+
+    _title = new QLabel(title, this);
+    _title->setFont(app.font_sm);
+    _canvas = new Canvas(*this, nominal_size);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_title, 0, 0);
+    layout->addWidget(_canvas, 1, 0);
+    layout->setRowStretch(1, 1);
+}
+
+std::pair<int, int> CanvasFrame::get_size() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return {_canvas->width(), _canvas->height()};
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,26 @@
+#pragma once
+// Text on a canvas, placed by an anchor point as the drawings describe it ("centred at", "its end
+// sits at") and optionally turned.
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+
+class QGraphicsScene;
+class QGraphicsSimpleTextItem;
+
+namespace orbiscope {
+
+// Which point of the text's box sits at the given position.
+enum class TextAnchor {
+    Centre,
+    End,  // the middle of the right edge: where the last letter ends
+};
+
+// Adds the text with its anchor at `at`, turned by `angle` degrees anticlockwise about that point
+// (90 reads from bottom to top). Lines of a multi-line text are left-aligned within the box.
+QGraphicsSimpleTextItem* add_text(QGraphicsScene& scene, const QString& text, const QFont& font,
+                                  const QColor& colour, QPointF at,
+                                  TextAnchor anchor = TextAnchor::Centre, double angle = 0.0);
+
+}  // namespace orbiscope

@@ -1,0 +1,167 @@
+#include "orbiscope/displays/graphview_frame.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+#include <algorithm>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/canvas_text.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
+#include "orbiscope/displays/font_scaling.h"
+#include "orbiscope/displays/satellite_display.h"
+#include "orbiscope/displays/settings_access.h"
+
+namespace orbiscope {
+
+namespace {
+
+constexpr int GRID_STEPS = 6;  // 10 dB-Hz each
+constexpr int AXIS_TOP = 5;
+constexpr int AXIS_LABEL_X = 10;
+constexpr int LEGEND_COLUMNS = 10;  // a legend cell is a tenth of the width
+constexpr int LEGEND_ROWS = 15;     // and a fifteenth of the height
+constexpr double NOTICE_FONT = 0.04;
+
+constexpr int AXIS_FONT_BASE = 8;
+constexpr int AXIS_FONT_REFERENCE = 25;
+constexpr int AXIS_FONT_MAX = 16;
+constexpr int BAR_FONT_BASE = 6;
+constexpr int BAR_FONT_MAX = 14;
+
+// The level a bar shows: 1 for an empty or zero level, so the satellite stays visible.
+int bar_level(const SatelliteEntry& entry) {
+    return entry.snr && *entry.snr != 0 ? *entry.snr : 1;
+}
+
+}  // namespace
+
+GraphviewFrame::GraphviewFrame(App& app)
+    : CanvasFrame(app, INIT_FRAME | UPDATE_FRAME | CLEAR, WDGLEVELS, WIDGETU2),
+      _axis_font(app.font_vsm) {}
+
+void GraphviewFrame::init_frame() {
+    _shown.clear();
+    _draw_axes();
+}
+
+void GraphviewFrame::_draw_axes() {
+    scene().clear();
+    _notice = nullptr;
+    const int w = canvas_width(), h = canvas_height();
+    const QColor axis = colour(AXISCOL), grid = colour(GRIDCOL), fg = colour(FGCOL);
+    const double right = w - AXIS_XR + 2;
+    for (int i = GRID_STEPS; i >= 1; --i) {
+        const double y = (h - AXIS_Y) * static_cast<double>(i) / GRID_STEPS;
+        scene().addLine(AXIS_XL, y, right, y, QPen(i == GRID_STEPS ? axis : grid));
+        add_text(scene(), QString::number(MAX_SNR - 10 * i), _axis_font, fg,
+                 QPointF(AXIS_LABEL_X, y), TextAnchor::Centre, 90);
+    }
+    scene().addLine(AXIS_XL, AXIS_TOP, AXIS_XL, h - AXIS_Y, QPen(axis));
+    scene().addLine(right, AXIS_TOP, right, h - AXIS_Y, QPen(axis));
+    add_text(scene(), strings::GRAPH_AXIS_TITLE, _axis_font, fg, QPointF(AXIS_LABEL_X, AXIS_TOP),
+             TextAnchor::End, 90);
+
+    if (!setting_flag(_app.configuration, "legend_b")) return;
+    const double cell_w = static_cast<double>(w) / LEGEND_COLUMNS;
+    const double cell_h = static_cast<double>(h) / LEGEND_ROWS;
+    int index = 0;
+    for (const auto& [system, style] : GNSS_LIST) {
+        const double x = LEG_XOFF + cell_w * index++;
+        const QColor system_colour = colour(style.colour);
+        const QRectF cell(QPointF(x, LEG_YOFF), QPointF(x + cell_w - LEG_GAP, LEG_YOFF + cell_h));
+        scene().addRect(cell, QPen(system_colour, OL_WID), system_colour);
+        add_text(scene(), QString::fromLatin1(style.name), _axis_font, fg, cell.center());
+    }
+}
+
+void GraphviewFrame::update_frame() {
+    const SatelliteMap& table = _app.gnss_status.gsv_data;
+    if (table.empty()) {
+        if (_app.is_data_rate_20_Hz && !_notice) _show_rate_notice();
+        return;
+    }
+    std::vector<SatelliteEntry> entries;
+    entries.reserve(table.size());
+    for (const auto& [key, entry] : table) entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.system, a.number) < std::pair(b.system, b.number);
+    });
+
+    _draw_axes();
+    _draw_bars(entries);
+
+    const double now = _app.clock();
+    if (std::none_of(entries.begin(), entries.end(),
+                     [now](const auto& e) { return is_current(e, now); }))
+        clear();
+}
+
+void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
+    std::vector<const SatelliteEntry*> drawable;
+    for (const SatelliteEntry& entry : entries) {
+        if (system_style(entry.system))
+            drawable.push_back(&entry);
+        else
+            report_skipped(WDGLEVELS, entry, strings::UNKNOWN_SYSTEM.arg(entry.system));
+    }
+    _shown = entries;
+    if (drawable.empty()) return;
+
+    const int w = canvas_width(), h = canvas_height();
+    const int n = static_cast<int>(drawable.size());
+    const QFont bar_font = scale_font(w, BAR_FONT_BASE, n, BAR_FONT_MAX).first;
+    const QColor fg = colour(FGCOL);
+    const double column = static_cast<double>(w - (AXIS_XL + AXIS_XR - 1)) / n;
+    const double base = h - (AXIS_Y + 1);
+    double start = AXIS_XL + 2;
+    for (const SatelliteEntry* entry : drawable) {
+        const QColor system_colour = colour(system_style(entry->system)->colour);
+        const int level = bar_level(*entry);
+        const double height = level * base / MAX_SNR;
+        const QRectF bar(QPointF(start + 0.1 * column, base - height),
+                         QPointF(start + 0.9 * column - 2, base));
+        const QString tip = satellite_tooltip(*entry);
+        auto* item = scene().addRect(bar, QPen(system_colour, OL_WID),
+                                     entry->used ? QBrush(system_colour) : QBrush(Qt::NoBrush));
+        item->setToolTip(tip);
+        const double middle = start + column / 2;
+        add_text(scene(), prn_text(entry->number), bar_font, fg, QPointF(middle, h - 10))
+            ->setToolTip(tip);
+        add_text(scene(), QString::number(level), bar_font, fg, QPointF(middle, h - 12 - height))
+            ->setToolTip(tip);
+        start += column;
+    }
+}
+
+void GraphviewFrame::clear() {
+    _app.gnss_status.gsv_data.clear();
+    _app.kltr_handler.clear_satellites();
+    _app.nmea_handler.clear_satellites();
+    init_frame();
+}
+
+void GraphviewFrame::_show_rate_notice() {
+    _notice =
+        add_rate_notice(scene(), canvas_width(), canvas_height(), NOTICE_FONT * canvas_width());
+}
+
+void GraphviewFrame::canvas_resized() {
+    _axis_font =
+        scale_font(canvas_width(), AXIS_FONT_BASE, AXIS_FONT_REFERENCE, AXIS_FONT_MAX).first;
+    const bool notice = _notice != nullptr;
+    _draw_axes();
+    _draw_bars(_shown);
+    if (notice) _show_rate_notice();
+}
+
+void GraphviewFrame::canvas_double_clicked() {
+    // Stored as 0 or 1, the form of every flag in the settings file.
+    _app.configuration.set("legend_b", setting_flag(_app.configuration, "legend_b") ? 0 : 1);
+}
+
+}  // namespace orbiscope
