@@ -82,7 +82,8 @@ class App : public QObject, public StreamEvents {
     KLTRHandler kltr_handler;
 
     bool _nowidgets = true;
-    double _last_gui_update;  // wall-clock seconds
+    double _last_gui_update;    // wall-clock seconds
+    double last_data_time = 0;  // wall-clock seconds of the last message from the reader
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 
