@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     const int seconds = std::atoi(argv[3]);
     const qsizetype max_bytes = std::atoll(argv[4]);
 
-    auto* window = new QMainWindow;
+    // The App may destroy its window itself as it winds down, so the window is watched.
+    QPointer<QMainWindow> window = new QMainWindow;
     orbiscope::AppOptions options;
     options.userport = QString::fromLocal8Bit(argv[1]);
     auto* app = new orbiscope::App(window, options);
@@ -75,6 +77,6 @@ int main(int argc, char** argv) {
         application.quit();
     });
     application.exec();
-    delete window;
+    delete window.data();
     return status;
 }

@@ -143,6 +143,18 @@ TEST_F(AppEvents, RefreshIsThrottledByTheUpdateInterval) {
     EXPECT_EQ(h.app->_consoledata.size(), 1u);
 }
 
+TEST_F(AppEvents, RefreshGoesOnWhenTheWallClockIsSetBack) {
+    record_hooks();
+    h.clock->advance(1s);
+    read("before");
+    ASSERT_FALSE(log.isEmpty());
+    log.clear();
+    h.clock->step_wall(-1h);
+    h.clock->advance(100ms);
+    read("after");
+    EXPECT_FALSE(log.isEmpty());
+}
+
 TEST_F(AppEvents, IntervalComesFromTheSettings) {
     record_hooks();
     h.app->configuration.set("guiupdateinterval_f", 1.0);

@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Levels": false, "Scatter Plot": false, "Console": false})",
                     "WARNING! No widgets are enabled in config file %1 - display will be blank",
                     "salmon"},
+        // The file is there: whatever its error says, it was found.
+        StartupCase{"present_but_error_names_a_missing_file",
+                    R"({"No such file or directory_n": 1})",
+                    "Configuration not loaded %1 Unrecognised setting \"No such file or "
+                    "directory_n\": 1, using defaults",
+                    "salmon"},
         StartupCase{"invalid", R"({"bpsrate_n": 9600.0})",
                     "Configuration not loaded %1 Invalid int value for bpsrate_n: 9600.0, using "
                     "defaults",

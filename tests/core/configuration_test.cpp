@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "orbiscope/core/strings.h"
 #include "support/app_harness.h"
 
@@ -159,6 +161,21 @@ TEST_F(ConfigurationTest, MissingFileAndDirectoryGiveTheSystemsText) {
     EXPECT_TRUE(
         config.loadfile(dir.filePath("nope.json")).second.contains("No such file or directory"));
     EXPECT_FALSE(config.loadfile(dir.path()).second.isEmpty());
+}
+
+// A FIFO would block the open for ever and a device never ends: only regular files are read.
+TEST_F(ConfigurationTest, AnythingButARegularFileIsRefusedUnopened) {
+    const QString fifo = dir.filePath("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString link = dir.filePath("link.json");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& path : {fifo, link, QString("/dev/null"), dir.path()}) {
+        const json before = config.settings;
+        const auto [read_path, error] = config.loadfile(path);
+        EXPECT_EQ(read_path, path);
+        EXPECT_EQ(error, strings::CONFIG_NOT_REGULAR) << path.toStdString();
+        EXPECT_EQ(config.settings, before);
+    }
 }
 
 TEST_F(ConfigurationTest, AHandWrittenSubsetLoadsAndSavingWritesEveryKeyAgain) {

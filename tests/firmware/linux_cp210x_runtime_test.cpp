@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
             "/dev/ttyUSB0"},
         DiscoveryCase{"OtherDevicesWithTheSameNamesIgnored",
                       {{"/dev/ttyUSB9", "other", "", 0x10C4, 0xEA60, "UART 0"},
-                       {"/dev/ttyACM0", "other", "", 0x1546, 0xEA70, "UART 1"},
+                       {"/dev/ttyUSB8", "other", "", 0x1546, 0xEA70, "UART 1"},
                        {"/dev/ttyS0", "", "", std::nullopt, std::nullopt, ""},
                        bridge_port("/dev/ttyUSB3", "UART 0"),
                        bridge_port("/dev/ttyUSB2", "UART 1")},

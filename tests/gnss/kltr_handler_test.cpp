@@ -5,6 +5,7 @@
 #include "gnss/handler_fakes.h"
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
+#include "protocol/kltr_test_payloads.h"
 
 namespace orbiscope {
 namespace {
@@ -12,12 +13,17 @@ namespace {
 using testing::FakeSettings;
 using testing::RecordingNotifications;
 
-// A payload of Record with its identifier, the fields `fill` writes, zeros elsewhere.
+// A record of its identifier, the fields `fill` writes, zeros elsewhere and a matching checksum.
 template <class Record, class Fill>
 Record record(Fill fill) {
-    Bytes payload(Record::payload_len, '\0');
-    payload[0] = Record::ID;
-    fill(payload);
+    return Record(test::payload_of<Record>(fill));
+}
+
+// The same as it arrives with one byte flipped on the line: its checksum fails.
+template <class Record, class Fill>
+Record damaged(Fill fill) {
+    Bytes payload = test::payload_of<Record>(fill);
+    payload[1] = static_cast<char>(payload[1] ^ 0x5A);
     return Record(payload);
 }
 
@@ -144,6 +150,35 @@ TEST_F(KLTRHandlerTest, CourseAndIdentity) {
     EXPECT_EQ(device.factory_number, "1234");
     EXPECT_EQ(device.physical_number, "99");
     EXPECT_EQ(device.firmware_version, v.firmware_version());
+}
+
+TEST_F(KLTRHandlerTest, RecordsWhoseChecksumFailedLeaveEverythingAlone) {
+    feed(satellite(3, true));
+    feed(solution(2, 1, 0));
+    const GNSSStatus before = status;
+    const SatelliteMap table = handler.satellites();
+
+    const auto x = damaged<Message_x>([](Bytes& p) {
+        Message_x::Fields::status.put_raw(p, 2);
+        Message_x::Fields::z.put_value(p, 5e7);  // 43,000 km up
+    });
+    const auto r = damaged<Message_r>([](Bytes& p) {
+        Message_r::Fields::sv_num.put_raw(p, 9);
+        Message_r::Fields::status.put_raw(p, Message_r::STATUS_BIAS + 1);
+    });
+    const auto w =
+        damaged<Message_w>([](Bytes& p) { Message_w::Fields::course.put_value(p, 90.0); });
+    const auto v =
+        damaged<Message_v>([](Bytes& p) { Message_v::Fields::factory_number.put_raw(p, 1234); });
+    for (const KLTRRecord* record : std::initializer_list<const KLTRRecord*>{&r, &x, &w, &v}) {
+        ASSERT_FALSE(record->vflg) << record->id;
+        feed(*record);
+    }
+    EXPECT_EQ(status, before);
+    EXPECT_EQ(handler.satellites(), table);
+    EXPECT_TRUE(handler.got_final_message());
+    EXPECT_EQ(notifications.speed_captions.size(), 1u);
+    EXPECT_TRUE(notifications.devices.empty());
 }
 
 TEST_F(KLTRHandlerTest, RecordWithoutRawBytesChangesNothing) {

@@ -15,6 +15,7 @@
 
 #include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
+#include "orbiscope/protocol/nmea_message.h"
 #include "panels/panel_fixture.h"
 #include "support/sim_process.h"
 
@@ -49,6 +50,21 @@ bool record(const QString& path, int epochs) {
     sim.start(QString::fromStdString(SimProcess::program()),
               {"--output", path, "--epochs", QString::number(epochs)});
     return sim.waitForFinished(WAIT_MS) && sim.exitCode() == 0;
+}
+
+// Whether the receiver's first solution after its identity reply was an NMEA sentence (true) or
+// a KLTR record (false); nothing while there is none yet.
+std::optional<bool> nmea_after_identity(const ConsoleRows& rows) {
+    bool identity = false;
+    for (const auto& [raw, parsed] : rows) {
+        if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed.get())) {
+            if (record->id == "v") identity = true;
+            if (identity && record->id == "x") return false;
+        } else if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed.get())) {
+            if (identity && sentence->sentence_type() == "GGA") return true;
+        }
+    }
+    return std::nullopt;
 }
 
 class SerialConnection : public ::testing::Test {
@@ -102,6 +118,31 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_TRUE(panel.frm_serial->port_list()->isEnabled());
 }
 
+TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
+    SettingsFrame& panel = settings_panel(h);
+    QTemporaryDir dir;
+    const QString recording = dir.filePath("recording.log");
+    ASSERT_TRUE(record(recording, 3));
+    click(panel._rad_kltr);  // sent, this would turn the receiver's output to KLTR
+
+    h.dialogs->paths.push_back(recording);
+    click(panel._btn_connect_file);
+    ASSERT_EQ(h.app->conn_status(), CONNECTED_FILE);
+    click(panel._btn_send_command);
+    click(panel._btn_read_device);
+    EXPECT_NE(status_message(h), "Settings messages sent");
+    h.app->set_all();  // frames queued outside a serial connection all the same
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+
+    click(panel._btn_connect);
+    ASSERT_EQ(h.app->conn_status(), CONNECTED);
+    // The identity request is this connection's one command; had the KLTR switch gone out
+    // before it, the solutions after the reply would be KLTR records.
+    QTRY_VERIFY_WITH_TIMEOUT(nmea_after_identity(h.app->_consoledata).has_value(), WAIT_MS);
+    EXPECT_TRUE(*nmea_after_identity(h.app->_consoledata));
+    click(panel._btn_disconnect);
+}
+
 TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     QTemporaryDir dir;
     const QString recording = dir.filePath("recording.log");
@@ -122,7 +163,9 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     EXPECT_FALSE(panel._btn_connect->isEnabled());
     EXPECT_FALSE(panel._btn_connect_file->isEnabled());
     EXPECT_TRUE(panel._btn_disconnect->isEnabled());
-    EXPECT_TRUE(panel._btn_read_device->isEnabled());
+    // A recording takes no commands.
+    EXPECT_FALSE(panel._btn_read_device->isEnabled());
+    EXPECT_FALSE(panel._btn_send_command->isEnabled());
 
     QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
     EXPECT_EQ(status_message(h), "End of file reached");

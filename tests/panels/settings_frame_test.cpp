@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, EnableControls,
     ::testing::Values(EnableCase{DISCONNECTED, true, true, false, false, false},
                       EnableCase{CONNECTED, false, false, true, true, true},
-                      EnableCase{CONNECTED_FILE, false, false, true, true, true},
+                      EnableCase{CONNECTED_FILE, false, false, true, false, false},
                       EnableCase{NOPORTS, false, true, true, true, true}));
 
 TEST(EnableControls, InitialStates) {
@@ -189,6 +189,19 @@ TEST(Connect, SerialWithNoPortsDoesNothing) {
     settings_panel(h)._on_connect(CONNECTED);
     EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
     EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "");
+}
+
+// A "%" in a port's name or description is text like any other.
+TEST(Connect, TheConnectionTextTakesPortNamesAsTheyAre) {
+    const std::pair<QString, QString> ports[] = {
+        {"/dev/tty%3x", "CP2105"}, {"/dev/ttyUSB0", "GPS %1 adapter"}, {"COM%2", "%3%1 %%"}};
+    for (const auto& [device, description] : ports) {
+        AppHarness h(std::nullopt, {{device, description, ""}});
+        settings_panel(h)._on_connect(CONNECTED);
+        EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(),
+                  device + ":" + description + " @ 230400");
+        settings_panel(h)._on_connect(DISCONNECTED);
+    }
 }
 
 TEST(Clear, EmptiesTheDeviceInformation) {

@@ -29,6 +29,31 @@ TEST(NmeaParser, TakesASentenceWithOrWithoutItsLineEnd) {
     }
 }
 
+TEST(NmeaParser, ACompleteSentenceWithoutChecksumIsTakenACutOneIsNot) {
+    const std::string body = GGA.substr(1, GGA.size() - 4);
+    struct Case {
+        std::string line;
+        ParseError error;
+    };
+    const Case cases[] = {
+        {"$" + body + "\r\n", ParseError::None},
+        {"$" + body + "\n", ParseError::None},
+        {"$" + body + "\r", ParseError::NoChecksum},  // the line feed never came
+        {"$" + body, ParseError::NoChecksum},
+        {"$GPGGA,123519,4807.0", ParseError::NoChecksum},
+        {"$" + body + "*48\r\n", ParseError::ChecksumMismatch},
+        {"$" + body + "*\r\n", ParseError::BadChecksumField},
+    };
+    for (const auto& c : cases) {
+        const auto result = nmea::parse(c.line);
+        EXPECT_EQ(result.error, c.error) << c.line << " gave: " << nmea::describe(result.error);
+        if (c.error != ParseError::None) continue;
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result.message->sentence_type(), "GGA");
+        EXPECT_EQ(result.message->raw_fields(), nmea::parse(GGA).message->raw_fields());
+    }
+}
+
 TEST(NmeaParser, ChecksumDigitsMayBeLowerCase) {
     const std::string rmc =
         "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6a\r\n";

@@ -53,6 +53,23 @@ TEST(NmeaReader, SentencesAmongFramesComeBackParsed) {
     EXPECT_FALSE(reader.read().raw);
 }
 
+// A frequency standard's receiver writes its sentences without "*hh".
+TEST(NmeaReader, SentencesWithoutChecksumParseOnceTheirLineEnds) {
+    const Bytes plain =
+        "$GPGGA,092725.00,4717.11399,N,00833.91590,E,1,08,1.01,499.6,M,48.0,M,,\r\n";
+    MemoryStream stream(plain + "$GPZDA,092725.00,09,12");  // the recording ends mid-line
+    KLTRReader reader(stream);
+
+    const ReadResult whole = reader.read();
+    ASSERT_NE(nmea_of(whole), nullptr);
+    EXPECT_DOUBLE_EQ(*nmea::as_number(nmea_of(whole)->get("lat")), 47.0 + 17.11399 / 60.0);
+
+    const ReadResult cut = reader.read();
+    ASSERT_TRUE(cut.raw);
+    EXPECT_EQ(*cut.raw, "$GPZDA,092725.00,09,12");
+    EXPECT_FALSE(cut.parsed);
+}
+
 TEST(NmeaReader, CorruptedOrCutSentencesKeepTheirBytesButNoMessage) {
     Bytes corrupted = GGA;
     corrupted[20] = '9';

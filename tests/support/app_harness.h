@@ -30,6 +30,7 @@ class AppHarness {
         options.userport = std::move(userport);
         options.dialogs = dialogs;
         options.clock = clock->function();
+        options.monotonic_clock = clock->monotonic();
         options.port_enumerator = ports;
         app = new App(window, options);
     }

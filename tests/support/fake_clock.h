@@ -1,19 +1,31 @@
 #pragma once
-// A wall clock that only moves when the test says so.
+// A wall clock and a monotonic clock that only move when the test says so.
 #include <chrono>
 
+#include "orbiscope/core/monotonic_clock.h"
 #include "orbiscope/gnss/wall_clock.h"
 
 namespace orbiscope::testing {
 
 class FakeClock {
   public:
-    double now = 1.7e9;  // seconds since the epoch
+    double now = 1.7e9;   // wall-clock seconds since the epoch
+    double steady = 0.0;  // monotonic seconds
 
-    void advance(std::chrono::duration<double> step) { now += step.count(); }
-    // The clock to hand to the App; it reads this object, which must outlive the App.
+    // Time passes: both clocks move.
+    void advance(std::chrono::duration<double> step) {
+        now += step.count();
+        steady += step.count();
+    }
+    // The wall clock is set (back or forward); the monotonic clock stays.
+    void step_wall(std::chrono::duration<double> step) { now += step.count(); }
+
+    // The clocks to hand to the App; they read this object, which must outlive the App.
     WallClock function() {
         return [this] { return now; };
+    }
+    MonotonicClock monotonic() {
+        return [this] { return steady; };
     }
 };
 

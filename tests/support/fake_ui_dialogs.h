@@ -2,6 +2,7 @@
 // Scripted answers for the file and question dialogs; records what was asked.
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ class FakeUiDialogs : public UiDialogs {
     std::deque<std::optional<QString>> paths;
     std::deque<bool> questions;
     std::vector<Request> requests;
+    // Runs while a directory chooser is open, as a real one keeps the event loop going.
+    std::function<void()> while_open;
 
     std::optional<QString> open_file(QWidget*, const QString& title, const QString& directory,
                                      const FileFilters& filters) override {
@@ -38,6 +41,7 @@ class FakeUiDialogs : public UiDialogs {
     std::optional<QString> choose_directory(QWidget*, const QString& title,
                                             const QString& directory) override {
         requests.push_back({"directory", title, directory, {}, {}});
+        if (while_open) while_open();
         return next_path();
     }
     bool question(QWidget*, const QString& title, const QString&) override {

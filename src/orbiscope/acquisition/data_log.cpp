@@ -65,4 +65,9 @@ void DataLog::close_logfile() {
     if (_logfile) _logfile->close();
 }
 
+void DataLog::open_on_next_write() {
+    close_logfile();
+    _logfile.reset();
+}
+
 }  // namespace orbiscope

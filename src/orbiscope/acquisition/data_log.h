@@ -40,6 +40,8 @@ class DataLog {
     QString write_logfile(const QString& directory, std::string_view format, const Bytes& raw_data,
                           const Message* parsed_data);
     void close_logfile();
+    // Closes the current file, if any; the next write opens a new one.
+    void open_on_next_write();
 
     bool is_open() const { return _logfile && _logfile->isOpen(); }
     const QString& logname() const { return _logname; }

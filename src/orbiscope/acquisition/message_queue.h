@@ -2,6 +2,7 @@
 // Unbounded thread-safe FIFO between the reader thread and the GUI thread. Besides push and a
 // non-blocking pop it counts unfinished items, so a producer can wait until the consumer has
 // handled what it queued (task_done / wait_all_done).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -39,6 +40,14 @@ class MessageQueue {
     bool wait_all_done(std::chrono::milliseconds timeout) {
         std::unique_lock lock(mutex_);
         return all_done_.wait_for(lock, timeout, [this] { return unfinished_ == 0; });
+    }
+
+    // Drops every waiting item, each counting as done.
+    void clear() {
+        std::lock_guard lock(mutex_);
+        unfinished_ -= std::min(unfinished_, items_.size());
+        items_.clear();
+        if (unfinished_ == 0) all_done_.notify_all();
     }
 
     bool empty() const {

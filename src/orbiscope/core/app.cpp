@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -35,6 +36,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       appmaster(appmaster_),
       dialogs(std::move(options.dialogs)),
       clock(std::move(options.clock)),
+      monotonic_clock(std::move(options.monotonic_clock)),
       port_enumerator(std::move(options.port_enumerator)),
       configuration(*this),
       file_handler(*this),
@@ -46,7 +48,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
 
-    _last_gui_update = clock();
+    _last_gui_update = monotonic_clock();
 
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
@@ -74,7 +76,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         } else {
             set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
         }
-    } else if (error.contains(strings::NO_SUCH_FILE)) {
+    } else if (!QFileInfo::exists(path)) {  // the system's error text varies by platform
         set_status(strings::CONFIG_NOT_FOUND.arg(path), ERRCOL);
     } else {
         set_status(strings::CONFIG_NOT_LOADED.arg(path, error), ERRCOL);
@@ -228,7 +230,7 @@ void App::on_gnss_read() {
 }
 
 void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
-    const double now = clock();
+    const double now = monotonic_clock();
     last_data_time = now;
     if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed_data.get()))
         nmea_handler.process_data(raw_data, *sentence);
@@ -277,8 +279,7 @@ void App::set_protocol() {
 }
 
 void App::set_solution_rate() {
-    const auto& value = configuration.get("solutionrate_n");
-    const double requested = value.is_number() ? value.get<double>() : 0.0;
+    const double requested = as_number(configuration.get("solutionrate_n")).value_or(0.0);
     // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
     const int rate =
         requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
@@ -322,8 +323,7 @@ void App::show_stream_error(const QString& text) {
 }
 
 double App::_gui_update_interval() const {
-    const auto& value = configuration.get("guiupdateinterval_f");
-    return value.is_number() ? value.get<double>() : GUI_UPDATE_INTERVAL;
+    return as_number(configuration.get("guiupdateinterval_f")).value_or(GUI_UPDATE_INTERVAL);
 }
 
 void App::_refresh_widgets() {

@@ -18,6 +18,7 @@
 #include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/handler_bridge.h"
+#include "orbiscope/core/monotonic_clock.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
 #include "orbiscope/gnss/gnss_status.h"
@@ -47,8 +48,10 @@ struct AppOptions {
     std::optional<QString> userport;  // overrides ORBISCOPE_USERPORT
     std::optional<QString> mqapikey;  // overrides MQAPIKEY
     std::shared_ptr<UiDialogs> dialogs = std::make_shared<QtUiDialogs>();
-    // Wall-clock seconds; the refresh throttle and the status record read time through it.
+    // Wall-clock seconds; the status record reads time through it.
     WallClock clock = system_seconds;
+    // The refresh throttle's clock.
+    MonotonicClock monotonic_clock = steady_seconds;
     std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
 };
 
@@ -64,6 +67,7 @@ class App : public QObject, public StreamEvents {
     QMainWindow* const appmaster;
     const std::shared_ptr<UiDialogs> dialogs;
     const WallClock clock;
+    const MonotonicClock monotonic_clock;
     const std::shared_ptr<PortEnumerator> port_enumerator;
 
     MessageQueue<ReadResult> gnss_inqueue;
@@ -82,8 +86,9 @@ class App : public QObject, public StreamEvents {
     KLTRHandler kltr_handler;
 
     bool _nowidgets = true;
-    double _last_gui_update;    // wall-clock seconds
-    double last_data_time = 0;  // wall-clock seconds of the last message from the reader
+    double _last_gui_update;  // monotonic seconds
+    // Monotonic seconds of the last message from the reader; none before the first.
+    std::optional<double> last_data_time;
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 

@@ -1,6 +1,8 @@
 #include "orbiscope/core/configuration.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "orbiscope/core/app.h"
@@ -121,6 +123,21 @@ bool is_truthy(const json& value) {
     }
 }
 
+std::optional<double> as_number(const json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
+    if (value.is_number()) return value.get<double>();
+    return std::nullopt;
+}
+
+std::optional<int> as_int(const json& value) {
+    const auto number = as_number(value);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    const double whole = std::trunc(*number);
+    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(whole);
+}
+
 Configuration::Configuration(App& app) : settings(json::object()), _app(app) {
     for (const auto& entry : app.widget_state.state)
         settings[entry.name.toStdString()] = entry.visible;
@@ -145,7 +162,8 @@ std::pair<QString, QString> Configuration::loadfile(const std::optional<QString>
             return {read.path, strings::UNRECOGNISED_SETTING.arg(QString::fromStdString(key),
                                                                  value_text(value))};
         if (key == "guiupdateinterval_f")
-            value = std::max(MIN_GUI_UPDATE_INTERVAL, value.get<double>());
+            value =
+                std::max(MIN_GUI_UPDATE_INTERVAL, as_number(value).value_or(GUI_UPDATE_INTERVAL));
         set(key, value);
     }
     return {read.path, {}};

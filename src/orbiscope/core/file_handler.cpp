@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSaveFile>
-#include <stdexcept>
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/json_reader.h"
 #include "orbiscope/core/json_writer.h"
 #include "orbiscope/core/strings.h"
 
@@ -51,16 +51,6 @@ const SuffixRule SUFFIX_RULES[] = {
     {"_s", "str", [](const json& v) { return v.is_string(); }},
 };
 
-// Parses JSON text, refusing nesting deeper than CONFIG_MAX_DEPTH before it is built.
-json parse_limited(const QByteArray& text) {
-    const auto depth_guard = [](int depth, json::parse_event_t, json&) {
-        if (depth > CONFIG_MAX_DEPTH)
-            throw std::runtime_error(strings::CONFIG_TOO_DEEP.arg(CONFIG_MAX_DEPTH).toStdString());
-        return true;
-    };
-    return json::parse(text.constData(), text.constData() + text.size(), depth_guard);
-}
-
 }  // namespace
 
 QString value_text(const json& value) {
@@ -93,6 +83,13 @@ ConfigRead FileHandler::load_config(const std::optional<QString>& filename) {
         result.path = *chosen;
     }
 
+    // A FIFO or a device would block the open (and the program with it) or never end; only a
+    // regular file can be a settings file. A missing file goes on to the open for its error text.
+    const QFileInfo info(result.path);
+    if (info.exists() && !info.isFile()) {
+        result.error = strings::CONFIG_NOT_REGULAR;
+        return result;
+    }
     QFile file(result.path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
@@ -113,12 +110,14 @@ ConfigRead FileHandler::load_config(const std::optional<QString>& filename) {
         return result;
     }
 
-    try {
-        result.settings = parse_limited(text);
-    } catch (const std::exception& e) {
-        result.error = QString::fromStdString(e.what());
+    JsonRead parsed =
+        read_ordered_json(std::string_view(text.constData(), text.size()), CONFIG_MAX_DEPTH,
+                          strings::CONFIG_TOO_DEEP.arg(CONFIG_MAX_DEPTH).toStdString());
+    if (!parsed.error.empty()) {
+        result.error = QString::fromStdString(parsed.error);
         return result;
     }
+    result.settings = std::move(parsed.value);
     if (!result.settings.is_object()) {
         result.error = strings::CONFIG_NOT_OBJECT;
         result.settings = json::object();

@@ -32,10 +32,10 @@ inline const QString CONFIG_SAVED = QStringLiteral("Configuration saved OK");
 inline const QString CONFIG_NOT_SAVED = QStringLiteral("Configuration not saved %1");
 inline const QString CONFIG_STOP_CONNECTIONS =
     QStringLiteral("WARNING! Stop all active connections before loading configuration");
-inline const QString NO_SUCH_FILE = QStringLiteral("No such file or directory");
 inline const QString CANCELLED = QStringLiteral("cancelled");
 inline const QString CONFIG_NOT_OBJECT = QStringLiteral("the file does not hold a JSON object");
 inline const QString CONFIG_TOO_LARGE = QStringLiteral("the file is larger than %1 bytes");
+inline const QString CONFIG_NOT_REGULAR = QStringLiteral("not a regular file");
 inline const QString CONFIG_TOO_DEEP = QStringLiteral("values are nested deeper than %1 levels");
 inline const QString UNRECOGNISED_SETTING = QStringLiteral("Unrecognised setting \"%1\": %2");
 // %1 the type word (int, float, bool, dict, list, tuple, str), %2 the key, %3 the value.

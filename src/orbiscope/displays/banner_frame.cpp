@@ -251,7 +251,8 @@ void BannerFrame::check_stale() {
     if (!stale) {
         const auto& rate = _app.configuration.get("solutionrate_n");
         const double hz = rate.is_number() && rate.get<double>() > 0 ? rate.get<double>() : 1.0;
-        stale = _app.clock() - _app.last_data_time > std::max(2.0 / hz, STALE_MINIMUM_S);
+        const auto& last = _app.last_data_time;
+        stale = !last || _app.monotonic_clock() - *last > std::max(2.0 / hz, STALE_MINIMUM_S);
     }
     if (stale == _stale) return;
     _stale = stale;

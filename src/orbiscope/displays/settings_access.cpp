@@ -1,8 +1,5 @@
 #include "orbiscope/displays/settings_access.h"
 
-#include <cmath>
-#include <limits>
-
 #include "orbiscope/core/configuration.h"
 
 namespace orbiscope {
@@ -15,13 +12,7 @@ QString setting_text(const Configuration& configuration, const std::string& key,
 }
 
 int setting_int(const Configuration& configuration, const std::string& key, int fallback) {
-    const auto& value = configuration.get(key);
-    if (!value.is_number()) return fallback;
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<int>::max()) {
-        return fallback;
-    }
-    return static_cast<int>(number);
+    return as_int(configuration.get(key)).value_or(fallback);
 }
 
 bool setting_flag(const Configuration& configuration, const std::string& key) {

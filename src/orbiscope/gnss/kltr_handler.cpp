@@ -23,7 +23,7 @@ KLTRHandler::KLTRHandler(GNSSStatus& status, const HandlerSettings& settings,
 
 void KLTRHandler::process_data(const std::optional<Bytes>& raw_data,
                                const KLTRRecord& parsed_data) {
-    if (!raw_data) return;
+    if (!raw_data || !parsed_data.vflg) return;
     if (const auto* x = dynamic_cast<const Message_x*>(&parsed_data)) {
         on_solution(*x);
     } else if (const auto* r = dynamic_cast<const Message_r*>(&parsed_data)) {

@@ -27,8 +27,8 @@ class KLTRHandler {
     KLTRHandler(GNSSStatus& status, const HandlerSettings& settings,
                 StatusNotifications& notifications, WallClock clock = system_seconds);
 
-    // Records with a failed checksum are applied like any other: the receiver's data is shown
-    // as it came, and the record's vflg tells the console about the checksum.
+    // A record whose checksum failed is left out: its bytes may be anything (a few flipped
+    // bytes put a receiver 43,000 km up), so it shows in the console, flagged, and nowhere else.
     void process_data(const std::optional<Bytes>& raw_data, const KLTRRecord& parsed_data);
 
     // Forgets the satellite table (the stale-data clear of the satellite displays).

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace orbiscope {
@@ -19,6 +20,7 @@ ListSpinBox::ListSpinBox(QStringList values, int width_chars, QWidget* parent)
     setReadOnly(true);
     setWrapping(true);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    setFocusPolicy(Qt::StrongFocus);  // the wheel alone gives no focus
     lineEdit()->setText(_values.value(0));
 }
 
@@ -63,6 +65,14 @@ QSize ListSpinBox::sizeHint() const {
 QAbstractSpinBox::StepEnabled ListSpinBox::stepEnabled() const {
     if (_values.isEmpty() || !isEnabled()) return StepNone;
     return StepUpEnabled | StepDownEnabled;
+}
+
+void ListSpinBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 }  // namespace orbiscope

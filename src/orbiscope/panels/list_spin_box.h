@@ -1,6 +1,6 @@
 #pragma once
 // A spin box over a fixed list of texts: the user can only step through the list, never type, and
-// stepping past either end wraps around.
+// stepping past either end wraps around. The mouse wheel steps it only while it has the focus.
 #include <QAbstractSpinBox>
 #include <QStringList>
 
@@ -28,6 +28,9 @@ class ListSpinBox : public QAbstractSpinBox {
 
   protected:
     StepEnabled stepEnabled() const override;
+    // The wheel steps the box only once the user has clicked into it; otherwise it goes on to
+    // the panel around, which scrolls, so scrolling a panel never changes a setting.
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     QStringList _values;

@@ -1,6 +1,7 @@
 #include "orbiscope/panels/serialconfig_frame.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,8 @@ void SerialConfigFrame::_body() {
     _lbx_port->setSelectionMode(QAbstractItemView::SingleSelection);
     _lbx_port->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _lbx_port->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _lbx_port->setFocusPolicy(Qt::StrongFocus);
+    _lbx_port->viewport()->installEventFilter(this);
     const QFontMetrics metrics(font());
     _lbx_port->setMinimumWidth(metrics.averageCharWidth() * PORT_LIST_CHARS);
     _lbx_port->setFixedHeight(metrics.lineSpacing() * PORT_LIST_LINES +
@@ -356,6 +359,15 @@ void SerialConfigFrame::_on_change() {
 void SerialConfigFrame::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     emit resized();
+}
+
+bool SerialConfigFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _lbx_port->viewport() && event->type() == QEvent::Wheel &&
+        !_lbx_port->hasFocus()) {
+        event->ignore();  // handed on to the widgets around, up to the scrolling panel
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 }  // namespace orbiscope

@@ -102,6 +102,8 @@ class SerialConfigFrame : public QFrame {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The port list takes the wheel only once clicked into; otherwise the panel scrolls.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void _body();

@@ -272,7 +272,7 @@ void SettingsFrame::reset() {
     _rad_nmea->setChecked(is_truthy(cfg.get("nmeaprot_b")));
     _rad_kltr->setChecked(is_truthy(cfg.get("kltrprot_b")));
     _solutionrate = cfg.get("solutionrate_n");
-    _select(_grp_rate, _solutionrate.is_number() ? _solutionrate.get<int>() : -1);
+    _select(_grp_rate, as_int(_solutionrate).value_or(-1));
     _chk_gps->setChecked(is_truthy(cfg.get("usegps_b")));
     _chk_gln->setChecked(is_truthy(cfg.get("usegln_b")));
     _raimstate = cfg.get("raimstate_b");
@@ -283,12 +283,28 @@ void SettingsFrame::reset() {
     _spn_maxlines->set_current_text(setting_text(cfg.get("maxlines_n")));
     _spn_conformat->set_current_text(setting_text(cfg.get("consoleformat_s")));
     _chk_unusedsat->setChecked(is_truthy(cfg.get("unusedsat_b")));
-    _chk_datalog->setChecked(is_truthy(cfg.get("datalog_b")));
     _spn_logformat->set_current_text(setting_text(cfg.get("logformat_s")));
     _logpath = setting_text(cfg.get("logpath_s"));
+    _reset_data_log();
     _watching = true;
     _app.configuration.set("protocol_n", (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
                                              (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
+}
+
+void SettingsFrame::_reset_data_log() {
+    const bool stored_on = is_truthy(_app.configuration.get("datalog_b"));
+    // Logging needs a folder; without one the stored switch is turned off.
+    const bool logging = stored_on && !_logpath.isEmpty();
+    if (stored_on && !logging) _app.configuration.set("datalog_b", 0);
+    _chk_datalog->setChecked(logging);
+    // The format of a log cannot change while it is written.
+    _spn_logformat->setEnabled(!logging);
+    if (logging) {
+        // The next message starts a new file, in the folder and the format just loaded.
+        _app.data_log.open_on_next_write();
+    } else {
+        _app.data_log.close_logfile();
+    }
 }
 
 void SettingsFrame::_select(QButtonGroup* group, int id) {
@@ -304,8 +320,10 @@ void SettingsFrame::enable_controls(int status) {
     _btn_connect->setEnabled(status != CONNECTED && status != CONNECTED_FILE && status != NOPORTS);
     _btn_connect_file->setEnabled(status != CONNECTED && status != CONNECTED_FILE);
     _btn_disconnect->setEnabled(status != DISCONNECTED);
-    _btn_send_command->setEnabled(status != DISCONNECTED);
-    _btn_read_device->setEnabled(status != DISCONNECTED);
+    // Receiver commands need a receiver: a replayed file has none to take them.
+    const bool receiver = status != DISCONNECTED && status != CONNECTED_FILE;
+    _btn_send_command->setEnabled(receiver);
+    _btn_read_device->setEnabled(receiver);
     _app.frm_banner->_lbl_lpdop->setText(is_truthy(_app.configuration.get("kltrprot_b"))
                                              ? strings::DOP_CAPTION_KLTR
                                              : strings::DOP_CAPTION_NMEA);
@@ -317,12 +335,11 @@ void SettingsFrame::_on_connect(int conntype) {
     QString connection;
     if (conntype == CONNECTED) {
         if (frm_serial->status() == NOPORTS) return;
-        connection = strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc())
-                         .arg(frm_serial->bpsrate());
+        // One substitution: a port name or description may itself hold "%1".
+        connection = strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc(),
+                                                    QString::number(frm_serial->bpsrate()));
         settings.conntype = ConnectionKind::Serial;
         settings.serial_settings = frm_serial->serial_settings();
-        // The identity request waits in the output queue: the first command once the port opens.
-        _app.poll_version();
     } else if (conntype == CONNECTED_FILE) {
         const auto path = _app.file_handler.open_file(
             strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
@@ -342,6 +359,10 @@ void SettingsFrame::_on_connect(int conntype) {
     _app.set_status(QString(), OKCOL);
     _app.set_conn_status(conntype);
     _reset_displays();
+    // Only commands made for this connection reach the receiver.
+    _app.gnss_outqueue.clear();
+    // The identity request waits in the output queue: the first command once the port opens.
+    if (conntype == CONNECTED) _app.poll_version();
     _app.stream_handler.start_read_thread(settings);
 }
 
@@ -368,21 +389,23 @@ void SettingsFrame::_on_constellation(bool gps_clicked) {
 }
 
 void SettingsFrame::_on_data_log() {
-    _on_change();
     if (!_chk_datalog->isChecked()) {
+        _on_change();
         _app.data_log.close_logfile();
         _app.set_status(strings::DATALOG_DISABLED, OKCOL);
         _spn_logformat->setEnabled(true);
         return;
     }
+    // datalog_b stays off until a folder is known: the directory chooser runs an event loop of
+    // its own, in which messages keep arriving and would otherwise be logged somewhere else.
     if (_logpath.isEmpty())
         _logpath =
             _app.dialogs
                 ->choose_directory(_app.appmaster, strings::SELECT_DIRECTORY, QDir::homePath())
                 .value_or(QString());
     if (_logpath.isEmpty()) {
-        _chk_datalog->setChecked(false);  // writes datalog_b 0 and the empty logpath_s
-        _on_change();
+        _chk_datalog->setChecked(false);
+        _on_change();  // writes datalog_b 0 and the empty logpath_s
         return;
     }
     _on_change();
@@ -403,6 +426,9 @@ void SettingsFrame::logging_stopped() {
         _chk_datalog->setChecked(false);
     }
     _app.configuration.set("datalog_b", 0);
+    // The folder that failed is forgotten, so switching logging on again asks for one.
+    _logpath.clear();
+    _app.configuration.set("logpath_s", "");
     _spn_logformat->setEnabled(true);
 }
 

@@ -51,7 +51,8 @@ class SettingsFrame : public DisplayFrame {
     QSize get_size();
     QSize sizeHint() const override;
 
-    // The data log could not be written: the switch shows logging off again.
+    // The data log could not be written: the switch shows logging off again and the folder is
+    // forgotten.
     void logging_stopped();
     // Receiver model, factory number, physical number and firmware version from the receiver.
     void show_device_information(const QStringList& fields);
@@ -105,6 +106,8 @@ class SettingsFrame : public DisplayFrame {
     void _on_protocol(bool kltr_clicked);
     void _on_constellation(bool gps_clicked);
     void _on_data_log();
+    // The logging switch, the format box and the log file follow the loaded datalog_b.
+    void _reset_data_log();
     // Writes every value to the store in key order, stopping at the first that does not convert.
     void _on_change();
     // Both flags as the radio buttons show them, and protocol_n from them.

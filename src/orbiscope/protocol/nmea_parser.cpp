@@ -43,25 +43,29 @@ std::vector<std::string> split_fields(std::string_view text) {
     }
 }
 
-ParseResult parse_sentence(std::string_view text) {
+// complete: the sentence reached its line end, so a missing checksum is the sender's choice and
+// not a cut.
+ParseResult parse_sentence(std::string_view text, bool complete) {
     if (text.size() > MAX_SENTENCE_LENGTH) return {nullptr, ParseError::TooLong};
     if (text.empty() || text.front() != '$') return {nullptr, ParseError::NoStart};
 
     std::size_t star = 1;
     for (; star < text.size() && text[star] != '*'; ++star)
         if (!is_sentence_character(text[star])) return {nullptr, ParseError::BadCharacter};
-    if (star == text.size()) return {nullptr, ParseError::NoChecksum};
     const std::string_view body = text.substr(1, star - 1);
-
-    // Exactly two hex digits, either case, and nothing after them.
-    const std::string_view digits = text.substr(star + 1);
-    unsigned received = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), received, 16);
-    if (digits.size() != CHECKSUM_DIGITS || error != std::errc() ||
-        end != digits.data() + digits.size())
-        return {nullptr, ParseError::BadChecksumField};
-    if (received != checksum(body)) return {nullptr, ParseError::ChecksumMismatch};
+    if (star == text.size()) {
+        if (!complete) return {nullptr, ParseError::NoChecksum};
+    } else {
+        // Exactly two hex digits, either case, and nothing after them.
+        const std::string_view digits = text.substr(star + 1);
+        unsigned received = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), received, 16);
+        if (digits.size() != CHECKSUM_DIGITS || error != std::errc() ||
+            end != digits.data() + digits.size())
+            return {nullptr, ParseError::BadChecksumField};
+        if (received != checksum(body)) return {nullptr, ParseError::ChecksumMismatch};
+    }
 
     const std::size_t comma = body.find(',');
     const std::string_view address = body.substr(0, comma);
@@ -114,7 +118,8 @@ std::string describe(ParseError error) {
 
 ParseResult parse(const Bytes& sentence) noexcept {
     try {
-        return parse_sentence(without_line_end(sentence));
+        const bool complete = !sentence.empty() && sentence.back() == '\n';
+        return parse_sentence(without_line_end(sentence), complete);
     } catch (const std::bad_alloc&) {
         return {nullptr, ParseError::OutOfMemory};
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Parses the bytes of one NMEA 0183 sentence: "$", the address (talker and sentence type),
 // comma-separated fields, "*hh" checksum, optionally the line end. A sentence is taken only when
-// its checksum matches, so a corrupted or cut-off line never shows up as data.
+// its checksum matches, so a corrupted or cut-off line never shows up as data. Some receivers
+// send no checksum at all: a sentence without one is taken when it ends with its line feed,
+// which a line cut short by a time-out or the end of a recording lacks.
 #include <cstddef>
 #include <string>
 
@@ -19,7 +21,7 @@ enum class ParseError {
     TooLong,
     NoStart,           // does not begin with "$"
     BadCharacter,      // a byte outside printable ASCII, or a "$" or "*" inside the sentence
-    NoChecksum,        // no "*hh" at the end
+    NoChecksum,        // no "*hh" at the end, nor a line end
     BadChecksumField,  // "*" not followed by exactly two hexadecimal digits
     ChecksumMismatch,
     BadAddress,  // not two talker letters and a three-letter type (or "P" and a maker's code)
