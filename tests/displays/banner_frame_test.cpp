@@ -240,11 +240,12 @@ TEST_F(Banner, SatellitesAndDop) {
 
 TEST_F(Banner, ReceiverSolutionNamesGdopAndLeavesHdopVdopOut) {
     // A receiver position record through the App: its handler writes the captions and the record.
-    // The payload length counts the identifier.
-    MemoryStream stream(build_frame('x', std::string(Message_x::payload_len - 1, '\0')));
+    // The payload length counts the identifier and the checksum.
+    MemoryStream stream(build_frame('x', std::string(Message_x::payload_len - 3, '\0')));
     KLTRReader reader(stream);
     const ReadResult result = reader.read();
     ASSERT_TRUE(result.raw && result.parsed);
+    ASSERT_TRUE(static_cast<const KLTRRecord&>(*result.parsed).vflg);
     banner()._lbl_lspd->setText("ground speed:");
     app->process_data(*result.raw, result.parsed);
     banner().update_frame();

@@ -104,7 +104,27 @@ TEST(StreamCounters, CountWhatTheReaderReturnsAndSkips) {
         EXPECT_EQ(counters.nmea_unparsed, c.expected.nmea_unparsed);
         EXPECT_EQ(counters.foreign_talkers, c.expected.foreign);
         EXPECT_EQ(counters.garbage_bytes, c.expected.garbage);
+        // Each input is read to its end, so every byte of it was taken once.
+        EXPECT_EQ(counters.bytes, c.input.size());
     }
+}
+
+TEST(StreamCounters, ADifferenceKeepsWhatCameSinceTheEarlierSnapshot) {
+    StreamCounters::Count returned = 0;
+    const StreamCounters earlier = counters_after_reading(GGA + "zz" + GALILEO, returned);
+    const StreamCounters later = counters_after_reading(
+        GGA + "zz" + GALILEO + GGA + GSV + damaged(x_frame()) + "!" + BEIDOU, returned);
+    const StreamCounters since = later - earlier;
+    EXPECT_EQ(since.nmea_sentences, (StreamCounters::CountsByName{{"GGA", 1}, {"GSV", 1}}));
+    EXPECT_EQ(since.kltr_records['x'], 1u);
+    EXPECT_EQ(since.kltr_checksum_failures, 1u);
+    // GA counted nothing since: the name goes.
+    EXPECT_EQ(since.foreign_talkers, (StreamCounters::CountsByName{{"BD", 1}}));
+    EXPECT_EQ(since.garbage_bytes, 1u);
+    EXPECT_EQ(since.bytes, later.bytes - earlier.bytes);
+    EXPECT_EQ(later - later, StreamCounters{});
+    // A snapshot of another stream never makes a count negative.
+    EXPECT_EQ(earlier - later, StreamCounters{});
 }
 
 TEST(StreamCounters, FilteredReadsAndResetLeaveNothingCounted) {

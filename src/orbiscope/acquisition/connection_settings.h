@@ -24,6 +24,8 @@ struct ConnectionSettings {
     SerialSettings serial_settings;
     QString in_filepath;         // the file to replay
     int inactivity_timeout = 0;  // whole seconds without serial data; 0 is off
+    // A file's speed to start at: recording seconds per second, or 0 for as fast as it goes.
+    double replay_speed = 0.0;
 };
 
 }  // namespace orbiscope

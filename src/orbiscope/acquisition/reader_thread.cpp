@@ -4,8 +4,10 @@
 #include <mutex>
 #include <thread>
 
+#include "orbiscope/acquisition/replay_pacer.h"
 #include "orbiscope/acquisition/serial_stream.h"
 #include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/gnss/message_time.h"
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/nmea_parser.h"
@@ -18,12 +20,6 @@ using std::chrono::steady_clock;
 
 // How often a wait for the GUI thread looks at the stop signal.
 constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
-
-// Replay reads follow a schedule of one read per FILEREAD_INTERVAL. A sleep that wakes late (the
-// system's sleeps overshoot by a tenth of a millisecond or more) is made up by the next reads,
-// but never by more than 10 ms (50 reads), so a long stall is not followed by a long burst; each
-// read still waits for the GUI to handle the message before the next.
-constexpr auto FILEREAD_CATCH_UP = 50 * FILEREAD_INTERVAL;
 
 // Set on the GUI thread once a queued call has run; shared with that call, which may outlive a
 // reader that stopped waiting for it.
@@ -56,24 +52,25 @@ class Completion {
 }  // namespace
 
 ReaderThread::ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
-                           MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue)
+                           MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue,
+                           Shared shared)
     : _settings(std::move(settings)),
       _gui(gui),
       _events(events),
       _inqueue(inqueue),
-      _outqueue(outqueue) {}
+      _outqueue(outqueue),
+      _shared(std::move(shared)) {}
 
 void ReaderThread::run() {
     try {
         Outcome outcome;
-        {
-            // The stream closes at the end of this block, whichever way the loop ends.
-            std::unique_ptr<ByteStream> stream;
-            if (_settings.conntype == ConnectionKind::Serial)
-                stream = std::make_unique<SerialStream>(_settings.serial_settings, _stop);
-            else
-                stream = std::make_unique<FileStream>(_settings.in_filepath.toStdString());
-            outcome = read_loop(*stream);
+        // The stream closes at the end of each branch, whichever way the loop ends.
+        if (_settings.conntype == ConnectionKind::Serial) {
+            SerialStream port(_settings.serial_settings, _stop);
+            outcome = read_loop(port);
+        } else {
+            FileStream file(_settings.in_filepath.toStdString());
+            outcome = replay_loop(file);
         }
         if (outcome == Outcome::Stopped || !claim_stop()) return;
         if (outcome == Outcome::EndOfFile)
@@ -91,38 +88,108 @@ void ReaderThread::run() {
 }
 
 ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
-    const bool is_file = _settings.conntype == ConnectionKind::File;
     const std::chrono::seconds inactivity{_settings.inactivity_timeout};
     KLTRReader reader(stream, nmea::parse_message);
     auto last_data = steady_clock::now();
-    auto next_file_read = steady_clock::now();
 
     while (!_stop) {
-        // Replay gives the GUI room between messages; sleeping keeps the core free.
-        if (is_file) std::this_thread::sleep_until(next_file_read);
-
         ReadResult result = reader.read();
+        publish_counters(reader);
         if (_stop) break;
         if (result.raw) {
-            _inqueue.push(std::move(result));
-            if (!run_on_gui([&events = _events] { events.on_gnss_read(); })) break;
+            if (!deliver(std::move(result))) break;
             last_data = steady_clock::now();
-        } else if (is_file) {
-            return Outcome::EndOfFile;
         } else if (inactivity.count() > 0 && steady_clock::now() - last_data > inactivity) {
             return Outcome::Inactivity;
         }
-
-        if (is_file) {
-            next_file_read = std::max(next_file_read + FILEREAD_INTERVAL,
-                                      steady_clock::now() - FILEREAD_CATCH_UP);
-            // Let the GUI thread draw what the last message changed before the next one comes.
-            if (!run_on_gui([] {})) break;
-        } else {
-            drain_outqueue(stream);
-        }
+        drain_outqueue(stream);
     }
     return Outcome::Stopped;
+}
+
+ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
+    ReplayControl& control = *_shared.replay;
+    ReplayClock& clock = *_shared.clock;
+    KLTRReader reader(file, nmea::parse_message);
+    ReplayPacer pacer;
+    ReplayControl::Progress progress{0, file.size(), std::nullopt};
+    control.publish(progress);
+    auto next_read = clock.now();
+
+    while (!_stop) {
+        // The file-read interval is the least gap after each read, at every speed; a sleep
+        // keeps the core free.
+        const Waited gap = wait_until(next_read);
+        if (gap == Waited::Stopped) break;
+        // After a pause or a new speed the pacing starts over from the last message.
+        if (gap == Waited::Changed) pacer.restart();
+        const bool seeking = control.seek_pending();
+        if (const auto offset = control.take_seek()) {
+            file.seek(*offset);
+            pacer.forget();
+            progress.time.reset();
+            // The displays forget the old place before any message of the new one reaches them.
+            if (!run_on_gui([&events = _events] { events.on_replay_seek(); })) break;
+        }
+
+        const auto garbage_before = reader.counters().garbage_bytes;
+        ReadResult result = reader.read();
+        // Bytes skipped to find the first whole message after a seek are not the stream's fault.
+        if (seeking) _hunted += reader.counters().garbage_bytes - garbage_before;
+        publish_counters(reader);
+        if (_stop) break;
+        if (!result.raw) return Outcome::EndOfFile;
+
+        const auto time = result.parsed ? message_time(*result.parsed) : std::nullopt;
+        if (time) progress.time = time;
+        progress.position = file.position();
+        progress.size = file.size();
+        control.publish(progress);
+
+        Waited waited = wait_until(pacer.due(clock.now(), control.speed(), time));
+        // After a pause or a new speed the message that waited comes at once.
+        if (waited == Waited::Changed) pacer.restart();
+        if (waited == Waited::Stopped) break;
+        // A seek while the message waited: it belongs to the old place and is dropped.
+        if (waited == Waited::Seek) continue;
+        if (!deliver(std::move(result))) break;
+
+        next_read = clock.now() + FILEREAD_INTERVAL;
+        // Let the GUI thread draw what the last message changed before the next one comes.
+        if (!run_on_gui([] {})) break;
+    }
+    return Outcome::Stopped;
+}
+
+ReaderThread::Waited ReaderThread::wait_until(ReplayClock::time_point when) {
+    const ReplayControl& control = *_shared.replay;
+    ReplayClock& clock = *_shared.clock;
+    const unsigned changes = control.changes();
+    bool paused = false;
+    while (true) {
+        if (_stop) return Waited::Stopped;
+        if (control.seek_pending()) return Waited::Seek;
+        if (control.paused()) {
+            paused = true;
+            clock.sleep_until(clock.now() + STOP_CHECK_SLICE);
+            continue;
+        }
+        if (paused || control.changes() != changes) return Waited::Changed;
+        const auto now = clock.now();
+        if (now >= when) return Waited::Due;
+        clock.sleep_until(std::min(when, now + STOP_CHECK_SLICE));
+    }
+}
+
+bool ReaderThread::deliver(ReadResult result) {
+    _inqueue.push(std::move(result));
+    return run_on_gui([&events = _events] { events.on_gnss_read(); });
+}
+
+void ReaderThread::publish_counters(const KLTRReader& reader) {
+    StreamCounters counters = reader.counters();
+    counters.garbage_bytes -= _hunted;
+    _shared.counters->publish(counters);
 }
 
 void ReaderThread::drain_outqueue(ByteStream& stream) {

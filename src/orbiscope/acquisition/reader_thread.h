@@ -10,16 +10,29 @@
 
 #include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/message_queue.h"
+#include "orbiscope/acquisition/published.h"
+#include "orbiscope/acquisition/replay_clock.h"
+#include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/protocol/byte_stream.h"
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope {
 
+class FileStream;
+class KLTRReader;
+
 class ReaderThread : public QThread {
   public:
+    // What the thread shares with the GUI thread beside the queues.
+    struct Shared {
+        std::shared_ptr<PublishedCounters> counters;  // published after every read
+        std::shared_ptr<ReplayControl> replay;        // a file's; null for a serial port
+        std::shared_ptr<ReplayClock> clock;           // paces a replay
+    };
+
     ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
-                 MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue);
+                 MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue, Shared shared);
 
     // The stop signal; the thread sets it itself when it ends on end of file, time-out or error.
     void stop() { _stop = true; }
@@ -30,7 +43,17 @@ class ReaderThread : public QThread {
   private:
     enum class Outcome { Stopped, EndOfFile, Inactivity };
 
+    // What ended a wait of the replay.
+    enum class Waited { Due, Stopped, Seek, Changed };
+
     Outcome read_loop(ByteStream& stream);
+    Outcome replay_loop(FileStream& file);
+    // Waits on the replay clock until `when`, in slices that notice a stop, a seek, a pause and
+    // a new speed; a pause is waited out and then reported as a change.
+    Waited wait_until(ReplayClock::time_point when);
+    // Hands one pair to the GUI thread and waits until it has been handled.
+    bool deliver(ReadResult result);
+    void publish_counters(const KLTRReader& reader);
     // Writes every queued command in queue order.
     void drain_outqueue(ByteStream& stream);
     // Runs `call` on the GUI thread and waits until it has run; false when the stop signal came
@@ -46,6 +69,8 @@ class ReaderThread : public QThread {
     StreamEvents& _events;
     MessageQueue<ReadResult>& _inqueue;
     MessageQueue<Bytes>& _outqueue;
+    const Shared _shared;
+    StreamCounters::Count _hunted = 0;  // garbage skipped to find a message after a seek
     std::atomic_bool _stop = false;
 };
 

@@ -17,6 +17,8 @@ class StreamEvents {
     // The port or file failed; show_stream_error follows with the error's own text.
     virtual void on_stream_error() = 0;
     virtual void show_stream_error(const QString& text) = 0;
+    // A replay moved to another place in its file: what was shown belongs to the old place.
+    virtual void on_replay_seek() {}
 };
 
 }  // namespace orbiscope

@@ -14,8 +14,13 @@ constexpr std::chrono::milliseconds EXIT_JOIN_TIMEOUT{2000};
 }  // namespace
 
 StreamHandler::StreamHandler(QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
-                             MessageQueue<Bytes>& outqueue)
-    : _gui(gui), _events(events), _inqueue(inqueue), _outqueue(outqueue) {}
+                             MessageQueue<Bytes>& outqueue,
+                             std::shared_ptr<ReplayClock> replay_clock)
+    : _gui(gui),
+      _events(events),
+      _inqueue(inqueue),
+      _outqueue(outqueue),
+      _replay_clock(std::move(replay_clock)) {}
 
 StreamHandler::~StreamHandler() {
     stop_read_thread();
@@ -29,7 +34,13 @@ StreamHandler::~StreamHandler() {
 void StreamHandler::start_read_thread(const ConnectionSettings& settings) {
     stop_read_thread();
     forget_finished();
-    _thread = std::make_unique<ReaderThread>(settings, _gui, _events, _inqueue, _outqueue);
+    _counters = std::make_shared<PublishedCounters>();
+    _replay = settings.conntype == ConnectionKind::File
+                  ? std::make_shared<ReplayControl>(settings.replay_speed)
+                  : nullptr;
+    _thread =
+        std::make_unique<ReaderThread>(settings, _gui, _events, _inqueue, _outqueue,
+                                       ReaderThread::Shared{_counters, _replay, _replay_clock});
     _thread->start();
 }
 

@@ -10,6 +10,9 @@
 
 #include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/message_queue.h"
+#include "orbiscope/acquisition/published.h"
+#include "orbiscope/acquisition/replay_clock.h"
+#include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/protocol/message.h"
 
@@ -23,9 +26,11 @@ class ReaderThread;
 class StreamHandler {
   public:
     // gui: the GUI-thread object whose event loop carries out the reader's requests (the
-    // application); events: what those requests call.
-    StreamHandler(QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
-                  MessageQueue<Bytes>& outqueue);
+    // application); events: what those requests call; replay_clock: what paces a replay.
+    StreamHandler(
+        QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
+        MessageQueue<Bytes>& outqueue,
+        std::shared_ptr<ReplayClock> replay_clock = std::make_shared<SteadyReplayClock>());
     // Stops the reader and waits a bounded time for it to end.
     ~StreamHandler();
 
@@ -37,6 +42,11 @@ class StreamHandler {
     // Waits up to `timeout` for every reader thread started so far to end; true when all have.
     bool join(std::chrono::milliseconds timeout);
 
+    // The stream counters of the latest connection, fresh at each start; null before the first.
+    std::shared_ptr<const PublishedCounters> counters() const { return _counters; }
+    // The controls of the latest file connection; null before the first and for a serial one.
+    std::shared_ptr<ReplayControl> replay() const { return _replay; }
+
   private:
     void forget_finished();
 
@@ -45,6 +55,9 @@ class StreamHandler {
     MessageQueue<ReadResult>& _inqueue;
     MessageQueue<Bytes>& _outqueue;
     std::unique_ptr<ReaderThread> _thread;
+    const std::shared_ptr<ReplayClock> _replay_clock;
+    std::shared_ptr<PublishedCounters> _counters;
+    std::shared_ptr<ReplayControl> _replay;
     std::vector<std::unique_ptr<ReaderThread>> _stopped;  // may still be winding down
 };
 

@@ -380,6 +380,12 @@ void App::on_stream_error() {
     set_conn_status(DISCONNECTED);
 }
 
+void App::on_replay_seek() {
+    reset_gnssstatus();
+    _consoledata.clear();
+    _clear_widgets();
+}
+
 void App::_end_of_stream(const QString& message) {
     _refresh_widgets();
     set_conn_status(DISCONNECTED);

@@ -116,6 +116,8 @@ class App : public QObject, public StreamEvents {
     void reset_gnssstatus();
     void _refresh_widgets();
     void _clear_widgets();
+    // Seconds between two refreshes of the widgets.
+    double _gui_update_interval() const;
 
     // Layout.
     void update_widgets();
@@ -148,6 +150,8 @@ class App : public QObject, public StreamEvents {
     void on_gnss_eof() override;
     void on_gnss_timeout() override;
     void on_stream_error() override;
+    // A replay moved to another place: the status record and the displays start afresh.
+    void on_replay_seek() override;
 
     // File menu.
     void load_config();
@@ -160,7 +164,6 @@ class App : public QObject, public StreamEvents {
   private:
     void _body();
     void _end_of_stream(const QString& message);
-    double _gui_update_interval() const;
     void _write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
     void _queue_command(Bytes frame);
 

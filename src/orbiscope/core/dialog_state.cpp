@@ -2,6 +2,7 @@
 
 #include "orbiscope/core/about_dialog.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/stream_statistics_dialog.h"
 
 namespace orbiscope {
 
@@ -11,6 +12,11 @@ DialogState::DialogState() {
                         return new AboutDialog(app, config);
                     },
                     nullptr, false, false};
+    state[DLGTSTATS] =
+        DialogEntry{[](App& app, const nlohmann::ordered_json& config) -> ToplevelDialog* {
+                        return new StreamStatisticsDialog(app, config);
+                    },
+                    nullptr, false, true};
 }
 
 }  // namespace orbiscope

@@ -26,6 +26,7 @@ inline const QString WDGCONSOLE = QStringLiteral("Console");
 
 // Dialog registry names; a dialog's name is also its window title.
 inline const QString DLGTABOUT = QStringLiteral("About Orbiscope for Keltara");
+inline const QString DLGTSTATS = QStringLiteral("Stream Statistics");
 
 // Widget refresh throttle, in seconds.
 inline constexpr double GUI_UPDATE_INTERVAL = 0.05;

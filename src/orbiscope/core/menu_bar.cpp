@@ -34,6 +34,9 @@ MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
         view_menu->addAction(QString(), &app, [&app, name] { app.widget_toggle(name); });
     }
     view_menu->addAction(underlined(strings::MENU_RESET, 1), &app, &App::widget_reset);
+    view_menu->addSeparator();
+    view_menu->addAction(underlined(strings::MENU_STATISTICS, 7), &app,
+                         [&app] { app.start_dialog(DLGTSTATS); });
 
     QMenu* help_menu = addMenu(underlined(strings::MENU_HELP, 0));
     help_menu->addAction(underlined(strings::MENU_ABOUT, 1), &app,

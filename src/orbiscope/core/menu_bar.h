@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu bar: File (settings files, exit), View (show or hide each widget, reset
-// the layout) and Help (About).
+// the layout, the stream statistics) and Help (About).
 #include <QMenuBar>
 
 class QMenu;

@@ -17,6 +17,7 @@ inline const QString MENU_EXIT = QStringLiteral("Exit");
 inline const QString MENU_EXIT_KEY = QStringLiteral("Ctrl-Q");
 inline const QString MENU_RESET = QStringLiteral("Reset Layout");
 inline const QString MENU_ABOUT = QStringLiteral("About");
+inline const QString MENU_STATISTICS = QStringLiteral("Stream Statistics");
 inline const QString SHOW = QStringLiteral("Show");
 inline const QString HIDE = QStringLiteral("Hide");
 
@@ -50,6 +51,21 @@ inline const QString SAVE_CONFIG_TITLE = QStringLiteral("Config File");
 inline const QString FILTER_CONFIG = QStringLiteral("config files");
 inline const QString FILTER_ALL = QStringLiteral("all files");
 
+// Stream statistics window.
+inline const QString STATS_MESSAGE = QStringLiteral("Message");
+inline const QString STATS_STREAM = QStringLiteral("Stream");
+inline const QString STATS_COUNT = QStringLiteral("Count");
+inline const QString STATS_RATE = QStringLiteral("Per second");
+inline const QString STATS_KLTR = QStringLiteral("KLTR %1");
+inline const QString STATS_NMEA = QStringLiteral("NMEA %1");
+inline const QString STATS_BYTES = QStringLiteral("Bytes");
+inline const QString STATS_KLTR_CHECKSUM = QStringLiteral("KLTR checksum failures");
+inline const QString STATS_NMEA_CHECKSUM = QStringLiteral("NMEA checksum failures");
+inline const QString STATS_UNPARSED = QStringLiteral("Sentences not parsed");
+inline const QString STATS_GARBAGE = QStringLiteral("Garbage bytes");
+inline const QString STATS_FOREIGN = QStringLiteral("Foreign talkers");
+inline const QString STATS_RESET = QStringLiteral("Reset");
+
 // Connection and end of stream.
 inline const QString NOT_CONNECTED = QStringLiteral("Not connected");
 inline const QString END_OF_FILE = QStringLiteral("End of file reached");
@@ -60,6 +76,17 @@ inline const QString BTN_USBUART = QStringLiteral("USB/UART");
 inline const QString BTN_FILE = QStringLiteral("FILE");
 inline const QString BTN_STOP = QStringLiteral("STOP");
 inline const QString BTN_CLEAR = QStringLiteral("CLEAR");
+
+// Replay bar: the speeds offered (recording seconds per second; Max does not pace), pause.
+inline const QString LBL_REPLAY_SPEED = QStringLiteral("Replay");
+inline const QStringList REPLAY_SPEED_NAMES = {QStringLiteral("Max"), QStringLiteral("×1"),
+                                               QStringLiteral("×2"), QStringLiteral("×5"),
+                                               QStringLiteral("×10")};
+inline const QString BTN_PAUSE = QStringLiteral("Pause");
+inline const QString BTN_RESUME = QStringLiteral("Resume");
+// %1 the recording's time of day (or "--:--:--"), %2 the share of the file read, in percent.
+inline const QString REPLAY_PROGRESS = QStringLiteral("%1   %2 %");
+inline const QString REPLAY_NO_TIME = QStringLiteral("--:--:--");
 inline const QString BTN_SET = QStringLiteral("Set");
 inline const QString BTN_READ_DEVICE = QStringLiteral("Read Device Information");
 inline const QString LBLPROTDISP = QStringLiteral("Protocol");

@@ -2,11 +2,23 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace orbiscope {
 
 PointSetItem::PointSetItem(const QColor& colour, double diameter)
-    : _colour(colour), _diameter(diameter) {}
+    : _colour(colour), _diameter(diameter) {
+    const int side = static_cast<int>(std::ceil(diameter)) + 2;
+    _sprite = QPixmap(side, side);
+    _sprite.fill(Qt::transparent);
+    QPainter painter(&_sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double r = diameter / 2;
+    painter.drawEllipse(QPointF(side / 2.0, side / 2.0), r, r);
+    painter.end();
+}
 
 void PointSetItem::set_points(std::vector<QPointF> points) {
     QRectF bounds;
@@ -15,7 +27,7 @@ void PointSetItem::set_points(std::vector<QPointF> points) {
                                                  [](auto& a, auto& b) { return a.x() < b.x(); });
         auto [top, bottom] = std::minmax_element(points.begin(), points.end(),
                                                  [](auto& a, auto& b) { return a.y() < b.y(); });
-        const double r = _diameter / 2;
+        const double r = _sprite.width() / 2.0;
         bounds =
             QRectF(QPointF(left->x() - r, top->y() - r), QPointF(right->x() + r, bottom->y() + r));
     }
@@ -25,11 +37,8 @@ void PointSetItem::set_points(std::vector<QPointF> points) {
 }
 
 void PointSetItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(_colour);
-    const double r = _diameter / 2;
-    for (const QPointF& p : _points) painter->drawEllipse(p, r, r);
+    const QPointF centre(_sprite.width() / 2.0, _sprite.height() / 2.0);
+    for (const QPointF& p : _points) painter->drawPixmap(p - centre, _sprite);
 }
 
 }  // namespace orbiscope

@@ -16,6 +16,8 @@ constexpr int WHEEL_STEP = 120;  // one notch of a wheel, in eighths of a degree
 }  // namespace
 
 ScatterCanvas::ScatterCanvas(QWidget* parent) : QGraphicsView(parent) {
+    // A handful of items that change at every point: an index would cost more than it saves.
+    _scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(&_scene);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

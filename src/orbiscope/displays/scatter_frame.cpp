@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -57,8 +58,11 @@ constexpr int LINE_REFERENCE_LENGTH = 25;
 constexpr int LINE_MAX_SIZE = 20;
 
 constexpr int REFERENCE_WIDTH_CHARS = 12;
-constexpr int CENTER_WIDTH_CHARS = 8;
-constexpr int INTERVAL_WIDTH_CHARS = 5;
+constexpr int PLACEHOLDER_ALPHA = 150;  // placeholders dimmer than typed text
+// Widths of eight and five digits, in the average characters the spin box measures with, which
+// are narrower than digits.
+constexpr int CENTER_WIDTH_CHARS = 10;
+constexpr int INTERVAL_WIDTH_CHARS = 6;
 
 // Stacking order: background, older points, fixed point, newest point, statistics.
 constexpr double Z_OLDER = 1;
@@ -70,9 +74,17 @@ constexpr double Z_STATISTICS = 4;
 constexpr int DEFAULT_SCALE = 100;
 constexpr int DEFAULT_INTERVAL = 1;
 
-QString colours_style(const char* widget, const char* foreground) {
-    return QStringLiteral("%1 { color: %2; background-color: %3; }")
-        .arg(widget, colour(foreground).name(), colour(BGCOL).name());
+// Foreground on the display background, through the palette so the style keeps its metrics.
+void set_colours(QWidget& widget, const char* foreground) {
+    QPalette palette = widget.palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, colour(foreground));
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, colour(BGCOL));
+    QColor placeholder = colour(foreground);
+    placeholder.setAlpha(PLACEHOLDER_ALPHA);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    widget.setPalette(palette);
 }
 
 QFont point_font(int size, bool bold = false) {
@@ -93,8 +105,18 @@ std::optional<double> field_number(const QLineEdit& field) {
 // A clicked coordinate rounded to 9 decimals, written in the shortest form that reads back as
 // the same number.
 QString rounded_coordinate(double degrees) {
-    const double rounded = std::stod(text::fixed(degrees, 9));
+    const std::string decimal = text::fixed(degrees, 9);
+    double rounded = degrees;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), rounded);
     return QString::fromStdString(text::shortest(rounded));
+}
+
+// Exponent form with 3 decimals (1.234e-06), whatever the user's locale.
+std::string exponent3(double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 3);
+    return std::string(buffer, result.ptr);
 }
 
 bool same_area(const Area& a, const Area& b) {
@@ -161,7 +183,7 @@ void ScatterViewFrame::_build_controls() {
     for (auto [field, placeholder] : {std::pair{_ent_reflat, strings::SCATTER_REFLAT},
                                       {_ent_reflon, strings::SCATTER_REFLON}}) {
         field->setPlaceholderText(placeholder);
-        field->setStyleSheet(colours_style("QLineEdit", FIXCOL));
+        set_colours(*field, FIXCOL);
         field->setMinimumWidth(field->fontMetrics().averageCharWidth() * REFERENCE_WIDTH_CHARS);
         connect(field, &QLineEdit::textChanged, this, &ScatterViewFrame::_store_settings);
     }
@@ -170,10 +192,10 @@ void ScatterViewFrame::_build_controls() {
     _chk_autorange = new QCheckBox(strings::SCATTER_AUTORANGE, this);
     _spn_interval = new ListSpinBox(INTS, INTERVAL_WIDTH_CHARS, this);
     for (ListSpinBox* box : {_spn_center, _spn_interval}) {
-        box->setStyleSheet(colours_style("QAbstractSpinBox", PNTCOL));
+        set_colours(*box, PNTCOL);
         connect(box, &ListSpinBox::current_text_changed, this, &ScatterViewFrame::_store_settings);
     }
-    _chk_autorange->setStyleSheet(colours_style("QCheckBox", PNTCOL));
+    set_colours(*_chk_autorange, PNTCOL);
     connect(_chk_autorange, &QCheckBox::toggled, this, &ScatterViewFrame::_store_settings);
 
     _sld_range = new QSlider(Qt::Horizontal, this);
@@ -271,6 +293,8 @@ void ScatterViewFrame::clear() {
 
 void ScatterViewFrame::_clear_plot() {
     _data.clear();
+    for (PointSetItem* set : {_older_points, _fixed_marker, _newest_marker}) set->set_points({});
+    for (auto* line : _statistics) line->hide();
     _draw_background();
 }
 
@@ -362,12 +386,16 @@ void ScatterViewFrame::_autorange(const Point& centre) {
     }
 }
 
+// The drawing depends only on the canvas size and the range, not on where the bounds lie, so
+// it is rebuilt only when one of those changes (the moving average shifts the bounds at almost
+// every point).
 void ScatterViewFrame::_draw_background() {
+    const BackgroundKey key{_width, _height, _bounds ? _range : 0.0};
+    if (key == _background_key) return;
+    _background_key = key;
     QGraphicsScene& scene = *_canvas->scene();
     for (QGraphicsItem* item : _background) delete item;
     _background.clear();
-    for (PointSetItem* set : {_older_points, _fixed_marker, _newest_marker}) set->set_points({});
-    for (auto* line : _statistics) line->hide();
 
     QPen pen(colour(FGCOL));
     pen.setCosmetic(true);
@@ -438,7 +466,7 @@ void ScatterViewFrame::_redraw() {
                                                            text::fixed(average.lon, 9));
     if (const auto& stdev = _data.stdev())
         lines << strings::SCATTER_STD +
-                     QString::fromStdString(text::format("%.3e, %.3e", stdev->lat, stdev->lon));
+                     QString::fromStdString(exponent3(stdev->lat) + ", " + exponent3(stdev->lon));
     lines << strings::SCATTER_PTS + QString::number(points.size()) + ' ' +
                  (_data.full() ? strings::SCATTER_FULL : QString());
     // The scaled step may be smaller than the text itself on a narrow canvas; lines never overlap.

@@ -96,6 +96,14 @@ class ScatterViewFrame : public DisplayFrame {
     int _height;
     int _line_height;
 
+    // What the background was last drawn for: canvas size and range (0 before the first point).
+    struct BackgroundKey {
+        int width = 0;
+        int height = 0;
+        double range = -1.0;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey _background_key;
     std::vector<QGraphicsItem*> _background;
     PointSetItem* _older_points = nullptr;
     PointSetItem* _fixed_marker = nullptr;

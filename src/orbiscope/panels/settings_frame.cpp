@@ -24,6 +24,7 @@
 #include "orbiscope/displays/scatter_frame.h"
 #include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
 #include "orbiscope/protocol/kltr_reader.h"
@@ -126,6 +127,8 @@ void SettingsFrame::_body() {
         grid->addLayout(cell, row, col++);
     }
     ++row;
+    _replay_bar = new ReplayBar(_app, _column);
+    grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
     // Receiver settings: four rows of a label and its choices.
@@ -324,6 +327,8 @@ void SettingsFrame::enable_controls(int status) {
     const bool receiver = status != DISCONNECTED && status != CONNECTED_FILE;
     _btn_send_command->setEnabled(receiver);
     _btn_read_device->setEnabled(receiver);
+    _replay_bar->set_conn_status(status);
+    on_expand();
     _app.frm_banner->_lbl_lpdop->setText(is_truthy(_app.configuration.get("kltrprot_b"))
                                              ? strings::DOP_CAPTION_KLTR
                                              : strings::DOP_CAPTION_NMEA);
@@ -350,6 +355,7 @@ void SettingsFrame::_on_connect(int conntype) {
         connection = *path;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = *path;
+        settings.replay_speed = _replay_bar->speed();
     } else {
         _app.set_conn_status(DISCONNECTED);
         _app.stream_handler.stop_read_thread();

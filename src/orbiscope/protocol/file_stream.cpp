@@ -1,5 +1,7 @@
 #include "orbiscope/protocol/file_stream.h"
 
+#include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,6 +31,23 @@ Bytes FileStream::readline() {
     line_buffer_.reset(buffer);
     throw_if_failed();
     return got > 0 ? Bytes(buffer, static_cast<std::size_t>(got)) : Bytes();
+}
+
+std::uint64_t FileStream::position() const {
+    const off_t at = ftello(file_.get());
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+std::uint64_t FileStream::size() const {
+    struct stat info {};
+    if (fstat(fileno(file_.get()), &info) != 0) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void FileStream::seek(std::uint64_t offset) {
+    const std::uint64_t to = std::min(offset, size());
+    if (fseeko(file_.get(), static_cast<off_t>(to), SEEK_SET) != 0)
+        throw StreamError(path_ + ": " + std::strerror(errno));
 }
 
 void FileStream::write(const Bytes&) {

@@ -1,5 +1,6 @@
 #pragma once
 // A recorded file read as a ByteStream: binary, read-only, never waits (its time-out stays none).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,13 @@ class FileStream : public ByteStream {
     std::optional<double> timeout() const override { return std::nullopt; }
     // A file has data or has ended; there is nothing to wait for, so the time-out is ignored.
     void set_timeout(std::optional<double>) override {}
+
+    // Where the next read starts, in bytes from the start of the file.
+    std::uint64_t position() const;
+    // The file's size now (a recording may still be growing).
+    std::uint64_t size() const;
+    // The next read starts at `offset`, or at the end for an offset past it. Throws StreamError.
+    void seek(std::uint64_t offset);
 
   private:
     void throw_if_failed() const;

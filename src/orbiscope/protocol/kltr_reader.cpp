@@ -66,12 +66,14 @@ KLTRReader::KLTRReader(ByteStream& stream, NmeaParser parse_nmea)
 
 std::optional<Bytes> KLTRReader::_read_bytes(std::size_t size) {
     Bytes data = stream_.read(size);
+    taken_ += data.size();
     if (data.size() < size) return std::nullopt;
     return data;
 }
 
 std::optional<Bytes> KLTRReader::_read_line() {
     Bytes line = stream_.readline();
+    taken_ += line.size();
     if (line.empty()) return std::nullopt;
     return line;
 }
@@ -121,6 +123,16 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         }
     }
     const bool counting = !message_name;
+    // Every byte this read takes counts, whichever way it returns.
+    struct CountBytes {
+        const bool counting;
+        const StreamCounters::Count& taken;
+        const StreamCounters::Count before;
+        StreamCounters::Count& bytes;
+        ~CountBytes() {
+            if (counting) bytes += taken - before;
+        }
+    } count_bytes{counting, taken_, taken_, counters_.bytes};
     // Set from the start of another talker's sentence to its line end: those bytes are not garbage.
     bool in_foreign_sentence = false;
     const auto skip = [&](std::size_t bytes) {

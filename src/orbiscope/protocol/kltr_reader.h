@@ -101,6 +101,7 @@ class KLTRReader {
     ByteStream& stream_;
     NmeaParser parse_nmea_;
     StreamCounters counters_;
+    StreamCounters::Count taken_ = 0;  // bytes taken from the stream so far
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 

@@ -29,12 +29,16 @@ struct StreamCounters {
     CountsByName foreign_talkers;
     // Bytes skipped while hunting for the next message, other talkers' sentences not included.
     Count garbage_bytes = 0;
+    // Every byte the reads took from the stream, whatever became of it.
+    Count bytes = 0;
 
     Count kltr_total() const;
     Count nmea_total() const;  // parsed sentences
     Count foreign_total() const;
 
     bool operator==(const StreamCounters&) const = default;
+    // What was counted since `earlier`, a snapshot of the same stream (for a display's reset).
+    StreamCounters operator-(const StreamCounters& earlier) const;
 };
 
 }  // namespace orbiscope

@@ -1,0 +1,25 @@
+#pragma once
+// The reader's clock during a replay: the time and a sleep until a given time. The real one is
+// the steady clock; tests hand in one that jumps to the time asked for instead of sleeping, so
+// a paced replay runs at once and its timing is exact.
+#include <chrono>
+#include <thread>
+
+namespace orbiscope {
+
+class ReplayClock {
+  public:
+    using time_point = std::chrono::steady_clock::time_point;
+
+    virtual ~ReplayClock() = default;
+    virtual time_point now() const = 0;
+    virtual void sleep_until(time_point when) = 0;
+};
+
+class SteadyReplayClock : public ReplayClock {
+  public:
+    time_point now() const override { return std::chrono::steady_clock::now(); }
+    void sleep_until(time_point when) override { std::this_thread::sleep_until(when); }
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,24 @@
+#pragma once
+// A timer for windows that show live values: it fires at the widgets' refresh interval and
+// follows that setting when it changes.
+#include <QTimer>
+#include <functional>
+
+namespace orbiscope {
+
+class App;
+
+class RefreshTimer : public QTimer {
+  public:
+    RefreshTimer(const App& app, QObject* parent, std::function<void()> tick);
+
+    // Starts, or starts over, at the current interval.
+    void start_refreshing();
+
+  private:
+    int _interval_ms() const;
+
+    const App& _app;
+};
+
+}  // namespace orbiscope

@@ -1,0 +1,45 @@
+#pragma once
+// View, Stream Statistics: what the reader of the current connection has seen so far, the
+// messages by type and what it could not use, with counts and rates, refreshed at the widgets'
+// refresh interval. A new connection starts from nothing; "Reset" starts over from now.
+#include <QTableWidget>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "orbiscope/acquisition/published.h"
+#include "orbiscope/core/toplevel_dialog.h"
+#include "orbiscope/protocol/stream_rates.h"
+
+class QPushButton;
+
+namespace orbiscope {
+
+class RefreshTimer;
+
+class StreamStatisticsDialog : public ToplevelDialog {
+    Q_OBJECT
+  public:
+    // The saved configuration is not used.
+    StreamStatisticsDialog(App& app, const nlohmann::ordered_json& config);
+
+    // Takes the latest counters and redraws both tables; the window's timer calls it.
+    void update_statistics();
+    // Counts from now on; the rates go on.
+    void reset_statistics();
+
+    // Rows of (name, count, per second): messages by type, and the stream's health.
+    QTableWidget* messages_table() const { return _tbl_messages; }
+    QTableWidget* health_table() const { return _tbl_health; }
+    QPushButton* reset_button() const { return _btn_reset; }
+
+  private:
+    std::shared_ptr<const PublishedCounters> _source;  // the connection being shown
+    StreamCounters _baseline;                          // subtracted from what is shown
+    StreamRates _rates;
+    QTableWidget* _tbl_messages;
+    QTableWidget* _tbl_health;
+    QPushButton* _btn_reset;
+    RefreshTimer* _timer;
+};
+
+}  // namespace orbiscope

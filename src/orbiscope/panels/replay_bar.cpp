@@ -1,0 +1,127 @@
+#include "orbiscope/panels/replay_bar.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+
+#include "orbiscope/acquisition/replay_control.h"
+#include "orbiscope/core/app.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/refresh_timer.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/protocol/text_format.h"
+
+namespace orbiscope {
+
+namespace {
+
+QString time_text(const std::optional<TimeOfDay>& time) {
+    if (!time) return strings::REPLAY_NO_TIME;
+    return QString::fromStdString(
+        text::format("%02d:%02d:%02d", time->hour, time->minute, time->second));
+}
+
+}  // namespace
+
+ReplayBar::ReplayBar(App& app, QWidget* parent) : QWidget(parent), _app(app) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    _spn_speed = new QComboBox(this);
+    _spn_speed->addItems(strings::REPLAY_SPEED_NAMES);
+    _spn_speed->setFocusPolicy(Qt::NoFocus);
+    _btn_pause = new QPushButton(strings::BTN_PAUSE, this);
+    _btn_pause->setFocusPolicy(Qt::NoFocus);
+    _lbl_progress = new QLabel(this);
+    _lbl_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _sld_progress = new QSlider(Qt::Horizontal, this);
+    _sld_progress->setRange(0, PROGRESS_STEPS);
+    _sld_progress->setPageStep(PROGRESS_STEPS / 20);
+    _sld_progress->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(new QLabel(strings::LBL_REPLAY_SPEED, this), 0, 0);
+    grid->addWidget(_spn_speed, 0, 1);
+    grid->addWidget(_btn_pause, 0, 2);
+    grid->addWidget(_lbl_progress, 0, 3);
+    grid->addWidget(_sld_progress, 1, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+
+    connect(_spn_speed, &QComboBox::currentIndexChanged, this, [this] {
+        if (const auto control = _control()) control->set_speed(speed());
+    });
+    connect(_btn_pause, &QPushButton::clicked, this, &ReplayBar::_on_pause);
+    // A drag seeks once, where it ends; a click beside the handle seeks at once.
+    connect(_sld_progress, &QSlider::sliderReleased, this, &ReplayBar::_on_seek);
+    connect(_sld_progress, &QSlider::valueChanged, this, [this] {
+        if (!_sld_progress->isSliderDown()) _on_seek();
+    });
+
+    // The wheel scrolls the settings column; it never changes the speed or seeks.
+    _spn_speed->installEventFilter(this);
+    _sld_progress->installEventFilter(this);
+
+    _timer = new RefreshTimer(_app, this, [this] { update_progress(); });
+    hide();
+}
+
+bool ReplayBar::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == _spn_speed || watched == _sld_progress) && event->type() == QEvent::Wheel) {
+        event->ignore();  // handed on to the widgets around, up to the scrolling panel
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+double ReplayBar::speed() const {
+    return SPEEDS.at(static_cast<std::size_t>(std::max(0, _spn_speed->currentIndex())));
+}
+
+std::shared_ptr<ReplayControl> ReplayBar::_control() const {
+    return _app.stream_handler.replay();
+}
+
+void ReplayBar::set_conn_status(int status) {
+    const bool replaying = status == CONNECTED_FILE;
+    _btn_pause->setText(strings::BTN_PAUSE);
+    if (replaying) {
+        _timer->start_refreshing();
+    } else {
+        _timer->stop();
+    }
+    setVisible(replaying);
+}
+
+void ReplayBar::update_progress() {
+    const auto control = _control();
+    if (!control) return;
+    const ReplayControl::Progress progress = control->progress();
+    const double share =
+        progress.size ? static_cast<double>(progress.position) / static_cast<double>(progress.size)
+                      : 0.0;
+    // The handle stays where the user put it until the replay has moved there.
+    if (!_sld_progress->isSliderDown() && !control->seek_pending()) {
+        const QSignalBlocker quiet(_sld_progress);
+        _sld_progress->setValue(static_cast<int>(std::lround(share * PROGRESS_STEPS)));
+    }
+    _lbl_progress->setText(
+        strings::REPLAY_PROGRESS.arg(time_text(progress.time)).arg(std::lround(share * 100)));
+}
+
+void ReplayBar::_on_pause() {
+    const auto control = _control();
+    if (!control) return;
+    const bool pause = !control->paused();
+    control->set_paused(pause);
+    _btn_pause->setText(pause ? strings::BTN_RESUME : strings::BTN_PAUSE);
+}
+
+void ReplayBar::_on_seek() {
+    const auto control = _control();
+    if (!control) return;
+    const std::uint64_t size = control->progress().size;
+    control->seek(size * static_cast<std::uint64_t>(_sld_progress->value()) / PROGRESS_STEPS);
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,59 @@
+#pragma once
+// The replay bar under the connection buttons, shown only while a file is replayed: the speed
+// (Max, or ×1 to ×10 of the recording's own pace), pause and resume, and a progress bar with the
+// recording's time of day that seeks where it is dragged or clicked.
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace orbiscope {
+
+class App;
+class RefreshTimer;
+class ReplayControl;
+
+class ReplayBar : public QWidget {
+    Q_OBJECT
+  public:
+    // Recording seconds per second of each entry of the speed box; 0 is Max.
+    static constexpr std::array<double, 5> SPEEDS = {0.0, 1.0, 2.0, 5.0, 10.0};
+    // Steps of the progress bar over the whole file.
+    static constexpr int PROGRESS_STEPS = 1000;
+
+    ReplayBar(App& app, QWidget* parent);
+
+    // The speed chosen, for the next replay to start at.
+    double speed() const;
+    // Shown, and not paused, while a file is replayed; hidden otherwise.
+    void set_conn_status(int status);
+    // Shows how far the replay has come; the bar's timer calls it while it is shown.
+    void update_progress();
+
+    QComboBox* speed_box() const { return _spn_speed; }
+    QPushButton* pause_button() const { return _btn_pause; }
+    QSlider* progress_bar() const { return _sld_progress; }
+    QLabel* progress_label() const { return _lbl_progress; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::shared_ptr<ReplayControl> _control() const;
+    void _on_pause();
+    // Asks the replay to go on from the place the progress bar points at.
+    void _on_seek();
+
+    App& _app;
+    QComboBox* _spn_speed;
+    QPushButton* _btn_pause;
+    QSlider* _sld_progress;
+    QLabel* _lbl_progress;
+    RefreshTimer* _timer;
+};
+
+}  // namespace orbiscope

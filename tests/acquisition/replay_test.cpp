@@ -1,0 +1,276 @@
+// A replayed file paced by the recording's own time on a fake clock: speeds, the least gap
+// after each read, pause, seek and the end of the file after a seek.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <functional>
+#include <mutex>
+
+#include "orbiscope/acquisition/replay_pacer.h"
+#include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/protocol/nmea_checksum.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace std::chrono_literals;
+using time_point = ReplayClock::time_point;
+
+constexpr int WAIT_MS = 10000;
+constexpr int EPOCHS = 11;  // 12:00:00 to 12:00:10: a 10-second recording
+
+// Jumps to the time a sleep asks for: a paced replay runs at once, and its timing is exact.
+class FakeReplayClock : public ReplayClock {
+  public:
+    time_point now() const override {
+        std::lock_guard lock(_mutex);
+        return _now;
+    }
+    void sleep_until(time_point when) override {
+        {
+            std::lock_guard lock(_mutex);
+            _now = std::max(_now, when);
+        }
+        std::this_thread::yield();
+    }
+
+  private:
+    mutable std::mutex _mutex;
+    time_point _now{};
+};
+
+struct Delivery {
+    time_point at;
+    Bytes raw;
+};
+
+// The application's side: one pair per read event, each with the fake time it arrived at; a test
+// may act on each read while the reader waits for it.
+class TimedEvents : public QObject, public StreamEvents {
+  public:
+    TimedEvents(MessageQueue<ReadResult>& inqueue, const ReplayClock& clock)
+        : _inqueue(inqueue), _clock(clock) {}
+
+    void on_gnss_read() override {
+        if (auto item = _inqueue.try_pop()) {
+            reads.push_back({_clock.now(), *item->raw});
+            _inqueue.task_done();
+        }
+        events.push_back("read");
+        if (on_read) on_read(reads.size());
+    }
+    void on_gnss_eof() override { events.push_back("eof"); }
+    void on_gnss_timeout() override { events.push_back("timeout"); }
+    void on_stream_error() override { events.push_back("error"); }
+    void show_stream_error(const QString&) override {}
+    void on_replay_seek() override { events.push_back("seek"); }
+
+    std::vector<std::string> events;
+    std::vector<Delivery> reads;
+    std::function<void(std::size_t reads_so_far)> on_read;
+
+  private:
+    MessageQueue<ReadResult>& _inqueue;
+    const ReplayClock& _clock;
+};
+
+std::string two(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// Each epoch: a timed GGA, an untimed GSV and a timed RMC.
+std::vector<Bytes> epoch(int second) {
+    const std::string time = "1200" + two(second);
+    return {nmea::make_sentence("GNGGA," + time + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"),
+            nmea::make_sentence("GPGSV,1,1,01,02,45,100,40"),
+            nmea::make_sentence("GNRMC," + time + ",A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A")};
+}
+
+std::vector<Bytes> recording() {
+    std::vector<Bytes> sentences;
+    for (int second = 0; second < EPOCHS; ++second)
+        for (Bytes& sentence : epoch(second)) sentences.push_back(std::move(sentence));
+    return sentences;
+}
+
+class Replay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ofstream out(path().toStdString(), std::ios::binary);
+        for (const Bytes& sentence : sentences) out << sentence;
+    }
+
+    QString path() const { return dir.filePath("recording.log"); }
+
+    void start(double speed) {
+        ConnectionSettings settings;
+        settings.conntype = ConnectionKind::File;
+        settings.in_filepath = path();
+        settings.replay_speed = speed;
+        handler.start_read_thread(settings);
+    }
+
+    void run_to_the_end() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+        ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
+        QCoreApplication::processEvents();
+    }
+
+    // Seconds on the fake clock from the first delivery to the given one.
+    double since_first(std::size_t index) const {
+        return std::chrono::duration<double>(events.reads.at(index).at - events.reads.front().at)
+            .count();
+    }
+
+    QTemporaryDir dir;
+    const std::vector<Bytes> sentences = recording();
+    std::shared_ptr<FakeReplayClock> clock = std::make_shared<FakeReplayClock>();
+    MessageQueue<ReadResult> inqueue;
+    MessageQueue<Bytes> outqueue;
+    TimedEvents events{inqueue, *clock};
+    StreamHandler handler{events, events, inqueue, outqueue, clock};
+};
+
+TEST_F(Replay, EachEpochComesAtTheRecordingsPaceAndEveryReadKeepsTheLeastGap) {
+    struct Case {
+        const char* name;
+        double speed;
+        double epoch_seconds;  // between the first messages of two epochs
+    };
+    const double gap = std::chrono::duration<double>(FILEREAD_INTERVAL).count();
+    for (const Case& c : {Case{"x1", 1.0, 1.0}, Case{"x2", 2.0, 0.5}, Case{"x10", 10.0, 0.1},
+                          Case{"max", REPLAY_MAX, 3 * gap}}) {
+        SCOPED_TRACE(c.name);
+        events.reads.clear();
+        events.events.clear();
+        start(c.speed);
+        run_to_the_end();
+        ASSERT_EQ(events.reads.size(), sentences.size());
+        for (std::size_t i = 0; i < sentences.size(); ++i) {
+            EXPECT_EQ(events.reads[i].raw, sentences[i]);
+            if (i > 0) {
+                EXPECT_GE(events.reads[i].at - events.reads[i - 1].at, FILEREAD_INTERVAL);
+            }
+        }
+        // A 10-second recording takes 10 s at x1, 1 s at x10.
+        for (int second = 1; second < EPOCHS; ++second)
+            EXPECT_NEAR(since_first(3 * second), second * c.epoch_seconds, 1e-6) << second;
+        EXPECT_EQ(events.events.back(), "eof");
+    }
+}
+
+TEST_F(Replay, APauseStopsTheReadsUntilItEnds) {
+    // Paused while the reader waits for the first message to be handled.
+    events.on_read = [&](std::size_t reads) {
+        if (reads == 1) handler.replay()->set_paused(true);
+    };
+    start(1.0);
+    const std::shared_ptr<ReplayControl> control = handler.replay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.reads.size() == 1; }, WAIT_MS));
+    // The paused reader goes on checking its controls, and the fake clock with it, for a
+    // minute of the recording's pace: nothing more comes.
+    const auto paused_at = events.reads.front().at;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->now() - paused_at > 60s; }, WAIT_MS));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.reads.size(), 1u);
+
+    control->set_paused(false);
+    run_to_the_end();
+    ASSERT_EQ(events.reads.size(), sentences.size());
+    EXPECT_GT(events.reads[3].at - paused_at, 60s);
+    // After the pause the recording's pace resumes: one second between epochs at x1.
+    for (int second = 2; second < EPOCHS; ++second)
+        EXPECT_NEAR(std::chrono::duration<double>(events.reads[3 * second].at -
+                                                  events.reads[3 * second - 3].at)
+                        .count(),
+                    1.0, 1e-6);
+}
+
+TEST_F(Replay, ASeekGoesOnFromTheNextWholeMessageToTheEndOfTheFile) {
+    // Where each sentence starts (the GSV sentences are alike, so no search will do).
+    std::vector<std::size_t> starts;
+    std::size_t size = 0;
+    for (const Bytes& sentence : sentences) {
+        starts.push_back(size);
+        size += sentence.size();
+    }
+    // Into the GSV sentence of the sixth epoch: the RMC after it is the first whole message.
+    const std::size_t offset = starts[3 * 5 + 1] + 5;
+    const std::size_t first_whole = 3 * 5 + 2;
+
+    std::optional<TimeOfDay> time_after_seek;
+    events.on_read = [&](std::size_t reads) {
+        if (reads == 1) handler.replay()->seek(offset);
+        if (reads == 2) time_after_seek = handler.replay()->progress().time;
+    };
+    start(1.0);
+    run_to_the_end();
+
+    const std::vector<Bytes> after(sentences.begin() + static_cast<std::ptrdiff_t>(first_whole),
+                                   sentences.end());
+    ASSERT_EQ(events.reads.size(), 1 + after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(events.reads[1 + i].raw, after[i]);
+    EXPECT_EQ(events.events[1], "seek");
+    EXPECT_EQ(events.events.back(), "eof");
+    // The replay's time is the next one the file gives after the offset, then the last one.
+    EXPECT_EQ(time_after_seek, (TimeOfDay{12, 0, 5, 0}));
+    const auto progress = handler.replay()->progress();
+    EXPECT_EQ(progress.position, size);
+    EXPECT_EQ(progress.size, size);
+    EXPECT_EQ(progress.time, (TimeOfDay{12, 0, 10, 0}));
+    // The bytes hunted through after the seek are no garbage of the stream.
+    EXPECT_EQ(handler.counters()->snapshot().garbage_bytes, 0u);
+}
+
+TEST(ReplayPacer, DueTimes) {
+    using Time = std::optional<TimeOfDay>;
+    struct Step {
+        double now_s;
+        Time time;
+        double due_s;
+    };
+    struct Case {
+        const char* name;
+        double speed;
+        std::vector<Step> steps;
+    };
+    const TimeOfDay t0{12, 0, 0, 0}, t1{12, 0, 1, 0}, t2{12, 0, 2, 0}, t30{12, 0, 30, 0};
+    const std::vector<Case> cases = {
+        {"x1 from the first timed message", 1.0, {{5, t0, 5}, {5.1, t1, 6}, {5.2, t2, 7}}},
+        {"untimed messages at once", 2.0, {{0, t0, 0}, {0.1, {}, 0.1}, {0.2, t2, 1}}},
+        {"late is due at once, the pace holds", 1.0, {{0, t0, 0}, {3, t1, 1}, {3, t2, 2}}},
+        {"a step back starts over", 1.0, {{0, t1, 0}, {1, t0, 1}, {1.5, t1, 2}}},
+        {"a long gap is not waited through", 1.0, {{0, t0, 0}, {1, t30, 1}}},
+        {"max speed never waits", REPLAY_MAX, {{0, t0, 0}, {0.1, t1, 0.1}, {0.2, t2, 0.2}}},
+        {"across midnight",
+         1.0,
+         {{0, TimeOfDay{23, 59, 59, 0}, 0}, {0.5, TimeOfDay{0, 0, 0, 0}, 1}}},
+    };
+    const auto at = [](double seconds) {
+        return time_point{} + std::chrono::duration_cast<time_point::duration>(
+                                  std::chrono::duration<double>(seconds));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayPacer pacer;
+        for (const Step& step : c.steps)
+            EXPECT_EQ(pacer.due(at(step.now_s), c.speed, step.time), at(step.due_s)) << step.due_s;
+    }
+}
+
+TEST(ReplayPacer, ARestartCountsFromTheLastMessageAForgetFromTheNext) {
+    const auto at = [](int ms) { return time_point{} + std::chrono::milliseconds(ms); };
+    ReplayPacer pacer;
+    EXPECT_EQ(pacer.due(at(0), 1.0, TimeOfDay{12, 0, 0, 0}), at(0));
+    pacer.restart();  // a pause ended at 60 s
+    EXPECT_EQ(pacer.due(at(60000), 1.0, TimeOfDay{12, 0, 1, 0}), at(61000));
+    pacer.forget();  // a seek
+    EXPECT_EQ(pacer.due(at(62000), 1.0, TimeOfDay{12, 0, 1, 0}), at(62000));
+    EXPECT_EQ(pacer.due(at(62000), 1.0, TimeOfDay{12, 0, 2, 0}), at(63000));
+}
+
+}  // namespace
+}  // namespace orbiscope

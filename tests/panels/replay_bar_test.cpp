@@ -1,0 +1,131 @@
+// The replay bar of the settings panel, on the real App replaying a recording through the FILE
+// button: shown only while replaying, the speed it starts at, pause, seek and the progress shown.
+#include "orbiscope/panels/replay_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <fstream>
+
+#include "orbiscope/acquisition/replay_control.h"
+#include "orbiscope/protocol/nmea_checksum.h"
+#include "panels/panel_fixture.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+using testing::settings_panel;
+
+constexpr int WAIT_MS = 10000;
+
+std::string two(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// A minute of a 1 Hz receiver: GGA and RMC each second from 12:00:00.
+QString write_recording(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("minute.log");
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    for (int second = 0; second < 60; ++second) {
+        const std::string time = "1200" + two(second);
+        out << nmea::make_sentence("GNGGA," + time +
+                                   ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,")
+            << nmea::make_sentence("GNRMC," + time +
+                                   ",A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
+    }
+    return path;
+}
+
+class ReplayBarTest : public ::testing::Test {
+  protected:
+    ReplayBar& bar() { return *settings_panel(h)._replay_bar; }
+
+    void replay() {
+        h.dialogs->paths.push_back(write_recording(dir));
+        settings_panel(h)._btn_connect_file->click();
+    }
+
+    QTemporaryDir dir;
+    AppHarness h;
+};
+
+TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
+    h.window->show();
+    struct Case {
+        int status;
+        bool shown;
+    };
+    for (const Case c : {Case{DISCONNECTED, false}, Case{CONNECTED, false},
+                         Case{CONNECTED_FILE, true}, Case{NOPORTS, false}}) {
+        h.app->set_conn_status(c.status);
+        EXPECT_EQ(bar().isVisible(), c.shown) << c.status;
+    }
+}
+
+TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
+    h.window->show();
+    replay();
+    const auto control = h.app->stream_handler.replay();
+    ASSERT_TRUE(control);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(bar().speed_box()), static_cast<QWidget*>(bar().progress_bar())}) {
+        const int speed_index = bar().speed_box()->currentIndex();
+        const int position = bar().progress_bar()->value();
+        const QPoint centre = widget->rect().center();
+        QWheelEvent wheel(centre, widget->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+        EXPECT_EQ(bar().speed_box()->currentIndex(), speed_index);
+        EXPECT_EQ(bar().progress_bar()->value(), position);
+    }
+    EXPECT_FALSE(control->seek_pending());
+    EXPECT_EQ(control->speed(), REPLAY_MAX);
+}
+
+TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
+    h.window->show();
+    bar().speed_box()->setCurrentText("×1");
+    replay();
+    const auto control = h.app->stream_handler.replay();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->speed(), 1.0);
+    EXPECT_TRUE(bar().isVisible());
+
+    // At the recording's pace the first second's messages come at once, the rest wait.
+    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.sip == 8, WAIT_MS);
+    bar().pause_button()->click();
+    EXPECT_TRUE(control->paused());
+    EXPECT_EQ(bar().pause_button()->text(), "Resume");
+
+    // Half-way through the file: the replay goes on from the next whole sentence, paused.
+    bar().progress_bar()->setValue(ReplayBar::PROGRESS_STEPS / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(control->progress().time == (TimeOfDay{12, 0, 30, 0}), WAIT_MS);
+    bar().update_progress();
+    // Just past the middle: the first sentence of the second half has been read.
+    EXPECT_TRUE(bar().progress_label()->text().startsWith("12:00:30   5"))
+        << bar().progress_label()->text().toStdString();
+    EXPECT_GT(bar().progress_bar()->value(), ReplayBar::PROGRESS_STEPS / 2);
+    EXPECT_LT(bar().progress_bar()->value(), ReplayBar::PROGRESS_STEPS * 51 / 100);
+    // What was shown before the seek is gone; the paused message waits to be shown.
+    EXPECT_EQ(h.app->gnss_status.sip, 0);
+
+    bar().speed_box()->setCurrentText("Max");
+    EXPECT_EQ(control->speed(), REPLAY_MAX);
+    bar().pause_button()->click();
+    EXPECT_FALSE(control->paused());
+    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    EXPECT_EQ(testing::status_message(h), "End of file reached");
+    EXPECT_FALSE(bar().isVisible());
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 59, 0}));
+    EXPECT_EQ(bar().pause_button()->text(), "Pause");
+}
+
+}  // namespace
+}  // namespace orbiscope
