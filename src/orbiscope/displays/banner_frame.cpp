@@ -348,7 +348,9 @@ void BannerFrame::_update_speed() {
 void BannerFrame::_update_fix() {
     const std::string& fix = _app.gnss_status.fix;
     _lbl_fix->setText(QString::fromStdString(fix));
-    _lbl_fix->setStyleSheet(label_style(fix_colour(fix)));
+    // Setting a style sheet, even the same one, polishes the label anew: only a new colour does.
+    const QString style = label_style(fix_colour(fix));
+    if (_lbl_fix->styleSheet() != style) _lbl_fix->setStyleSheet(style);
 }
 
 void BannerFrame::_update_satellites() {
