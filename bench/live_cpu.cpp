@@ -10,6 +10,7 @@
 //   NAME: kltr20 nmea20 kltr1 nmea1 peer (all by default); with several rounds, the median.
 //   --paints 1 also counts the paint events per widget during each measured span.
 //   --picture FILE saves the window as it looks at the end of the first stream.
+//   --maxlines N keeps N lines in the console (the settings' default otherwise).
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
 #include <fcntl.h>
 #include <pty.h>
@@ -61,6 +62,7 @@ struct Options {
     int rounds = 1;
     bool paints = false;
     std::string picture;
+    std::optional<int> maxlines;
     std::vector<std::string> only;
 
     bool wants(const std::string& name) const {
@@ -79,6 +81,8 @@ Options parse(int argc, char** argv) {
             options.warmup = std::max(0, std::atoi(value.c_str()));
         } else if (key == "--rounds") {
             options.rounds = std::max(1, std::atoi(value.c_str()));
+        } else if (key == "--maxlines") {
+            options.maxlines = std::atoi(value.c_str());
         } else if (key == "--picture") {
             options.picture = value;
         } else if (key == "--paints") {
@@ -260,6 +264,7 @@ class Window {
         app->configuration.set("nmeaprot_b", kltr ? 0 : 1);
         app->configuration.set("kltrprot_b", kltr ? 1 : 0);
         app->configuration.set("solutionrate_n", rate);
+        if (options.maxlines) app->configuration.set("maxlines_n", *options.maxlines);
         app->frm_settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
         SerialConfigFrame& serial = *app->frm_settings->frm_serial;
