@@ -6,8 +6,11 @@
 // the same 20 Hz NMEA stream in the same run (gpsd reading the port, cgps drawing in a
 // pseudo-terminal) and their processor time is the peer's figure.
 //
-// usage: bench_live_cpu [--seconds N] [--warmup N] [--rounds N] [--only NAME,...]
+// usage: bench_live_cpu [--seconds N] [--warmup N] [--rounds N] [--only NAME,...] [--paints 1]
 //   NAME: kltr20 nmea20 kltr1 nmea1 peer (all by default); with several rounds, the median.
+//   --paints 1 also counts the paint events per widget during each measured span.
+//   --picture FILE saves the window as it looks at the end of the first stream.
+//   --maxlines N keeps N lines in the console (the settings' default otherwise).
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
 #include <fcntl.h>
 #include <pty.h>
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -56,6 +60,9 @@ struct Options {
     int seconds = 30;
     int warmup = 5;
     int rounds = 1;
+    bool paints = false;
+    std::string picture;
+    std::optional<int> maxlines;
     std::vector<std::string> only;
 
     bool wants(const std::string& name) const {
@@ -74,6 +81,12 @@ Options parse(int argc, char** argv) {
             options.warmup = std::max(0, std::atoi(value.c_str()));
         } else if (key == "--rounds") {
             options.rounds = std::max(1, std::atoi(value.c_str()));
+        } else if (key == "--maxlines") {
+            options.maxlines = std::atoi(value.c_str());
+        } else if (key == "--picture") {
+            options.picture = value;
+        } else if (key == "--paints") {
+            options.paints = value == "1";
         } else if (key == "--only") {
             std::stringstream names(value);
             for (std::string name; std::getline(names, name, ',');) options.only.push_back(name);
@@ -195,6 +208,27 @@ class Simulator {
     pid_t _pid = -1;
 };
 
+// Counts paint events by widget class and parent class: which parts of the window redraw.
+class PaintCounter : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QObject* parent = watched->parent();
+            ++counts[std::string(watched->metaObject()->className()) + " in " +
+                     (parent ? parent->metaObject()->className() : "-")];
+        }
+        return false;
+    }
+    void print(double seconds) const {
+        std::vector<std::pair<int, std::string>> sorted;
+        for (const auto& [name, count] : counts) sorted.emplace_back(count, name);
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (const auto& [count, name] : sorted)
+            std::printf("    %7.1f paints/s  %s\n", count / seconds, name.c_str());
+    }
+    std::map<std::string, int> counts;
+};
+
 struct Figures {
     double cpu_percent = 0.0;
     double rss_start = 0.0;
@@ -230,6 +264,7 @@ class Window {
         app->configuration.set("nmeaprot_b", kltr ? 0 : 1);
         app->configuration.set("kltrprot_b", kltr ? 1 : 0);
         app->configuration.set("solutionrate_n", rate);
+        if (options.maxlines) app->configuration.set("maxlines_n", *options.maxlines);
         app->frm_settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
         SerialConfigFrame& serial = *app->frm_settings->frm_serial;
@@ -243,11 +278,22 @@ class Window {
         figures.rss_start = rss_mib();
         const double cpu_before = own_cpu_seconds();
         const double wall_before = monotonic_seconds();
+        PaintCounter paints;
+        if (options.paints) qApp->installEventFilter(&paints);
         run_events_for(options.seconds);
+        qApp->removeEventFilter(&paints);
         figures.cpu_percent =
             100.0 * (own_cpu_seconds() - cpu_before) / (monotonic_seconds() - wall_before);
         figures.rss_end = rss_mib();
         figures.load = load_average();
+        if (!options.picture.empty() && !_pictured) {
+            _window->grab().save(QString::fromStdString(options.picture));
+            _pictured = true;
+        }
+        if (options.paints) {
+            std::printf("%s %d Hz:\n", protocol.c_str(), rate);
+            paints.print(options.seconds);
+        }
         if (app->conn_status() != CONNECTED)
             std::fprintf(stderr, "warning: the connection ended during the run\n");
 
@@ -262,6 +308,7 @@ class Window {
 
   private:
     QPointer<QMainWindow> _window;
+    bool _pictured = false;
 };
 
 // gpsd reading the simulator's port and cgps drawing its reports in a pseudo-terminal of

@@ -15,6 +15,7 @@
 #include "displays/app_fixture.h"
 #include "orbiscope/core/status_frame.h"
 #include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
 #include "orbiscope/protocol/message_format.h"
 
 using namespace orbiscope;
@@ -285,4 +286,20 @@ TEST_F(Console, UserCannotType) {
     console.update_frame(rows_of({"first"}));
     QTest::keyClicks(console.text_widget(), "typed");
     EXPECT_EQ(text_of(console), "first\n");
+}
+
+// The text is drawn in the foreground colour on the console's own background.
+TEST_F(Console, DrawsTheForegroundOnTheBackground) {
+    window->show();
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"GNGGA first line", "GNRMC second line"}));
+    QWidget* viewport = console.text_widget()->viewport();
+    const QImage before = viewport->grab().toImage();
+    const QRgb background = colour(BGCOL).rgb();
+    EXPECT_EQ(before.pixel(before.width() - 2, before.height() - 2), background);
+    int foreground = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            foreground += before.pixel(x, y) == colour(FGCOL).rgb();
+    EXPECT_GT(foreground, 0);
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -51,9 +52,12 @@ ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
     _txt_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    _txt_console->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { color: %1; background-color: %2; }")
-            .arg(colour(FGCOL).name(), colour(BGCOL).name()));
+    // Colours through the palette rather than a style sheet: the text area then fills its own
+    // background, and a repaint of it does not repaint the widgets behind it.
+    QPalette colours = _txt_console->palette();
+    colours.setColor(QPalette::Base, colour(BGCOL));
+    colours.setColor(QPalette::Text, colour(FGCOL));
+    _txt_console->setPalette(colours);
     _txt_console->viewport()->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
@@ -129,8 +133,9 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
     }
 
     const int old_count = line_count();
-    // One edit block for the insertion and its colours, so the new lines are laid out once
-    // rather than once per coloured stretch.
+    // One edit block for the insertion, its colours and the trim, so the new lines are laid out
+    // once rather than once per coloured stretch, and the scroll bars see one change of size
+    // (none once the text is at its line limit).
     QTextCursor edit(_txt_console->document());
     edit.beginEditBlock();
     if (!batch.empty()) {
@@ -142,16 +147,24 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
     if (colour_tags && !_colour_tags.empty()) {
         halt_term = _colour_lines(std::max(1, old_count - 1), line_count() - 1);
     }
+    _trim(max_lines);
     edit.endEditBlock();
+    _keep_shaped_lines();
     if (!halt_term.isEmpty()) _on_halt(halt_term);
 
-    _trim(max_lines);
     if (autoscroll) {
         QScrollBar* bar = _txt_console->verticalScrollBar();
         bar->setValue(bar->maximum());
         _txt_console->horizontalScrollBar()->setValue(0);
     }
-    _txt_console->viewport()->update();
+}
+
+void ConsoleFrame::_keep_shaped_lines() {
+    // A line's layout forgets its shaped glyphs unless told to keep them, and then every repaint
+    // shapes the visible lines again. The new lines are at the end.
+    for (QTextBlock block = _txt_console->document()->lastBlock();
+         block.isValid() && !block.layout()->cacheEnabled(); block = block.previous())
+        block.layout()->setCacheEnabled(true);
 }
 
 QString ConsoleFrame::_colour_lines(int first, int last) {
