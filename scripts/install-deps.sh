@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   nlohmann-json3-dev libzip-dev libusb-1.0-0-dev
   g++-mingw-w64-x86-64-posix wine64
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth locales
   dpkg-dev file help2man desktop-file-utils appstream lintian
 )
 

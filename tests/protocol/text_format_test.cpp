@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
+
+#include "orbiscope/protocol/nmea_position.h"
 
 using namespace orbiscope;
 
@@ -80,4 +85,35 @@ TEST(TextFormat, HexCarriesTheSignInFront) {
     EXPECT_EQ(text::hex(255), "0xff");
     EXPECT_EQ(text::hex(-0x7fff), "-0x7fff");
     EXPECT_EQ(text::hex(std::numeric_limits<std::int64_t>::min()), "-0x8000000000000000");
+}
+
+// The GUI toolkit sets the user's locale at start; a Russian one writes decimal commas. The
+// locale is compiled into a temporary folder, so the test needs no locale installed system-wide.
+TEST(TextFormat, DecimalPointUnderACommaLocale) {
+    const auto folder = std::filesystem::temp_directory_path() / "orbiscope-locale-test";
+    std::filesystem::create_directories(folder);
+    const std::string command =
+        "localedef -i ru_RU -f UTF-8 " + (folder / "ru_RU.UTF-8").string() + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot build ru_RU.UTF-8 here";
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    setenv("LOCPATH", folder.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+
+    const std::string general = text::general(0.5);
+    const std::string formatted = text::format("%.2f", 2.25);
+    const auto dmm = nmea::latlon2dmm(55.5, 37.25);
+    const auto dms = nmea::latlon2dms(55.5, 37.25);
+    std::setlocale(LC_ALL, previous.c_str());
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+
+    EXPECT_STREQ(comma, "1,5");  // the locale does write a comma
+    EXPECT_EQ(general, "0.5");
+    EXPECT_EQ(formatted, "2.25");
+    ASSERT_TRUE(dmm && dms);
+    for (const std::string& text : {dmm->lat, dmm->lon, dms->lat, dms->lon})
+        EXPECT_EQ(text.find(','), std::string::npos) << text;
 }

@@ -1,5 +1,6 @@
 #include "orbiscope/protocol/text_format.h"
 
+#include <locale.h>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -8,7 +9,30 @@
 
 namespace orbiscope::text {
 
+namespace {
+
+// Our texts and the receiver's always write a decimal point, whatever locale the desktop session
+// gave the process (the GUI toolkit takes the user's at start; a Russian or German one writes a
+// comma): formatting runs in the C locale on this thread and puts the caller's back after.
+class CLocaleScope {
+  public:
+    CLocaleScope() : _previous(uselocale(c_locale())) {}
+    ~CLocaleScope() { uselocale(_previous); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+  private:
+    static locale_t c_locale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return c;
+    }
+    locale_t _previous;
+};
+
+}  // namespace
+
 std::string format(const char* fmt, ...) {
+    const CLocaleScope c_locale;
     // Most texts fit the stack buffer, so one formatting pass does.
     char buffer[256];
     va_list args;
