@@ -7,7 +7,6 @@
 #include "displays/satellite_fixture.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/font_scaling.h"
-#include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
@@ -237,15 +236,12 @@ class GraphExpiry : public SatelliteDisplays {
     void feed_satellites() {
         const Bytes gsv = nmea::make_sentence("GPGSV,1,1,01,05,45,123,42");
         h.app->process_data(gsv, nmea::parse_message(gsv));
-        Bytes payload(Message_r::payload_len, '\0');
-        payload[0] = Message_r::ID;
-        Message_r::Fields::sv_num.put_raw(payload, 9);
-        Message_r::Fields::snr.put_raw(payload, 40);
-        Message_r::Fields::status.put_raw(payload, Message_r::STATUS_BIAS + 1);
+        Message_r used;
+        used.sv_num = 9;
+        used.snr = 40;
+        used.status = 1;
         // With its word sum: the handler takes only intact records.
-        payload =
-            build_frame(Message_r::ID, std::string_view(payload).substr(1, payload.size() - 3))
-                .substr(PREAMBLE.size());
+        const Bytes payload = used.payload();
         h.app->process_data(payload, std::make_shared<Message_r>(payload));
         ASSERT_FALSE(h.app->gnss_status.gsv_data.empty());
         ASSERT_FALSE(h.app->nmea_handler.gsv_data().empty());

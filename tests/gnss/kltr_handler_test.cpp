@@ -12,6 +12,7 @@ namespace {
 
 using testing::FakeSettings;
 using testing::RecordingNotifications;
+using test::field_of;
 
 // A record of its identifier, the fields `fill` writes, zeros elsewhere and a matching checksum.
 template <class Record, class Fill>
@@ -29,30 +30,30 @@ Record damaged(Fill fill) {
 
 Message_x solution(int status, int gps, int gln) {
     return record<Message_x>([&](Bytes& p) {
-        using F = Message_x::Fields;
-        F::status.put_raw(p, status);
+        using M = Message_x;
+        field_of(&M::status).put_raw(p, status);
         // 12:00:00 UTC on a Tuesday: 2 days and 12 h into the GPS week plus 18 leap seconds.
-        F::rcv_time.put_raw(p, (2 * 86400 + 12 * 3600 + 18) * 1000LL + 250);
-        F::leap_seconds.put_raw(p, 18);
-        F::x.put_value(p, 6378137.0);  // on the equator at the prime meridian
-        F::x_dot.put_value(p, 3.0);
-        F::y_dot.put_value(p, 4.0);
-        F::gdop.put_value(p, 1.5);
-        F::sv_num_gps.put_raw(p, gps);
-        F::sv_num_gln.put_raw(p, gln);
-        F::used_groups.put_raw(p, 2);
-        F::raim_status.put_raw(p, 0);
+        field_of(&M::rcv_time).put_raw(p, (2 * 86400 + 12 * 3600 + 18) * 1000LL + 250);
+        field_of(&M::leap_seconds).put_raw(p, 18);
+        field_of(&M::x).put_value(p, 6378137.0);  // on the equator at the prime meridian
+        field_of(&M::x_dot).put_value(p, 3.0);
+        field_of(&M::y_dot).put_value(p, 4.0);
+        field_of(&M::gdop).put_value(p, 1.5);
+        field_of(&M::sv_num_gps).put_raw(p, gps);
+        field_of(&M::sv_num_gln).put_raw(p, gln);
+        field_of(&M::used_groups).put_raw(p, 2);
+        field_of(&M::raim_status).put_raw(p, 0);
     });
 }
 
 Message_r satellite(int number, bool used, int snr = 40) {
     return record<Message_r>([&](Bytes& p) {
-        using F = Message_r::Fields;
-        F::sv_num.put_raw(p, number);
-        F::elev.put_value(p, 45.0);
-        F::azim.put_value(p, 180.0);
-        F::snr.put_raw(p, snr);
-        F::status.put_raw(p, Message_r::STATUS_BIAS + (used ? 1 : 0));
+        using M = Message_r;
+        field_of(&M::sv_num).put_raw(p, number);
+        field_of(&M::elev).put_value(p, 45.0);
+        field_of(&M::azim).put_value(p, 180.0);
+        field_of(&M::snr).put_raw(p, snr);
+        field_of(&M::status).put_value(p, used ? 1 : 0);
     });
 }
 
@@ -134,14 +135,14 @@ TEST_F(KLTRHandlerTest, CourseAndIdentity) {
     EXPECT_EQ(status.course, 0.0);
     status.course = 12.0;
     const auto w =
-        record<Message_w>([](Bytes& p) { Message_w::Fields::course.put_value(p, 90.0); });
+        record<Message_w>([](Bytes& p) { field_of(&Message_w::course).put_value(p, 90.0); });
     feed(w);
     EXPECT_EQ(status.course, w.course);
 
     const auto v = record<Message_v>([](Bytes& p) {
-        Message_v::Fields::factory_number.put_raw(p, 1234);
-        Message_v::Fields::physical_number.put_raw(p, 99);
-        Message_v::Fields::version_major.put_raw(p, 1);
+        field_of(&Message_v::factory_number).put_raw(p, 1234);
+        field_of(&Message_v::physical_number).put_raw(p, 99);
+        field_of(&Message_v::version_major).put_raw(p, 1);
     });
     feed(v);
     ASSERT_EQ(notifications.devices.size(), 1u);
@@ -159,17 +160,17 @@ TEST_F(KLTRHandlerTest, RecordsWhoseChecksumFailedLeaveEverythingAlone) {
     const SatelliteMap table = handler.satellites();
 
     const auto x = damaged<Message_x>([](Bytes& p) {
-        Message_x::Fields::status.put_raw(p, 2);
-        Message_x::Fields::z.put_value(p, 5e7);  // 43,000 km up
+        field_of(&Message_x::status).put_raw(p, 2);
+        field_of(&Message_x::z).put_value(p, 5e7);  // 43,000 km up
     });
     const auto r = damaged<Message_r>([](Bytes& p) {
-        Message_r::Fields::sv_num.put_raw(p, 9);
-        Message_r::Fields::status.put_raw(p, Message_r::STATUS_BIAS + 1);
+        field_of(&Message_r::sv_num).put_raw(p, 9);
+        field_of(&Message_r::status).put_value(p, 1);
     });
     const auto w =
-        damaged<Message_w>([](Bytes& p) { Message_w::Fields::course.put_value(p, 90.0); });
+        damaged<Message_w>([](Bytes& p) { field_of(&Message_w::course).put_value(p, 90.0); });
     const auto v =
-        damaged<Message_v>([](Bytes& p) { Message_v::Fields::factory_number.put_raw(p, 1234); });
+        damaged<Message_v>([](Bytes& p) { field_of(&Message_v::factory_number).put_raw(p, 1234); });
     for (const KLTRRecord* record : std::initializer_list<const KLTRRecord*>{&r, &x, &w, &v}) {
         ASSERT_FALSE(record->vflg) << record->id;
         feed(*record);

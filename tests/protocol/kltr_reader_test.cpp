@@ -18,7 +18,7 @@ const Bytes GALILEO = "$GAGSV,1,1,01,02,45,100,40*7A\r\n";
 
 Bytes x_frame(int status = 2) {
     return frame_of(
-        payload_of<Message_x>([&](Bytes& p) { Message_x::Fields::status.put_raw(p, status); }));
+        payload_of<Message_x>([&](Bytes& p) { field_of(&Message_x::status).put_raw(p, status); }));
 }
 Bytes r_frame() {
     return frame_of(zero_payload<Message_r>());

@@ -12,8 +12,8 @@ namespace {
 
 Bytes r_payload(int sv_num, int status_word) {
     return payload_of<Message_r>([&](Bytes& p) {
-        Message_r::Fields::sv_num.put_raw(p, sv_num);
-        Message_r::Fields::status.put_raw(p, status_word);
+        field_of(&Message_r::sv_num).put_raw(p, sv_num);
+        field_of(&Message_r::status).put_raw(p, status_word);
     });
 }
 
@@ -26,21 +26,21 @@ Bytes v_payload(int model, int build) {
 }  // namespace
 
 TEST(MessageR, DecodesEveryFieldIntoItsTextForm) {
-    using F = Message_r::Fields;
+    using M = Message_r;
     const Message_r r(payload_of<Message_r>([](Bytes& p) {
-        F::sv_num.put_raw(p, 40);
-        F::lit_num.put_raw(p, -3);
-        F::elev.put_raw(p, 128);
-        F::azim.put_raw(p, 64);
-        F::chan_num.put_raw(p, 12);
-        F::snr.put_raw(p, 45);
-        F::pll_residual.put_raw(p, 7);
-        F::ps_phase_L1.put_raw(p, 4096 * 1000 + 2048);
-        F::ps_delay_L1.put_raw(p, 12345);
-        F::ps_doppler_L1.put_raw(p, -25000);
-        F::status.put_raw(p, 0x8003);
-        F::ps_phase_L2.put_raw(p, (std::int64_t{1} << 48) - 1);
-        F::ps_delay_L2.put_raw(p, 0xFFFFFFFF);
+        field_of(&M::sv_num).put_raw(p, 40);
+        field_of(&M::lit_num).put_raw(p, -3);
+        field_of(&M::elev).put_raw(p, 128);
+        field_of(&M::azim).put_raw(p, 64);
+        field_of(&M::chan_num).put_raw(p, 12);
+        field_of(&M::snr).put_raw(p, 45);
+        field_of(&M::pll_residual).put_raw(p, 7);
+        field_of(&M::ps_phase_L1).put_raw(p, 4096 * 1000 + 2048);
+        field_of(&M::ps_delay_L1).put_raw(p, 12345);
+        field_of(&M::ps_doppler_L1).put_raw(p, -25000);
+        field_of(&M::status).put_raw(p, 0x8003);
+        field_of(&M::ps_phase_L2).put_raw(p, (std::int64_t{1} << 48) - 1);
+        field_of(&M::ps_delay_L2).put_raw(p, 0xFFFFFFFF);
     }));
     EXPECT_EQ(r.pll_residual, 7);
     EXPECT_EQ(r.system(), "gln");
@@ -86,8 +86,8 @@ TEST(MessageR, StatusWordIsBiasedAndBitZeroMeansUsed) {
 
 TEST(MessageR, LargestElevationAndAzimuth) {
     const Message_r r(payload_of<Message_r>([](Bytes& p) {
-        Message_r::Fields::elev.put_raw(p, 255);
-        Message_r::Fields::azim.put_raw(p, 255);
+        field_of(&Message_r::elev).put_raw(p, 255);
+        field_of(&Message_r::azim).put_raw(p, 255);
     }));
     EXPECT_DOUBLE_EQ(r.elev, 89.6484375);
     EXPECT_DOUBLE_EQ(r.azim, 358.59375);
@@ -121,21 +121,21 @@ TEST(MessageS, HandWrittenFrame) {
 }
 
 TEST(MessageE, DecodesEveryFieldIntoItsTextForm) {
-    using F = Message_e::Fields;
+    using M = Message_e;
     const Message_e e(payload_of<Message_e>([](Bytes& p) {
-        F::sv_num.put_raw(p, 45);
-        F::lit.put_raw(p, -7);
-        F::tb.put_raw(p, 3);
-        F::x.put_raw(p, -12345);
-        F::y.put_raw(p, 0x7FFFFFFF);
-        F::z.put_raw(p, 2048);
-        F::x_dot.put_raw(p, 1);
-        F::y_dot.put_raw(p, -1048576);
-        F::x_dot_dot.put_raw(p, -1);
-        F::z_dot_dot.put_raw(p, 100);
-        F::tn.put_raw(p, -1);
-        F::gn.put_raw(p, -2);
-        F::flag.put_raw(p, 0xFFFFFFFF);
+        field_of(&M::sv_num).put_raw(p, 45);
+        field_of(&M::lit).put_raw(p, -7);
+        field_of(&M::tb).put_raw(p, 3);
+        field_of(&M::x).put_raw(p, -12345);
+        field_of(&M::y).put_raw(p, 0x7FFFFFFF);
+        field_of(&M::z).put_raw(p, 2048);
+        field_of(&M::x_dot).put_raw(p, 1);
+        field_of(&M::y_dot).put_raw(p, -1048576);
+        field_of(&M::x_dot_dot).put_raw(p, -1);
+        field_of(&M::z_dot_dot).put_raw(p, 100);
+        field_of(&M::tn).put_raw(p, -1);
+        field_of(&M::gn).put_raw(p, -2);
+        field_of(&M::flag).put_raw(p, 0xFFFFFFFF);
     }));
     EXPECT_EQ(e.tb, 45);
     EXPECT_EQ(e.str(),
@@ -146,16 +146,16 @@ TEST(MessageE, DecodesEveryFieldIntoItsTextForm) {
 }
 
 TEST(MessageI, ShowsOnlyItsKeyFields) {
-    using F = Message_i::Fields;
+    using M = Message_i;
     const Message_i i(payload_of<Message_i>([](Bytes& p) {
-        F::sv_num.put_raw(p, 17);
-        F::tow.put_raw(p, 604784);
-        F::toc.put_raw(p, 100);
-        F::toe.put_raw(p, 0xFFFF);
-        F::e.put_raw(p, 1 << 30);
-        F::roota.put_raw(p, 5153 << 19);
-        F::af0.put_raw(p, -(1 << 20));
-        F::flag.put_raw(p, 3);
+        field_of(&M::sv_num).put_raw(p, 17);
+        field_of(&M::tow).put_raw(p, 604784);
+        field_of(&M::toc).put_raw(p, 100);
+        field_of(&M::toe).put_raw(p, 0xFFFF);
+        field_of(&M::e).put_raw(p, 1 << 30);
+        field_of(&M::roota).put_raw(p, 5153 << 19);
+        field_of(&M::af0).put_raw(p, -(1 << 20));
+        field_of(&M::flag).put_raw(p, 3);
     }));
     EXPECT_EQ(i.toc, 1600);
     EXPECT_EQ(i.toe, 0xFFFF * 16);
@@ -166,17 +166,17 @@ TEST(MessageI, ShowsOnlyItsKeyFields) {
 }
 
 TEST(MessageU, DecodesEveryFieldIntoItsTextForm) {
-    using F = Message_u::Fields;
+    using M = Message_u;
     const Message_u u(payload_of<Message_u>([](Bytes& p) {
-        F::status.put_raw(p, 1);
-        F::a0.put_raw(p, 5);
-        F::a1.put_raw(p, -7);
-        F::dtLs.put_raw(p, 18);
-        F::tot.put_raw(p, 147);
-        F::wnt.put_raw(p, 200);
-        F::wnLsf.put_raw(p, 137);
-        F::dn.put_raw(p, 7);
-        F::dtLsf.put_raw(p, -1);
+        field_of(&M::status).put_raw(p, 1);
+        field_of(&M::a0).put_raw(p, 5);
+        field_of(&M::a1).put_raw(p, -7);
+        field_of(&M::dtLs).put_raw(p, 18);
+        field_of(&M::tot).put_raw(p, 147);
+        field_of(&M::wnt).put_raw(p, 200);
+        field_of(&M::wnLsf).put_raw(p, 137);
+        field_of(&M::dn).put_raw(p, 7);
+        field_of(&M::dtLsf).put_raw(p, -1);
     }));
     EXPECT_EQ(u.str(),
               "u(vflg=1, status=1, A0=4.6566128730773926e-09, A1=-6.217248937900877e-15, LS=18, "
@@ -184,17 +184,17 @@ TEST(MessageU, DecodesEveryFieldIntoItsTextForm) {
 }
 
 TEST(MessageN, DecodesEveryFieldIntoItsTextForm) {
-    using F = Message_n::Fields;
+    using M = Message_n;
     const Message_n n(payload_of<Message_n>([](Bytes& p) {
-        F::status.put_raw(p, 2);
-        F::tau_c.put_raw(p, -9);
-        F::tau_gps.put_raw(p, 1000);
-        F::nt.put_raw(p, 1461);
-        F::n4.put_raw(p, 8);
-        F::na.put_raw(p, 700);
-        F::b1.put_raw(p, -512);
-        F::b2.put_raw(p, 3);
-        F::kp.put_raw(p, 1);
+        field_of(&M::status).put_raw(p, 2);
+        field_of(&M::tau_c).put_raw(p, -9);
+        field_of(&M::tau_gps).put_raw(p, 1000);
+        field_of(&M::nt).put_raw(p, 1461);
+        field_of(&M::n4).put_raw(p, 8);
+        field_of(&M::na).put_raw(p, 700);
+        field_of(&M::b1).put_raw(p, -512);
+        field_of(&M::b2).put_raw(p, 3);
+        field_of(&M::kp).put_raw(p, 1);
     }));
     EXPECT_EQ(n.str(),
               "n(vflg=1, status=2, tauSys=-4.190951585769653e-09, tauGps=9.313225746154785e-07, "

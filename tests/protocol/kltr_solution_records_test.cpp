@@ -10,25 +10,25 @@ using namespace orbiscope::test;
 namespace {
 
 Bytes sample_x() {
-    using F = Message_x::Fields;
+    using M = Message_x;
     return payload_of<Message_x>([](Bytes& p) {
-        F::status.put_raw(p, 2);
-        F::rcv_time.put_raw(p, 345600500);
-        F::x.put_value(p, 2850000.25);
-        F::y.put_value(p, 2200000.125);
-        F::z.put_value(p, -5250000.03125);
-        F::R_offset.put_value(p, 12.5);
-        F::x_dot.put_value(p, -1.0625);
-        F::y_dot.put_value(p, 0.5);
-        F::R_dot.put_value(p, -0.1875);
-        F::dT_GPS_GLN.put_raw(p, 3);
-        F::gdop.put_raw(p, 13);
-        F::sv_num_gps.put_raw(p, 7);
-        F::sv_num_gln.put_raw(p, 5);
-        F::leap_seconds.put_raw(p, 18);
-        F::used_groups.put_raw(p, 2);
-        F::raim_status.put_raw(p, 0);
-        F::wn_gps.put_raw(p, 2345);
+        field_of(&M::status).put_raw(p, 2);
+        field_of(&M::rcv_time).put_raw(p, 345600500);
+        field_of(&M::x).put_value(p, 2850000.25);
+        field_of(&M::y).put_value(p, 2200000.125);
+        field_of(&M::z).put_value(p, -5250000.03125);
+        field_of(&M::R_offset).put_value(p, 12.5);
+        field_of(&M::x_dot).put_value(p, -1.0625);
+        field_of(&M::y_dot).put_value(p, 0.5);
+        field_of(&M::R_dot).put_value(p, -0.1875);
+        field_of(&M::dT_GPS_GLN).put_raw(p, 3);
+        field_of(&M::gdop).put_raw(p, 13);
+        field_of(&M::sv_num_gps).put_raw(p, 7);
+        field_of(&M::sv_num_gln).put_raw(p, 5);
+        field_of(&M::leap_seconds).put_raw(p, 18);
+        field_of(&M::used_groups).put_raw(p, 2);
+        field_of(&M::raim_status).put_raw(p, 0);
+        field_of(&M::wn_gps).put_raw(p, 2345);
     });
 }
 
@@ -82,8 +82,8 @@ TEST(MessageX, ModeAndRaimTexts) {
     };
     for (const auto& c : cases) {
         const Message_x x(payload_of<Message_x>([&](Bytes& p) {
-            Message_x::Fields::used_groups.put_raw(p, c.used_groups);
-            Message_x::Fields::raim_status.put_raw(p, c.raim);
+            field_of(&Message_x::used_groups).put_raw(p, c.used_groups);
+            field_of(&Message_x::raim_status).put_raw(p, c.raim);
         }));
         const std::string text = x.str();
         EXPECT_NE(text.find(std::string("mode=") + c.mode + ","), std::string::npos) << text;
@@ -93,9 +93,9 @@ TEST(MessageX, ModeAndRaimTexts) {
 
 TEST(MessageX, SpeedAndStatusBits) {
     const Message_x x(payload_of<Message_x>([](Bytes& p) {
-        Message_x::Fields::x_dot.put_raw(p, 48);
-        Message_x::Fields::y_dot.put_raw(p, 64);
-        Message_x::Fields::status.put_raw(p, 6);
+        field_of(&Message_x::x_dot).put_raw(p, 48);
+        field_of(&Message_x::y_dot).put_raw(p, 64);
+        field_of(&Message_x::status).put_raw(p, 6);
     }));
     EXPECT_DOUBLE_EQ(x.speed(), 5.0);
     EXPECT_TRUE(x.good());
@@ -103,21 +103,21 @@ TEST(MessageX, SpeedAndStatusBits) {
 }
 
 TEST(MessageZ, DecodesEveryFieldIntoItsTextForm) {
-    using F = Message_z::Fields;
+    using M = Message_z;
     const Message_z z(payload_of<Message_z>([](Bytes& p) {
-        F::status_solution.put_raw(p, 3);
-        F::rcv_time.put_raw(p, 1001);
-        F::gps_wn.put_raw(p, 2100);
-        F::latitude.put_raw(p, -3600 * 1024);
-        F::longitude.put_raw(p, 0xFFFFFFFF);
-        F::altitude.put_raw(p, -33);
-        F::pSigma.put_raw(p, 3);
-        F::velocity_e.put_value(p, 1.5);
-        F::velocity_n.put_value(p, -0.25);
-        F::velocity_h.put_value(p, 0.0001);
-        F::vSigma.put_raw(p, 1 << 21);
-        F::ground_speed.put_value(p, 2.75);
-        F::heading.put_value(p, 270.125);
+        field_of(&M::status_solution).put_raw(p, 3);
+        field_of(&M::rcv_time).put_raw(p, 1001);
+        field_of(&M::gps_wn).put_raw(p, 2100);
+        field_of(&M::latitude).put_raw(p, -3600 * 1024);
+        field_of(&M::longitude).put_raw(p, 0xFFFFFFFF);
+        field_of(&M::altitude).put_raw(p, -33);
+        field_of(&M::pSigma).put_raw(p, 3);
+        field_of(&M::velocity_e).put_value(p, 1.5);
+        field_of(&M::velocity_n).put_value(p, -0.25);
+        field_of(&M::velocity_h).put_value(p, 0.0001);
+        field_of(&M::vSigma).put_raw(p, 1 << 21);
+        field_of(&M::ground_speed).put_value(p, 2.75);
+        field_of(&M::heading).put_value(p, 270.125);
     }));
     EXPECT_DOUBLE_EQ(z.latitude, -1.0);
     EXPECT_NEAR(z.longitude, 1165.08, 0.01);  // unsigned and not wrapped
@@ -128,23 +128,23 @@ TEST(MessageZ, DecodesEveryFieldIntoItsTextForm) {
 }
 
 TEST(MessageH, DecodesEveryFieldIntoItsTextForm) {
-    using F = Message_h::Fields;
+    using M = Message_h;
     const Message_h h(payload_of<Message_h>([](Bytes& p) {
-        F::rcv_time.put_raw(p, 86399999);
-        F::lat.put_raw(p, 55 * 3600 * 1024 + 1843);
-        F::lon.put_raw(p, 37 * 3600 * 1024);
-        F::alt.put_raw(p, 150 * 32 + 16);
+        field_of(&M::rcv_time).put_raw(p, 86399999);
+        field_of(&M::lat).put_raw(p, 55 * 3600 * 1024 + 1843);
+        field_of(&M::lon).put_raw(p, 37 * 3600 * 1024);
+        field_of(&M::alt).put_raw(p, 150 * 32 + 16);
     }));
     EXPECT_EQ(h.str(), "h(vflg=1, time=86399.999, lat=55.000, lon=37.000, alt=150.500)");
 }
 
 TEST(MessageW, CourseAndVelocities) {
-    using F = Message_w::Fields;
+    using M = Message_w;
     const Message_w w(payload_of<Message_w>([](Bytes& p) {
-        F::course.put_raw(p, 35999);
-        F::vel_n.put_raw(p, -128);
-        F::vel_e.put_raw(p, 256 * 3);
-        F::vel_u.put_raw(p, 1);
+        field_of(&M::course).put_raw(p, 35999);
+        field_of(&M::vel_n).put_raw(p, -128);
+        field_of(&M::vel_e).put_raw(p, 256 * 3);
+        field_of(&M::vel_u).put_raw(p, 1);
     }));
     EXPECT_DOUBLE_EQ(w.course, 359.99);
     EXPECT_EQ(w.str(), "w(vflg=1, course=359.990, velN=-0.500, velE=3.000, velU=0.004)");

@@ -1,8 +1,11 @@
 #pragma once
 // Small builders for KLTR payloads and frames in tests.
 #include <initializer_list>
+#include <stdexcept>
+#include <variant>
 
 #include "orbiscope/protocol/kltr_field.h"
+#include "orbiscope/protocol/kltr_field_table.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/message.h"
 
@@ -12,6 +15,16 @@ inline Bytes bytes(std::initializer_list<int> values) {
     Bytes out;
     for (const int value : values) out += static_cast<char>(value);
     return out;
+}
+
+// Where a record's table puts one of its members.
+template <class Record, class Value>
+const Field& field_of(Value Record::*member) {
+    for (const FieldDef<Record>& def : Record::fields()) {
+        const auto* held = std::get_if<Value Record::*>(&def.member);
+        if (held && *held == member) return def.field;
+    }
+    throw std::logic_error("a member without a field");
 }
 
 // Writes the word sum of everything before the last two bytes into them.

@@ -173,16 +173,16 @@ void BootLoaderDevice::identity_byte(char byte) {
         note("firmware: identity poll left unanswered");
         return;
     }
-    RecordV identity = kIdentity;
+    orbiscope::Message_v identity = identity_record();
     const Bytes& version = items_.back();
     if (version.size() == 4) {
-        identity.major = static_cast<std::uint8_t>(version[0]);
-        identity.minor = static_cast<std::uint8_t>(version[1]);
-        identity.patch = static_cast<std::uint8_t>(version[2]);
-        identity.build = static_cast<std::uint8_t>(version[3]);
+        identity.version_major = static_cast<std::uint8_t>(version[0]);
+        identity.version_minor = static_cast<std::uint8_t>(version[1]);
+        identity.version_patch = static_cast<std::uint8_t>(version[2]);
+        identity.version_build = static_cast<std::uint8_t>(version[3]);
     }
     note("firmware: identity poll answered");
-    send(encode(identity));
+    send(identity.frame());
 }
 
 void BootLoaderDevice::end_frame() {

@@ -16,9 +16,6 @@ struct HostCommand {
     int value = 0;
 };
 
-// Identifier of the DGR8 command, acknowledged and otherwise ignored.
-inline constexpr char kDgr8Id = static_cast<char>(0xD8);
-
 class CommandInterpreter {
   public:
     // Takes the next bytes from the host; returns the commands completed by them, in order.

@@ -10,6 +10,18 @@ namespace kltrsim {
 namespace {
 
 using orbiscope::Bytes;
+using orbiscope::Message_5;
+using orbiscope::Message_e;
+using orbiscope::Message_h;
+using orbiscope::Message_i;
+using orbiscope::Message_n;
+using orbiscope::Message_r;
+using orbiscope::Message_s;
+using orbiscope::Message_u;
+using orbiscope::Message_v;
+using orbiscope::Message_w;
+using orbiscope::Message_x;
+using orbiscope::Message_z;
 
 constexpr double kLight = 299792458.0;
 constexpr double kDeg = std::numbers::pi / 180.0;
@@ -38,11 +50,11 @@ double east_longitude(double lon) {
     return lon < 0 ? lon + 360.0 : lon;
 }
 
-RecordE glonass_ephemeris(const SatelliteView& v, const Epoch& epoch) {
+Message_e glonass_ephemeris(const SatelliteView& v, const Epoch& epoch) {
     const std::int64_t moscow_minutes = (epoch.utc_ms / 1000 + kUtcToMoscowSeconds) / 60 % 1440;
     const Vec3& p = v.position_ecef;
     const Vec3& velocity = v.velocity_ecef;
-    RecordE e;
+    Message_e e;
     e.sv_num = v.kltr_number;
     e.lit = v.letter;
     e.tb = moscow_minutes / 30 * 30 + 15;  // the middle of the half-hour interval
@@ -58,15 +70,15 @@ RecordE glonass_ephemeris(const SatelliteView& v, const Epoch& epoch) {
     return e;
 }
 
-RecordI gps_ephemeris(const SatelliteView& v, const Epoch& epoch) {
+Message_i gps_ephemeris(const SatelliteView& v, const Epoch& epoch) {
     const std::int64_t tow = epoch.tow_ms / 1000;
     const double n = v.kltr_number;
-    RecordI i;
+    Message_i i;
     i.sv_num = v.kltr_number;
     i.tow = tow;
     i.wn = epoch.gps_week;
     i.tgd = -1.1e-8;
-    i.iodc = i.iode = static_cast<int>(tow / 7200 % 256);
+    i.iodc = i.iode = tow / 7200 % 256;
     i.toc = i.toe = tow / 7200 * 7200;
     i.af0 = 2.5e-5 - n * 1.3e-6;
     i.af1 = -4.5e-12;
@@ -88,33 +100,109 @@ RecordI gps_ephemeris(const SatelliteView& v, const Epoch& epoch) {
     return i;
 }
 
-RecordU gps_utc_parameters(const Epoch& epoch) {
-    return {1,
-            1.86e-9,
-            8.9e-15,
-            kLeapSeconds,
-            epoch.tow_ms / 1000 / 4096 * 4096,
-            epoch.gps_week % 256,
-            137,
-            7,
-            kLeapSeconds};
+Message_u gps_utc_parameters(const Epoch& epoch) {
+    Message_u u;
+    u.status = 1;
+    u.a0 = 1.86e-9;
+    u.a1 = 8.9e-15;
+    u.dtLs = kLeapSeconds;
+    u.tot = epoch.tow_ms / 1000 / 4096 * 4096;
+    u.wnt = epoch.gps_week % 256;
+    u.wnLsf = 137;
+    u.dn = 7;
+    u.dtLsf = kLeapSeconds;
+    return u;
 }
 
-RecordN glonass_time_parameters(const Epoch& epoch) {
+Message_n glonass_time_parameters(const Epoch& epoch) {
     const std::int64_t days =
         (epoch.utc_ms / 1000 + kUtcToMoscowSeconds) / 86400 - kDaysFrom1970To1996;
-    const int nt = static_cast<int>(days % 1461 + 1);
-    return {1, -1.2e-8, 3.5e-9, nt, static_cast<int>(days / 1461 + 1), nt, 0.125, 0.0, 0};
+    Message_n n;
+    n.status = 1;
+    n.tau_c = -1.2e-8;
+    n.tau_gps = 3.5e-9;
+    n.nt = n.na = days % 1461 + 1;
+    n.n4 = days / 1461 + 1;
+    n.b1 = 0.125;
+    return n;
+}
+
+Message_s satellite_event(int number, int reason) {
+    Message_s s;
+    s.sv_num = number;
+    s.reason = reason;
+    return s;
+}
+
+Message_w course_record(const ReceiverFix& fix) {
+    Message_w w;
+    w.course = fix.course_deg;
+    w.vel_n = fix.velocity_enu.y;
+    w.vel_e = fix.velocity_enu.x;
+    w.vel_u = fix.velocity_enu.z;
+    return w;
+}
+
+Message_z geodetic_solution(const Epoch& epoch) {
+    const ReceiverFix& fix = epoch.fix;
+    Message_z z;
+    z.status_solution = epoch.valid ? 2 : 0;
+    z.rcv_time = epoch.tow_ms;
+    z.gps_wn = epoch.gps_week;
+    z.latitude = fix.position.lat_deg;
+    z.longitude = east_longitude(fix.position.lon_deg);
+    z.altitude = fix.position.height_m;
+    z.pSigma = 1.5 * epoch.dop.pdop;
+    z.velocity_e = fix.velocity_enu.x;
+    z.velocity_n = fix.velocity_enu.y;
+    z.velocity_h = fix.velocity_enu.z;
+    z.vSigma = 0.05;
+    z.ground_speed = fix.speed_mps;
+    z.heading = fix.course_deg;
+    return z;
+}
+
+Message_h geodetic_position(const Epoch& epoch) {
+    const ReceiverFix& fix = epoch.fix;
+    Message_h h;
+    h.rcv_time = epoch.tow_ms;
+    h.lat = fix.position.lat_deg;
+    h.lon = east_longitude(fix.position.lon_deg);
+    h.alt = fix.position.height_m;
+    return h;
+}
+
+Message_5 second_frequency(const SatelliteView& v, const Epoch& epoch, int counter) {
+    const double range = v.range_m + epoch.clock_bias_m;
+    Message_5 l5;
+    l5.sv_num = v.kltr_number;
+    l5.counter = counter;
+    l5.snr = v.snr - 3;
+    l5.phase = range / (kLight / 1176.45e6);
+    l5.ps_range = range / kLight;
+    return l5;
 }
 
 }  // namespace
 
-RecordR satellite_record(const TrackedSatellite& s, const Epoch& epoch) {
+Message_v identity_record() {
+    Message_v v;
+    v.model = 7;
+    v.factory_number = 210045;
+    v.physical_number = 4207001;
+    v.version_major = 3;
+    v.version_minor = 2;
+    v.version_patch = 1;
+    v.version_build = 14;
+    return v;
+}
+
+Message_r satellite_record(const TrackedSatellite& s, const Epoch& epoch) {
     const SatelliteView& v = s.view;
     const double range = v.range_m + epoch.clock_bias_m;
     // The ionosphere delays L2 more than L1, most near the horizon.
     const double l2_extra = 3.0 / std::max(std::sin(v.elevation_deg * kDeg), 0.1);
-    RecordR r;
+    Message_r r;
     r.sv_num = v.kltr_number;
     r.lit_num = v.letter;
     r.elev = std::min(v.elevation_deg, 255 * kElevationStep);
@@ -131,8 +219,8 @@ RecordR satellite_record(const TrackedSatellite& s, const Epoch& epoch) {
     return r;
 }
 
-RecordX solution_record(const Epoch& epoch) {
-    RecordX x;
+Message_x solution_record(const Epoch& epoch) {
+    Message_x x;
     x.status = epoch.valid ? 2 : 0;
     x.rcv_time = epoch.tow_ms;
     x.x = epoch.ecef.x;
@@ -156,42 +244,33 @@ RecordX solution_record(const Epoch& epoch) {
 
 std::vector<Bytes> KltrOutput::epoch_frames(const Epoch& epoch) {
     std::vector<Bytes> frames;
-    for (int number : epoch.risen) frames.push_back(encode(RecordS{number, kSatelliteAcquired}));
-    for (int number : epoch.lost) frames.push_back(encode(RecordS{number, kSatelliteLost}));
+    for (int number : epoch.risen)
+        frames.push_back(satellite_event(number, kSatelliteAcquired).frame());
+    for (int number : epoch.lost) frames.push_back(satellite_event(number, kSatelliteLost).frame());
     for (const TrackedSatellite& s : epoch.satellites)
-        frames.push_back(encode(satellite_record(s, epoch)));
-    frames.push_back(encode(solution_record(epoch)));
-
-    const ReceiverFix& fix = epoch.fix;
-    const double lon = east_longitude(fix.position.lon_deg);
-    frames.push_back(encode(
-        RecordW{fix.course_deg, fix.velocity_enu.y, fix.velocity_enu.x, fix.velocity_enu.z}));
-    frames.push_back(encode(RecordZ{epoch.valid ? 2 : 0, epoch.tow_ms, epoch.gps_week,
-                                    fix.position.lat_deg, lon, fix.position.height_m,
-                                    1.5 * epoch.dop.pdop, fix.velocity_enu.x, fix.velocity_enu.y,
-                                    fix.velocity_enu.z, 0.05, fix.speed_mps, fix.course_deg}));
+        frames.push_back(satellite_record(s, epoch).frame());
+    frames.push_back(solution_record(epoch).frame());
+    frames.push_back(course_record(epoch.fix).frame());
+    frames.push_back(geodetic_solution(epoch).frame());
 
     if (epoch.utc_ms % 1000 != 0) return frames;
     const std::int64_t second = epoch.utc_ms / 1000;
-    frames.push_back(
-        encode(RecordH{epoch.tow_ms, fix.position.lat_deg, lon, fix.position.height_m}));
+    frames.push_back(geodetic_position(epoch).frame());
     std::vector<const TrackedSatellite*> gps_used;
     for (const TrackedSatellite& s : epoch.satellites)
         if (s.used && !is_glonass(s.view.kltr_number)) gps_used.push_back(&s);
     if (!gps_used.empty()) {
         const SatelliteView& v = gps_used[l5_turn_++ % gps_used.size()]->view;
-        const double range = v.range_m + epoch.clock_bias_m;
-        frames.push_back(encode(Record5{v.kltr_number, l5_counter_++ % 256, v.snr - 3,
-                                        range / (kLight / 1176.45e6), range / kLight}));
+        frames.push_back(second_frequency(v, epoch, l5_counter_++ % 256).frame());
     }
     if (second % 2 == 0 && !epoch.satellites.empty()) {
         const SatelliteView& v = epoch.satellites[ephemeris_turn_++ % epoch.satellites.size()].view;
-        frames.push_back(is_glonass(v.kltr_number) ? encode(glonass_ephemeris(v, epoch))
-                                                   : encode(gps_ephemeris(v, epoch)));
+        frames.push_back(is_glonass(v.kltr_number) ? glonass_ephemeris(v, epoch).frame()
+                                                   : gps_ephemeris(v, epoch).frame());
     }
     if (second % 10 == 0) {
-        frames.push_back(encode(gps_utc_parameters(epoch)));
-        frames.push_back(encode(glonass_time_parameters(epoch)));
+        frames.push_back(gps_utc_parameters(epoch).frame());
+        frames.push_back(glonass_time_parameters(epoch).frame());
     }
     return frames;
 }

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "kltr-sim/epoch.h"
-#include "kltr-sim/kltr_record_encoder.h"
+#include "orbiscope/protocol/kltr_satellite_records.h"
+#include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/message.h"
 
 namespace kltrsim {
 
 // What the identity poll gets back: КТ207.07, firmware 3.2.1-14.
-inline constexpr RecordV kIdentity{7, 210045, 4207001, 3, 2, 1, 14};
+orbiscope::Message_v identity_record();
 
 // Reasons of the satellite event record.
 inline constexpr int kSatelliteAcquired = 1;
@@ -29,7 +30,7 @@ class KltrOutput {
     int l5_counter_ = 0;
 };
 
-RecordR satellite_record(const TrackedSatellite& satellite, const Epoch& epoch);
-RecordX solution_record(const Epoch& epoch);
+orbiscope::Message_r satellite_record(const TrackedSatellite& satellite, const Epoch& epoch);
+orbiscope::Message_x solution_record(const Epoch& epoch);
 
 }  // namespace kltrsim

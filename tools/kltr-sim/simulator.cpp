@@ -37,7 +37,7 @@ std::vector<Bytes> Simulator::receive(const Bytes& host_bytes) {
         answers.push_back(orbiscope::acknowledgement_frame(command.id, command.accepted));
         if (!command.accepted) continue;
         apply(command);
-        if (command.id == orbiscope::IDENTITY_POLL_ID) answers.push_back(encode(kIdentity));
+        if (command.id == orbiscope::IDENTITY_POLL_ID) answers.push_back(identity_record().frame());
     }
     return answers;
 }

@@ -12,15 +12,27 @@ namespace {
 // Three commands carry ten 0xFF bytes after the checksum, outside it.
 const Bytes FILLER(10, '\xFF');
 
-constexpr char DGR8_ID = '\xD8';
+}  // namespace
 
-Bytes bytes(std::initializer_list<unsigned char> values) {
-    Bytes out;
-    for (const unsigned char value : values) out += static_cast<char>(value);
-    return out;
+Bytes CommandFrame::build(std::int64_t value_to_send) const {
+    Bytes payload(payload_len() - 2, '\0');
+    payload[0] = id;
+    payload.replace(1, leading.size(), leading);
+    if (value) value->put_raw(payload, value_to_send);
+    Bytes frame = build_frame(id, std::string_view(payload).substr(1));
+    if (filler) frame += FILLER;
+    return frame;
 }
 
-}  // namespace
+const CommandFrame* find_command(char id) {
+    static constexpr const CommandFrame* commands[] = {
+        &NMEA_OUTPUT, &KLTR_OUTPUT,   &SOLUTION_RATE, &CONSTELLATIONS,
+        &RAIM,        &IDENTITY_POLL, &ENABLE_DGR8,
+    };
+    for (const CommandFrame* command : commands)
+        if (command->id == id) return command;
+    return nullptr;
+}
 
 std::optional<std::uint16_t> nmea_flag(std::string_view sentence) {
     static constexpr std::array<std::pair<std::string_view, std::uint16_t>, 7> names = {{
@@ -41,46 +53,39 @@ std::optional<std::uint16_t> nmea_flag(std::string_view sentence) {
 }
 
 Bytes nmea_output_frame(std::uint16_t sentence_flags) {
-    return build_frame(NMEA_OUTPUT_ID, bytes({0x00, static_cast<unsigned char>(sentence_flags >> 8),
-                                              static_cast<unsigned char>(sentence_flags & 0xFF)}));
+    return NMEA_OUTPUT.build(sentence_flags);
 }
 
 Bytes kltr_output_frame() {
-    return build_frame(KLTR_OUTPUT_ID, bytes({0x00, 0x00, 0x00}));
+    return KLTR_OUTPUT.build();
 }
 
 Bytes solution_rate_frame(int rate_hz) {
     if (rate_hz != 1 && rate_hz != 10 && rate_hz != 20)
         throw CommandRefused(std::string(RATE_REFUSED));
-    // The receiver runs at 20 Hz and takes the divisor.
-    Bytes body(18, '\0');
-    body += static_cast<char>(20 / rate_hz);
-    body += Bytes(6, '\0');
-    return build_frame(SOLUTION_RATE_ID, body) + FILLER;
+    return SOLUTION_RATE.build(RECEIVER_RATE_HZ / rate_hz);
 }
 
 Bytes constellation_frame(int mode) {
     if (mode != MODE_GPS_GLONASS && mode != MODE_GLONASS_ONLY && mode != MODE_GPS_ONLY)
         throw CommandRefused(std::string(MODE_REFUSED) + std::to_string(mode));
-    return build_frame(CONSTELLATIONS_ID, bytes({0x04, 0x00, static_cast<unsigned char>(mode)})) +
-           FILLER;
+    return CONSTELLATIONS.build(mode);
 }
 
 Bytes raim_frame(bool enable) {
-    return build_frame(RAIM_ID, bytes({static_cast<unsigned char>(enable ? 1 : 0), 0x00, 0x00})) +
-           FILLER;
+    return RAIM.build(enable ? 1 : 0);
 }
 
 Bytes identity_poll_frame() {
-    return build_frame(IDENTITY_POLL_ID, bytes({0x00, 0x00, 0x00}));
+    return IDENTITY_POLL.build();
 }
 
 Bytes enable_message_h_frame() {
-    return build_frame(CONSTELLATIONS_ID, bytes({0x04, 0x00, 0x01}));
+    return ENABLE_MESSAGE_H.build();
 }
 
 Bytes enable_dgr8_frame() {
-    return build_frame(DGR8_ID, bytes({0x00, 0x00, 0x01, 0x00, 0x00}));
+    return ENABLE_DGR8.build();
 }
 
 Bytes acknowledgement_frame(char command_id, bool accepted) {

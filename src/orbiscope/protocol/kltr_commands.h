@@ -1,12 +1,15 @@
 #pragma once
 // The command frames the host sends the receiver, byte for byte, and the refusal of values the
-// receiver does not take.
+// receiver does not take. Each command's frame is declared once, as a CommandFrame; the frame
+// builders here and the simulated receiver's interpreter both read it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "orbiscope/protocol/kltr_field.h"
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope {
@@ -48,6 +51,49 @@ inline constexpr char SOLUTION_RATE_ID = '5';
 inline constexpr char CONSTELLATIONS_ID = 'F';
 inline constexpr char RAIM_ID = 'Q';
 inline constexpr char IDENTITY_POLL_ID = 'V';
+inline constexpr char DGR8_ID = '\xD8';
+
+// The receiver computes its solution at this rate; the rate command carries the divisor.
+inline constexpr int RECEIVER_RATE_HZ = 20;
+
+// The shape of one command frame: "KLTR", the identifier, a body of fixed length (zeros, its
+// leading bytes and its value), the word sum of identifier and body, and for some commands ten
+// 0xFF bytes outside the word sum.
+struct CommandFrame {
+    char id;
+    std::size_t body_len;
+    std::string_view leading = {};              // the body's first bytes, where not zero
+    std::optional<Field> value = std::nullopt;  // payload offset (identifier at 0) of the value
+    bool filler = false;
+
+    // Identifier, body and checksum.
+    constexpr std::size_t payload_len() const { return 1 + body_len + 2; }
+    // The whole frame carrying `value` (ignored by a command without one).
+    Bytes build(std::int64_t value = 0) const;
+};
+
+inline constexpr CommandFrame NMEA_OUTPUT{
+    .id = NMEA_OUTPUT_ID, .body_len = 3, .value = Field{2, 2}};
+inline constexpr CommandFrame KLTR_OUTPUT{.id = KLTR_OUTPUT_ID, .body_len = 3};
+inline constexpr CommandFrame SOLUTION_RATE{
+    .id = SOLUTION_RATE_ID, .body_len = 25, .value = Field{19, 1}, .filler = true};
+inline constexpr CommandFrame CONSTELLATIONS{.id = CONSTELLATIONS_ID,
+                                             .body_len = 3,
+                                             .leading = "\x04",
+                                             .value = Field{3, 1},
+                                             .filler = true};
+inline constexpr CommandFrame RAIM{
+    .id = RAIM_ID, .body_len = 3, .value = Field{1, 1}, .filler = true};
+inline constexpr CommandFrame IDENTITY_POLL{.id = IDENTITY_POLL_ID, .body_len = 3};
+// The constellation command's identifier and body with the value 1, without the filler.
+inline constexpr CommandFrame ENABLE_MESSAGE_H{
+    .id = CONSTELLATIONS_ID, .body_len = 3, .leading = std::string_view("\x04\x00\x01", 3)};
+inline constexpr CommandFrame ENABLE_DGR8{
+    .id = DGR8_ID, .body_len = 5, .leading = std::string_view("\x00\x00\x01", 3)};
+
+// The command that an identifier starts, as the receiver reads it ("F" as the constellation
+// command), or nullptr.
+const CommandFrame* find_command(char id);
 
 // Acknowledgement signs: "KLTR" sign id sign id.
 inline constexpr char ACCEPTED_SIGN = '+';

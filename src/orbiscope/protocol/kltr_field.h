@@ -1,7 +1,6 @@
 #pragma once
-// One big-endian integer field of a KLTR payload: where it sits, how wide it is, its sign and the
-// factor that turns it into a value. The records decode with these and the simulator encodes with
-// the same constants, so the two directions cannot drift apart.
+// One big-endian integer field of a KLTR payload: where it sits, how wide it is, its sign, and the
+// bias and factor that turn it into a value.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@ struct Field {
     std::size_t width;   // bytes, 1 to 6
     bool is_signed = false;
     double scale = 1.0;
+    std::int64_t bias = 0;  // subtracted from the integer before scaling
 
     // The integer as sent: two's complement when signed.
     std::int64_t raw(const Bytes& payload) const {
@@ -26,7 +26,9 @@ struct Field {
         return static_cast<std::int64_t>(word);
     }
 
-    double value(const Bytes& payload) const { return static_cast<double>(raw(payload)) * scale; }
+    double value(const Bytes& payload) const {
+        return static_cast<double>(raw(payload) - bias) * scale;
+    }
 
     // Writes the low `width` bytes of `raw_value`, big-endian (negative values as two's
     // complement).
@@ -40,7 +42,7 @@ struct Field {
 
     // The nearest integer that decodes to `field_value`.
     void put_value(Bytes& payload, double field_value) const {
-        put_raw(payload, std::llround(field_value / scale));
+        put_raw(payload, std::llround(field_value / scale) + bias);
     }
 };
 

@@ -2,10 +2,17 @@
 
 #include <stdexcept>
 
-#include "orbiscope/protocol/kltr_field.h"
 #include "orbiscope/protocol/kltr_frame.h"
 
 namespace orbiscope {
+
+namespace {
+
+constexpr Field check_sum_field(std::size_t payload_len) {
+    return {payload_len - 2, 2};
+}
+
+}  // namespace
 
 KLTRRecord::KLTRRecord(const Bytes& payload, std::size_t payload_len) {
     if (payload.size() != payload_len)
@@ -13,26 +20,24 @@ KLTRRecord::KLTRRecord(const Bytes& payload, std::size_t payload_len) {
                                     " bytes where " + std::to_string(payload_len) +
                                     " are expected");
     id = payload.substr(0, 1);
-    check_sum = static_cast<std::uint16_t>(Field{payload_len - 2, 2}.raw(payload));
+    check_sum = static_cast<std::uint16_t>(check_sum_field(payload_len).raw(payload));
     const auto sum = calc_checksum(std::string_view(payload).substr(0, payload_len - 2));
     vflg = sum && *sum == check_sum;
 }
 
 std::string KLTRRecord::str() const {
-    std::string out = label() + "(";
-    const auto parts = items();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += parts[i];
+    std::string out = label() + "(vflg=" + flag_text();
+    for (const std::string& item : items()) {
+        out += ", ";
+        out += item;
     }
     return out + ")";
 }
 
-std::string KLTRRecord::item(std::string_view label, const std::string& value) {
-    std::string out(label);
-    out += '=';
-    out += value;
-    return out;
+void seal_payload(Bytes& payload) {
+    const std::size_t covered = payload.size() - 2;
+    check_sum_field(payload.size())
+        .put_raw(payload, *calc_checksum(std::string_view(payload).substr(0, covered)));
 }
 
 }  // namespace orbiscope

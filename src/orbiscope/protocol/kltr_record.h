@@ -1,14 +1,21 @@
 #pragma once
 // What every KLTR record shares: identifier, received checksum, its validity, and the text form
-// "<label>(<item>, <item>, ...)". Each record type decodes its fixed-length payload at
-// construction.
+// "<label>(<item>, <item>, ...)". Each record type declares its fields once, in a table of
+// FieldDef (its static fields()), from which it decodes its fixed-length payload at construction,
+// encodes its values into a payload, and makes the items of its text form.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
+#include "orbiscope/protocol/kltr_field_table.h"
+#include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope {
@@ -22,18 +29,94 @@ class KLTRRecord : public Message {
     std::string str() const override;
 
   protected:
+    // A record to be sent: every field zero.
+    explicit KLTRRecord(char id_byte) : id(1, id_byte) {}
     // Throws std::invalid_argument unless payload holds exactly payload_len bytes.
     KLTRRecord(const Bytes& payload, std::size_t payload_len);
 
     // The text before "(": the identifier unless a record says otherwise.
     virtual std::string label() const { return id; }
-    // The items of the text form, each complete ("status=2").
+    // The value of the "vflg" item.
+    virtual std::string flag_text() const { return vflg ? "1" : "0"; }
+    // What stands between an item's label and its value.
+    virtual std::string_view separator() const { return "="; }
+    // The items of the text form after "vflg", each complete ("status=2").
     virtual std::vector<std::string> items() const = 0;
-
-    static std::string item(std::string_view label, const std::string& value);
-    std::string vflg_item() const { return item("vflg", vflg ? "1" : "0"); }
 };
 
 using KLTRRecordPtr = std::shared_ptr<const KLTRRecord>;
+
+// The table-driven part of a record type. Record declares ID, payload_len and
+// static std::span<const FieldDef<Record>> fields().
+template <class Record>
+class KLTRRecordOf : public KLTRRecord {
+  public:
+    // The payload that carries these values: identifier, fields, and the word sum of everything
+    // before the last two bytes written into them.
+    Bytes payload() const;
+    // The same behind the preamble, as the receiver sends it.
+    Bytes frame() const { return Bytes(PREAMBLE) + payload(); }
+
+  protected:
+    KLTRRecordOf() : KLTRRecord(Record::ID) {}
+    explicit KLTRRecordOf(const Bytes& payload) : KLTRRecord(payload, Record::payload_len) {}
+
+    // Fills every member from its field; called by the record's constructor once its members
+    // exist.
+    void decode(const Bytes& payload);
+
+    std::vector<std::string> items() const override;
+
+  private:
+    const Record& record() const { return static_cast<const Record&>(*this); }
+};
+
+// Writes the word sum of payload[0, size - 2) into its last two bytes.
+void seal_payload(Bytes& payload);
+
+template <class Record>
+Bytes KLTRRecordOf<Record>::payload() const {
+    Bytes out(Record::payload_len, '\0');
+    out[0] = Record::ID;
+    for (const FieldDef<Record>& def : Record::fields())
+        std::visit(
+            [&](auto member) { def.field.put_value(out, static_cast<double>(record().*member)); },
+            def.member);
+    seal_payload(out);
+    return out;
+}
+
+template <class Record>
+void KLTRRecordOf<Record>::decode(const Bytes& payload) {
+    auto& self = static_cast<Record&>(*this);
+    for (const FieldDef<Record>& def : Record::fields())
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_reference_t<decltype(self.*member)>;
+                const double value = def.field.value(payload);
+                if constexpr (std::is_integral_v<Value>)
+                    self.*member = std::llround(value);
+                else
+                    self.*member = value;
+            },
+            def.member);
+}
+
+template <class Record>
+std::vector<std::string> KLTRRecordOf<Record>::items() const {
+    std::vector<std::string> out;
+    for (const FieldDef<Record>& def : Record::fields()) {
+        if (def.shown == Shown::Hidden) continue;
+        std::string item(def.label);
+        item += separator();
+        if (def.shown == Shown::Derived)
+            item += def.derived(record());
+        else
+            std::visit([&](auto member) { item += shown_text(def.shown, record().*member); },
+                       def.member);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
 
 }  // namespace orbiscope

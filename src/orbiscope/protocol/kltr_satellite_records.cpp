@@ -1,41 +1,37 @@
 #include "orbiscope/protocol/kltr_satellite_records.h"
 
-#include <cmath>
-
 #include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {
 
-namespace {
-
-// A field whose factor is a whole number (minutes, seconds) stays an integer.
-std::int64_t whole(const Field& field, const Bytes& payload) {
-    return std::llround(field.value(payload));
+Message_r::Message_r(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-std::string integer(std::int64_t value) {
-    return std::to_string(value);
+std::span<const FieldDef<Message_r>> Message_r::fields() {
+    using M = Message_r;
+    static constexpr FieldDef<M> table[] = {
+        {"numSV", {1, 1}, &M::sv_num},
+        {"lit",
+         {3, 1, true},
+         &M::lit_num,
+         Shown::Derived,
+         [](const M& r) { return r.sv_num > 32 ? std::to_string(r.lit_num) : "p"; }},
+        // Sent as an unsigned word; the record holds it less 32768.
+        {"status", {26, 2, false, 1.0, 32768}, &M::status, Shown::Hex},
+        {"elv", {6, 1, false, 90.0 / 256}, &M::elev, Shown::Degrees},
+        {"az", {7, 1, false, 360.0 / 256}, &M::azim, Shown::Degrees},
+        {"numChan", {8, 1}, &M::chan_num},
+        {"SNR", {9, 1}, &M::snr},
+        {"ps_phase_L1", {12, 6, false, 0x1p-12}, &M::ps_phase_L1, Shown::Shortest},
+        {"ps_delay_L1", {18, 4, false, 1e-10}, &M::ps_delay_L1, Shown::Shortest},
+        {"ps_doppler_L1", {22, 4, true, 1e-4}, &M::ps_doppler_L1, Shown::Shortest},
+        {"ps_phase_L2", {28, 6, false, 0x1p-12}, &M::ps_phase_L2, Shown::Shortest},
+        {"ps_delay_L2", {34, 4, false, 1e-10}, &M::ps_delay_L2, Shown::Shortest},
+        {"", {11, 1}, &M::pll_residual, Shown::Hidden},
+    };
+    return table;
 }
-
-constexpr const char* DEGREE_SIGN = "\u00b0";
-
-}  // namespace
-
-Message_r::Message_r(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      sv_num(Fields::sv_num.raw(payload)),
-      lit_num(Fields::lit_num.raw(payload)),
-      elev(Fields::elev.value(payload)),
-      azim(Fields::azim.value(payload)),
-      chan_num(Fields::chan_num.raw(payload)),
-      snr(Fields::snr.raw(payload)),
-      pll_residual(Fields::pll_residual.raw(payload)),
-      ps_phase_L1(Fields::ps_phase_L1.value(payload)),
-      ps_delay_L1(Fields::ps_delay_L1.value(payload)),
-      ps_doppler_L1(Fields::ps_doppler_L1.value(payload)),
-      status(Fields::status.raw(payload) - STATUS_BIAS),
-      ps_phase_L2(Fields::ps_phase_L2.value(payload)),
-      ps_delay_L2(Fields::ps_delay_L2.value(payload)) {}
 
 std::optional<std::string> Message_r::system() const {
     if (sv_num >= 1 && sv_num <= 32) return "gps";
@@ -43,194 +39,178 @@ std::optional<std::string> Message_r::system() const {
     return std::nullopt;
 }
 
-std::vector<std::string> Message_r::items() const {
-    return {vflg_item(),
-            item("numSV", integer(sv_num)),
-            item("lit", sv_num > 32 ? integer(lit_num) : "p"),
-            item("status", text::hex(status)),
-            item("elv", text::fixed(elev, 1) + DEGREE_SIGN),
-            item("az", text::fixed(azim, 1) + DEGREE_SIGN),
-            item("numChan", integer(chan_num)),
-            item("SNR", integer(snr)),
-            item("ps_phase_L1", text::shortest(ps_phase_L1)),
-            item("ps_delay_L1", text::shortest(ps_delay_L1)),
-            item("ps_doppler_L1", text::shortest(ps_doppler_L1)),
-            item("ps_phase_L2", text::shortest(ps_phase_L2)),
-            item("ps_delay_L2", text::shortest(ps_delay_L2))};
+Message_5::Message_5(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-Message_5::Message_5(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      sv_num(Fields::sv_num.raw(payload)),
-      counter(Fields::counter.raw(payload)),
-      snr(Fields::snr.raw(payload)),
-      phase(Fields::phase.value(payload)),
-      ps_range(Fields::ps_range.value(payload)) {}
-
-std::vector<std::string> Message_5::items() const {
-    return {item("vflg", vflg ? "True" : "False"), item("svNum", integer(sv_num)),
-            item("counter", integer(counter)),     item("snr", integer(snr)),
-            item("phase", text::shortest(phase)),  item("psRange", text::shortest(ps_range))};
+std::span<const FieldDef<Message_5>> Message_5::fields() {
+    using M = Message_5;
+    static constexpr FieldDef<M> table[] = {
+        {"svNum", {1, 1}, &M::sv_num},
+        {"counter", {3, 1}, &M::counter},
+        {"snr", {4, 1}, &M::snr},
+        {"phase", {6, 6, true, 0x1p-12}, &M::phase, Shown::Shortest},
+        // Four bytes from offset 13: the last is also the checksum's high byte, so the sent value
+        // keeps only its top three bytes.
+        {"psRange", {13, 4, false, 1e-10}, &M::ps_range, Shown::Shortest},
+    };
+    return table;
 }
 
-Message_s::Message_s(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      sv_num(Fields::sv_num.raw(payload)),
-      reason(Fields::reason.raw(payload)) {}
-
-std::vector<std::string> Message_s::items() const {
-    return {vflg_item(), item("svNum", integer(sv_num)), item("reason", integer(reason))};
+Message_s::Message_s(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-Message_e::Message_e(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      sv_num(Fields::sv_num.raw(payload)),
-      lit(Fields::lit.raw(payload)),
-      tb(whole(Fields::tb, payload)),
-      x(Fields::x.value(payload)),
-      y(Fields::y.value(payload)),
-      z(Fields::z.value(payload)),
-      x_dot(Fields::x_dot.value(payload)),
-      y_dot(Fields::y_dot.value(payload)),
-      z_dot(Fields::z_dot.value(payload)),
-      x_dot_dot(Fields::x_dot_dot.value(payload)),
-      y_dot_dot(Fields::y_dot_dot.value(payload)),
-      z_dot_dot(Fields::z_dot_dot.value(payload)),
-      tn(Fields::tn.value(payload)),
-      gn(Fields::gn.value(payload)),
-      flag(Fields::flag.raw(payload)) {}
-
-std::vector<std::string> Message_e::items() const {
-    return {vflg_item(),
-            item("svNum", integer(sv_num)),
-            item("lit", integer(lit)),
-            item("tb", integer(tb)),
-            item("x", text::shortest(x)),
-            item("y", text::shortest(y)),
-            item("z", text::shortest(z)),
-            item("x_dot", text::shortest(x_dot)),
-            item("y_dot", text::shortest(y_dot)),
-            item("z_dot", text::shortest(z_dot)),
-            item("x_dot_dot", text::shortest(x_dot_dot)),
-            item("y_dot_dot", text::shortest(y_dot_dot)),
-            item("z_dot_dot", text::shortest(z_dot_dot)),
-            item("tn", text::shortest(tn)),
-            item("gn", text::shortest(gn)),
-            item("flag", integer(flag))};
+std::span<const FieldDef<Message_s>> Message_s::fields() {
+    using M = Message_s;
+    static constexpr FieldDef<M> table[] = {
+        {"svNum", {2, 1}, &M::sv_num},
+        {"reason", {3, 1}, &M::reason},
+    };
+    return table;
 }
 
-Message_i::Message_i(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      sv_num(Fields::sv_num.raw(payload)),
-      tow(Fields::tow.raw(payload)),
-      wn(Fields::wn.raw(payload)),
-      prec_health(Fields::prec_health.raw(payload)),
-      tgd(Fields::tgd.value(payload)),
-      iodc(Fields::iodc.raw(payload)),
-      toc(whole(Fields::toc, payload)),
-      af2(Fields::af2.value(payload)),
-      af1(Fields::af1.value(payload)),
-      af0(Fields::af0.value(payload)),
-      iode(Fields::iode.raw(payload)),
-      cuc(Fields::cuc.value(payload)),
-      cus(Fields::cus.value(payload)),
-      crc(Fields::crc.value(payload)),
-      crs(Fields::crs.value(payload)),
-      cic(Fields::cic.value(payload)),
-      cis(Fields::cis.value(payload)),
-      deltan(Fields::deltan.value(payload)),
-      m0(Fields::m0.value(payload)),
-      e(Fields::e.value(payload)),
-      roota(Fields::roota.value(payload)),
-      toe(whole(Fields::toe, payload)),
-      omega0(Fields::omega0.value(payload)),
-      i0(Fields::i0.value(payload)),
-      omega(Fields::omega.value(payload)),
-      omegadot(Fields::omegadot.value(payload)),
-      idot(Fields::idot.value(payload)),
-      flag(Fields::flag.raw(payload)) {}
-
-std::vector<std::string> Message_i::items() const {
-    return {vflg_item(), item("svNum", integer(sv_num)), item("tow", integer(tow)),
-            item("flag", integer(flag))};
+Message_e::Message_e(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-Message_u::Message_u(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      status(Fields::status.raw(payload)),
-      a0(Fields::a0.value(payload)),
-      a1(Fields::a1.value(payload)),
-      dtLs(Fields::dtLs.raw(payload)),
-      tot(whole(Fields::tot, payload)),
-      wnt(Fields::wnt.raw(payload)),
-      wnLsf(Fields::wnLsf.raw(payload)),
-      dn(Fields::dn.raw(payload)),
-      dtLsf(Fields::dtLsf.raw(payload)) {}
-
-std::vector<std::string> Message_u::items() const {
-    return {vflg_item(),
-            item("status", integer(status)),
-            item("A0", text::shortest(a0)),
-            item("A1", text::shortest(a1)),
-            item("LS", integer(dtLs)),
-            item("Tot", integer(tot)),
-            item("WNt", integer(wnt)),
-            item("WN_LSF", integer(wnLsf)),
-            item("DN", integer(dn)),
-            item("LS_F", integer(dtLsf))};
+std::span<const FieldDef<Message_e>> Message_e::fields() {
+    using M = Message_e;
+    static constexpr FieldDef<M> table[] = {
+        {"svNum", {1, 1}, &M::sv_num},
+        {"lit", {3, 1, true}, &M::lit},
+        {"tb", {6, 2, false, 15}, &M::tb},  // 15-minute intervals to minutes
+        {"x", {8, 4, true, 0x1p-11}, &M::x, Shown::Shortest},
+        {"y", {12, 4, true, 0x1p-11}, &M::y, Shown::Shortest},
+        {"z", {16, 4, true, 0x1p-11}, &M::z, Shown::Shortest},
+        {"x_dot", {20, 4, true, 0x1p-20}, &M::x_dot, Shown::Shortest},
+        {"y_dot", {24, 4, true, 0x1p-20}, &M::y_dot, Shown::Shortest},
+        {"z_dot", {28, 4, true, 0x1p-20}, &M::z_dot, Shown::Shortest},
+        {"x_dot_dot", {32, 2, true, 0x1p-30}, &M::x_dot_dot, Shown::Shortest},
+        {"y_dot_dot", {34, 2, true, 0x1p-30}, &M::y_dot_dot, Shown::Shortest},
+        {"z_dot_dot", {36, 2, true, 0x1p-30}, &M::z_dot_dot, Shown::Shortest},
+        {"tn", {40, 4, true, 0x1p-30}, &M::tn, Shown::Shortest},
+        {"gn", {44, 2, true, 0x1p-40}, &M::gn, Shown::Shortest},
+        {"flag", {60, 4}, &M::flag},
+    };
+    return table;
 }
 
-Message_n::Message_n(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      status(Fields::status.raw(payload)),
-      tau_c(Fields::tau_c.value(payload)),
-      tau_gps(Fields::tau_gps.value(payload)),
-      nt(Fields::nt.raw(payload)),
-      n4(Fields::n4.raw(payload)),
-      na(Fields::na.raw(payload)),
-      b1(Fields::b1.value(payload)),
-      b2(Fields::b2.value(payload)),
-      kp(Fields::kp.raw(payload)) {}
-
-std::vector<std::string> Message_n::items() const {
-    return {vflg_item(),
-            item("status", integer(status)),
-            item("tauSys", text::shortest(tau_c)),
-            item("tauGps", text::shortest(tau_gps)),
-            item("Nt", integer(nt)),
-            item("N4", integer(n4)),
-            item("Na", integer(na)),
-            item("B1", text::shortest(b1)),
-            item("B2", text::shortest(b2)),
-            item("KP", integer(kp))};
+Message_i::Message_i(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-Message_v::Message_v(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      model(Fields::model.raw(payload)),
-      factory_number(Fields::factory_number.raw(payload)),
-      physical_number(Fields::physical_number.raw(payload)),
-      version_major(Fields::version_major.raw(payload)),
-      version_minor(Fields::version_minor.raw(payload)),
-      version_patch(Fields::version_patch.raw(payload)),
-      version_build(Fields::version_build.raw(payload)) {}
+std::span<const FieldDef<Message_i>> Message_i::fields() {
+    using M = Message_i;
+    // The text form shows only the satellite, the time of week and the flag.
+    static constexpr FieldDef<M> table[] = {
+        {"svNum", {1, 1}, &M::sv_num},
+        {"tow", {2, 4}, &M::tow},
+        {"flag", {76, 4}, &M::flag},
+        {"", {8, 2}, &M::wn, Shown::Hidden},
+        {"", {10, 2}, &M::prec_health, Shown::Hidden},
+        {"", {12, 2, true, 0x1p-31}, &M::tgd, Shown::Hidden},
+        {"", {14, 2}, &M::iodc, Shown::Hidden},
+        {"", {16, 2, false, 16}, &M::toc, Shown::Hidden},
+        {"", {18, 2, true, 0x1p-55}, &M::af2, Shown::Hidden},
+        {"", {20, 2, true, 0x1p-43}, &M::af1, Shown::Hidden},
+        {"", {22, 4, true, 0x1p-31}, &M::af0, Shown::Hidden},
+        {"", {26, 2}, &M::iode, Shown::Hidden},
+        {"", {28, 2, true, 0x1p-29}, &M::cuc, Shown::Hidden},
+        {"", {30, 2, true, 0x1p-29}, &M::cus, Shown::Hidden},
+        {"", {32, 2, true, 0x1p-5}, &M::crc, Shown::Hidden},
+        {"", {34, 2, true, 0x1p-5}, &M::crs, Shown::Hidden},
+        {"", {36, 2, true, 0x1p-29}, &M::cic, Shown::Hidden},
+        {"", {38, 2, true, 0x1p-29}, &M::cis, Shown::Hidden},
+        {"", {40, 2, true, 0x1p-43}, &M::deltan, Shown::Hidden},
+        {"", {42, 4, true, 0x1p-31}, &M::m0, Shown::Hidden},
+        {"", {46, 4, false, 0x1p-33}, &M::e, Shown::Hidden},
+        {"", {50, 4, false, 0x1p-19}, &M::roota, Shown::Hidden},
+        {"", {54, 2, false, 16}, &M::toe, Shown::Hidden},
+        {"", {56, 4, true, 0x1p-31}, &M::omega0, Shown::Hidden},
+        {"", {60, 4, true, 0x1p-31}, &M::i0, Shown::Hidden},
+        {"", {64, 4, true, 0x1p-31}, &M::omega, Shown::Hidden},
+        {"", {68, 4, true, 0x1p-43}, &M::omegadot, Shown::Hidden},
+        {"", {72, 2, true, 0x1p-43}, &M::idot, Shown::Hidden},
+    };
+    return table;
+}
+
+Message_u::Message_u(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
+}
+
+std::span<const FieldDef<Message_u>> Message_u::fields() {
+    using M = Message_u;
+    static constexpr FieldDef<M> table[] = {
+        {"status", {1, 1}, &M::status},
+        {"A0", {2, 4, true, 0x1p-30}, &M::a0, Shown::Shortest},
+        {"A1", {6, 4, true, 0x1p-50}, &M::a1, Shown::Shortest},
+        {"LS", {10, 1, true}, &M::dtLs},
+        {"Tot", {11, 1, false, 4096}, &M::tot},
+        {"WNt", {12, 1}, &M::wnt},
+        {"WN_LSF", {13, 1}, &M::wnLsf},
+        {"DN", {14, 1}, &M::dn},
+        {"LS_F", {15, 1, true}, &M::dtLsf},
+    };
+    return table;
+}
+
+Message_n::Message_n(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
+}
+
+std::span<const FieldDef<Message_n>> Message_n::fields() {
+    using M = Message_n;
+    static constexpr FieldDef<M> table[] = {
+        {"status", {1, 1}, &M::status},
+        {"tauSys", {2, 4, true, 0x1p-31}, &M::tau_c, Shown::Shortest},
+        {"tauGps", {6, 4, true, 0x1p-30}, &M::tau_gps, Shown::Shortest},
+        {"Nt", {10, 2}, &M::nt},
+        {"N4", {12, 1}, &M::n4},
+        {"Na", {13, 2}, &M::na},
+        {"B1", {15, 2, true, 0x1p-10}, &M::b1, Shown::Shortest},
+        {"B2", {17, 2, true, 0x1p-16}, &M::b2, Shown::Shortest},
+        {"KP", {19, 1}, &M::kp},
+    };
+    return table;
+}
+
+Message_v::Message_v(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
+}
+
+std::span<const FieldDef<Message_v>> Message_v::fields() {
+    using M = Message_v;
+    static constexpr FieldDef<M> table[] = {
+        {"Receiver model",
+         {1, 1},
+         &M::model,
+         Shown::Derived,
+         [](const M& v) { return v.receiver_model(); }},
+        {"Factory number", {2, 4}, &M::factory_number},
+        {"Physical number", {6, 4}, &M::physical_number},
+        {"Firmware version",
+         {10, 1},
+         &M::version_major,
+         Shown::Derived,
+         [](const M& v) { return v.firmware_version(); }},
+        {"", {11, 1}, &M::version_minor, Shown::Hidden},
+        {"", {12, 1}, &M::version_patch, Shown::Hidden},
+        {"", {13, 1}, &M::version_build, Shown::Hidden},
+    };
+    return table;
+}
 
 std::string Message_v::receiver_model() const {
     return "\u041a\u0422207." + text::format("%02lld", static_cast<long long>(model));
 }
 
 std::string Message_v::firmware_version() const {
-    std::string out =
-        integer(version_major) + "." + integer(version_minor) + "." + integer(version_patch);
-    if (version_build != 0) out += "-" + integer(version_build);
+    std::string out = std::to_string(version_major) + "." + std::to_string(version_minor) + "." +
+                      std::to_string(version_patch);
+    if (version_build != 0) out += "-" + std::to_string(version_build);
     return out;
-}
-
-std::vector<std::string> Message_v::items() const {
-    return {vflg_item(), "Receiver model: " + receiver_model(),
-            "Factory number: " + integer(factory_number),
-            "Physical number: " + integer(physical_number),
-            "Firmware version: " + firmware_version()};
 }
 
 }  // namespace orbiscope

@@ -2,38 +2,44 @@
 
 #include <cmath>
 
-#include "orbiscope/protocol/text_format.h"
-
 namespace orbiscope {
 
-namespace {
-
-std::string ms_as_seconds(std::int64_t ms) {
-    return text::fixed(static_cast<double>(ms) / 1000.0, 3);
+Message_x::Message_x(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-}  // namespace
-
-Message_x::Message_x(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      status(Fields::status.raw(payload)),
-      rcv_time(Fields::rcv_time.raw(payload)),
-      x(Fields::x.value(payload)),
-      y(Fields::y.value(payload)),
-      z(Fields::z.value(payload)),
-      R_offset(Fields::R_offset.value(payload)),
-      x_dot(Fields::x_dot.value(payload)),
-      y_dot(Fields::y_dot.value(payload)),
-      z_dot(Fields::z_dot.value(payload)),
-      R_dot(Fields::R_dot.value(payload)),
-      dT_GPS_GLN(Fields::dT_GPS_GLN.value(payload)),
-      gdop(Fields::gdop.value(payload)),
-      sv_num_gps(Fields::sv_num_gps.raw(payload)),
-      sv_num_gln(Fields::sv_num_gln.raw(payload)),
-      leap_seconds(Fields::leap_seconds.raw(payload)),
-      used_groups(Fields::used_groups.raw(payload)),
-      raim_status(Fields::raim_status.raw(payload)),
-      wn_gps(Fields::wn_gps.raw(payload)) {}
+std::span<const FieldDef<Message_x>> Message_x::fields() {
+    using M = Message_x;
+    static constexpr FieldDef<M> table[] = {
+        {"status", {1, 1}, &M::status},
+        {"time", {2, 4}, &M::rcv_time, Shown::Seconds},
+        {"X", {6, 4, true, 0x1p-5}, &M::x, Shown::Fixed3},
+        {"Y", {10, 4, true, 0x1p-5}, &M::y, Shown::Fixed3},
+        {"Z", {14, 4, true, 0x1p-5}, &M::z, Shown::Fixed3},
+        {"R_offset", {18, 4, true, 0x1p-5}, &M::R_offset, Shown::Fixed3},
+        {"X_dot", {22, 2, true, 0x1p-4}, &M::x_dot, Shown::Fixed3},
+        {"Y_dot", {24, 2, true, 0x1p-4}, &M::y_dot, Shown::Fixed3},
+        {"Z_dot", {26, 2, true, 0x1p-4}, &M::z_dot, Shown::Fixed3},
+        {"R_dot", {28, 2, true, 0x1p-4}, &M::R_dot, Shown::Shortest},
+        {"dT_GPS_GLN", {30, 4, true, 0x1p-5}, &M::dT_GPS_GLN, Shown::General},
+        {"GDOP", {34, 1, false, 0x1p-3}, &M::gdop, Shown::Fixed2},
+        {"nSv_GPS", {35, 1}, &M::sv_num_gps},
+        {"nSv_GLN", {36, 1}, &M::sv_num_gln},
+        {"leap_seconds", {37, 1}, &M::leap_seconds},
+        {"mode",
+         {38, 1},
+         &M::used_groups,
+         Shown::Derived,
+         [](const M& x) { return x.used_groups_str(); }},
+        {"raim",
+         {39, 1},
+         &M::raim_status,
+         Shown::Derived,
+         [](const M& x) { return x.raim_status_str(); }},
+        {"wn_gps", {40, 2}, &M::wn_gps},
+    };
+    return table;
+}
 
 double Message_x::speed() const {
     return std::sqrt(x_dot * x_dot + y_dot * y_dot + z_dot * z_dot);
@@ -69,84 +75,58 @@ std::string Message_x::raim_status_str() const {
     }
 }
 
-std::vector<std::string> Message_x::items() const {
-    return {vflg_item(),
-            item("status", std::to_string(status)),
-            item("time", ms_as_seconds(rcv_time)),
-            item("X", text::fixed(x, 3)),
-            item("Y", text::fixed(y, 3)),
-            item("Z", text::fixed(z, 3)),
-            item("R_offset", text::fixed(R_offset, 3)),
-            item("X_dot", text::fixed(x_dot, 3)),
-            item("Y_dot", text::fixed(y_dot, 3)),
-            item("Z_dot", text::fixed(z_dot, 3)),
-            item("R_dot", text::shortest(R_dot)),
-            item("dT_GPS_GLN", text::general(dT_GPS_GLN)),
-            item("GDOP", text::fixed(gdop, 2)),
-            item("nSv_GPS", std::to_string(sv_num_gps)),
-            item("nSv_GLN", std::to_string(sv_num_gln)),
-            item("leap_seconds", std::to_string(leap_seconds)),
-            item("mode", used_groups_str()),
-            item("raim", raim_status_str()),
-            item("wn_gps", std::to_string(wn_gps))};
+Message_z::Message_z(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-Message_z::Message_z(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      status_solution(Fields::status_solution.raw(payload)),
-      rcv_time(Fields::rcv_time.raw(payload)),
-      gps_wn(Fields::gps_wn.raw(payload)),
-      latitude(Fields::latitude.value(payload)),
-      longitude(Fields::longitude.value(payload)),
-      altitude(Fields::altitude.value(payload)),
-      pSigma(Fields::pSigma.value(payload)),
-      velocity_e(Fields::velocity_e.value(payload)),
-      velocity_n(Fields::velocity_n.value(payload)),
-      velocity_h(Fields::velocity_h.value(payload)),
-      vSigma(Fields::vSigma.value(payload)),
-      ground_speed(Fields::ground_speed.value(payload)),
-      heading(Fields::heading.value(payload)) {}
-
-std::vector<std::string> Message_z::items() const {
-    return {vflg_item(),
-            item("status", std::to_string(status_solution)),
-            item("time", ms_as_seconds(rcv_time)),
-            item("wn", std::to_string(gps_wn)),
-            item("lat", text::fixed(latitude, 3)),
-            item("lon", text::fixed(longitude, 3)),
-            item("alt", text::fixed(altitude, 3)),
-            item("pSigma", text::fixed(pSigma, 6)),
-            item("vel_e", text::fixed(velocity_e, 3)),
-            item("vel_n", text::fixed(velocity_n, 3)),
-            item("vel_u", text::fixed(velocity_h, 3)),
-            item("vSigma", text::fixed(vSigma, 6)),
-            item("gSpeed", text::fixed(ground_speed, 3)),
-            item("heading", text::fixed(heading, 2))};
+std::span<const FieldDef<Message_z>> Message_z::fields() {
+    using M = Message_z;
+    static constexpr FieldDef<M> table[] = {
+        {"status", {1, 1}, &M::status_solution},
+        {"time", {2, 4}, &M::rcv_time, Shown::Seconds},
+        {"wn", {6, 2}, &M::gps_wn},
+        {"lat", {8, 4, true, ANGLE_UNIT_DEG}, &M::latitude, Shown::Fixed3},
+        {"lon", {12, 4, false, ANGLE_UNIT_DEG}, &M::longitude, Shown::Fixed3},
+        {"alt", {16, 4, true, 0x1p-5}, &M::altitude, Shown::Fixed3},
+        {"pSigma", {20, 4, false, 0x1p-21}, &M::pSigma, Shown::Fixed6},
+        {"vel_e", {24, 4, true, 0x1p-20}, &M::velocity_e, Shown::Fixed3},
+        {"vel_n", {28, 4, true, 0x1p-20}, &M::velocity_n, Shown::Fixed3},
+        {"vel_u", {32, 4, true, 0x1p-20}, &M::velocity_h, Shown::Fixed3},
+        {"vSigma", {36, 4, false, 0x1p-21}, &M::vSigma, Shown::Fixed6},
+        {"gSpeed", {40, 4, false, 0x1p-20}, &M::ground_speed, Shown::Fixed3},
+        {"heading", {44, 4, false, 0x1p-23}, &M::heading, Shown::Fixed2},
+    };
+    return table;
 }
 
-Message_h::Message_h(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      rcv_time(Fields::rcv_time.raw(payload)),
-      lat(Fields::lat.value(payload)),
-      lon(Fields::lon.value(payload)),
-      alt(Fields::alt.value(payload)) {}
-
-std::vector<std::string> Message_h::items() const {
-    return {vflg_item(), item("time", ms_as_seconds(rcv_time)), item("lat", text::fixed(lat, 3)),
-            item("lon", text::fixed(lon, 3)), item("alt", text::fixed(alt, 3))};
+Message_h::Message_h(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
 }
 
-Message_w::Message_w(const Bytes& payload)
-    : KLTRRecord(payload, payload_len),
-      course(Fields::course.value(payload)),
-      vel_n(Fields::vel_n.value(payload)),
-      vel_e(Fields::vel_e.value(payload)),
-      vel_u(Fields::vel_u.value(payload)) {}
+std::span<const FieldDef<Message_h>> Message_h::fields() {
+    using M = Message_h;
+    static constexpr FieldDef<M> table[] = {
+        {"time", {2, 4}, &M::rcv_time, Shown::Seconds},
+        {"lat", {6, 4, true, ANGLE_UNIT_DEG}, &M::lat, Shown::Fixed3},
+        {"lon", {10, 4, false, ANGLE_UNIT_DEG}, &M::lon, Shown::Fixed3},
+        {"alt", {14, 4, true, 0x1p-5}, &M::alt, Shown::Fixed3},
+    };
+    return table;
+}
 
-std::vector<std::string> Message_w::items() const {
-    return {vflg_item(), item("course", text::fixed(course, 3)),
-            item("velN", text::fixed(vel_n, 3)), item("velE", text::fixed(vel_e, 3)),
-            item("velU", text::fixed(vel_u, 3))};
+Message_w::Message_w(const Bytes& payload) : KLTRRecordOf(payload) {
+    decode(payload);
+}
+
+std::span<const FieldDef<Message_w>> Message_w::fields() {
+    using M = Message_w;
+    static constexpr FieldDef<M> table[] = {
+        {"course", {2, 2, false, 0.01}, &M::course, Shown::Fixed3},
+        {"velN", {4, 4, true, 0x1p-8}, &M::vel_n, Shown::Fixed3},
+        {"velE", {8, 4, true, 0x1p-8}, &M::vel_e, Shown::Fixed3},
+        {"velU", {12, 4, true, 0x1p-8}, &M::vel_u, Shown::Fixed3},
+    };
+    return table;
 }
 
 }  // namespace orbiscope

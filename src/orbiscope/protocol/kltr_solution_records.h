@@ -13,47 +13,29 @@ namespace orbiscope {
 // Latitude and longitude travel in units of 2^-10 arc-second.
 inline constexpr double ANGLE_UNIT_DEG = 0x1p-10 / 3600.0;
 
-class Message_x : public KLTRRecord {
+class Message_x : public KLTRRecordOf<Message_x> {
   public:
     static constexpr char ID = 'x';
     static constexpr std::size_t payload_len = 44;
-    struct Fields {
-        static constexpr Field status{1, 1};
-        static constexpr Field rcv_time{2, 4};
-        static constexpr Field x{6, 4, true, 0x1p-5};
-        static constexpr Field y{10, 4, true, 0x1p-5};
-        static constexpr Field z{14, 4, true, 0x1p-5};
-        static constexpr Field R_offset{18, 4, true, 0x1p-5};
-        static constexpr Field x_dot{22, 2, true, 0x1p-4};
-        static constexpr Field y_dot{24, 2, true, 0x1p-4};
-        static constexpr Field z_dot{26, 2, true, 0x1p-4};
-        static constexpr Field R_dot{28, 2, true, 0x1p-4};
-        static constexpr Field dT_GPS_GLN{30, 4, true, 0x1p-5};
-        static constexpr Field gdop{34, 1, false, 0x1p-3};
-        static constexpr Field sv_num_gps{35, 1};
-        static constexpr Field sv_num_gln{36, 1};
-        static constexpr Field leap_seconds{37, 1};
-        static constexpr Field used_groups{38, 1};
-        static constexpr Field raim_status{39, 1};
-        static constexpr Field wn_gps{40, 2};
-    };
 
+    Message_x() = default;  // every field zero, to be sent
     explicit Message_x(const Bytes& payload);
+    static std::span<const FieldDef<Message_x>> fields();
 
-    std::int64_t status;    // 2 valid, 4 wrong, anything else no fix
-    std::int64_t rcv_time;  // ms of the GPS week
-    double x, y, z;         // ECEF, m
-    double R_offset;
-    double x_dot, y_dot, z_dot;  // ECEF velocity, m/s
-    double R_dot;
-    double dT_GPS_GLN;
-    double gdop;
-    std::int64_t sv_num_gps;
-    std::int64_t sv_num_gln;
-    std::int64_t leap_seconds;
-    std::int64_t used_groups;  // 0 GPS only, 2 GPS+GLONASS, 4 GLONASS only
-    std::int64_t raim_status;
-    std::int64_t wn_gps;
+    std::int64_t status = 0;     // 2 valid, 4 wrong, anything else no fix
+    std::int64_t rcv_time = 0;   // ms of the GPS week
+    double x = 0, y = 0, z = 0;  // ECEF, m
+    double R_offset = 0;
+    double x_dot = 0, y_dot = 0, z_dot = 0;  // ECEF velocity, m/s
+    double R_dot = 0;
+    double dT_GPS_GLN = 0;
+    double gdop = 0;
+    std::int64_t sv_num_gps = 0;
+    std::int64_t sv_num_gln = 0;
+    std::int64_t leap_seconds = 0;
+    std::int64_t used_groups = 0;  // 0 GPS only, 2 GPS+GLONASS, 4 GLONASS only
+    std::int64_t raim_status = 0;
+    std::int64_t wn_gps = 0;
 
     // Geodetic position of (x, y, z), degrees and metres; computed on every request.
     Lla lla() const { return ecef2lla(x, y, z); }
@@ -66,85 +48,53 @@ class Message_x : public KLTRRecord {
     double time_gps() const { return static_cast<double>(rcv_time) / 1000.0; }  // seconds
     std::string used_groups_str() const;
     std::string raim_status_str() const;
-
-  protected:
-    std::vector<std::string> items() const override;
 };
 
-class Message_z : public KLTRRecord {
+class Message_z : public KLTRRecordOf<Message_z> {
   public:
     static constexpr char ID = 'z';
     static constexpr std::size_t payload_len = 50;
-    struct Fields {
-        static constexpr Field status_solution{1, 1};
-        static constexpr Field rcv_time{2, 4};
-        static constexpr Field gps_wn{6, 2};
-        static constexpr Field latitude{8, 4, true, ANGLE_UNIT_DEG};
-        static constexpr Field longitude{12, 4, false, ANGLE_UNIT_DEG};
-        static constexpr Field altitude{16, 4, true, 0x1p-5};
-        static constexpr Field pSigma{20, 4, false, 0x1p-21};
-        static constexpr Field velocity_e{24, 4, true, 0x1p-20};
-        static constexpr Field velocity_n{28, 4, true, 0x1p-20};
-        static constexpr Field velocity_h{32, 4, true, 0x1p-20};
-        static constexpr Field vSigma{36, 4, false, 0x1p-21};
-        static constexpr Field ground_speed{40, 4, false, 0x1p-20};
-        static constexpr Field heading{44, 4, false, 0x1p-23};
-    };
 
+    Message_z() = default;  // every field zero, to be sent
     explicit Message_z(const Bytes& payload);
+    static std::span<const FieldDef<Message_z>> fields();
 
-    std::int64_t status_solution;
-    std::int64_t rcv_time;  // ms
-    std::int64_t gps_wn;
-    double latitude, longitude, altitude;  // degrees (longitude 0 to 360, not wrapped), m
-    double pSigma;
-    double velocity_e, velocity_n, velocity_h;
-    double vSigma;
-    double ground_speed;
-    double heading;
-
-  protected:
-    std::vector<std::string> items() const override;
+    std::int64_t status_solution = 0;
+    std::int64_t rcv_time = 0;  // ms
+    std::int64_t gps_wn = 0;
+    double latitude = 0, longitude = 0,
+           altitude = 0;  // degrees (longitude 0 to 360, not wrapped), m
+    double pSigma = 0;
+    double velocity_e = 0, velocity_n = 0, velocity_h = 0;
+    double vSigma = 0;
+    double ground_speed = 0;
+    double heading = 0;
 };
 
-class Message_h : public KLTRRecord {
+class Message_h : public KLTRRecordOf<Message_h> {
   public:
     static constexpr char ID = 'h';
     static constexpr std::size_t payload_len = 20;
-    struct Fields {
-        static constexpr Field rcv_time{2, 4};
-        static constexpr Field lat{6, 4, true, ANGLE_UNIT_DEG};
-        static constexpr Field lon{10, 4, false, ANGLE_UNIT_DEG};
-        static constexpr Field alt{14, 4, true, 0x1p-5};
-    };
 
+    Message_h() = default;  // every field zero, to be sent
     explicit Message_h(const Bytes& payload);
+    static std::span<const FieldDef<Message_h>> fields();
 
-    std::int64_t rcv_time;  // ms
-    double lat, lon, alt;   // degrees, m
-
-  protected:
-    std::vector<std::string> items() const override;
+    std::int64_t rcv_time = 0;         // ms
+    double lat = 0, lon = 0, alt = 0;  // degrees, m
 };
 
-class Message_w : public KLTRRecord {
+class Message_w : public KLTRRecordOf<Message_w> {
   public:
     static constexpr char ID = 'w';
     static constexpr std::size_t payload_len = 24;
-    struct Fields {
-        static constexpr Field course{2, 2, false, 0.01};
-        static constexpr Field vel_n{4, 4, true, 0x1p-8};
-        static constexpr Field vel_e{8, 4, true, 0x1p-8};
-        static constexpr Field vel_u{12, 4, true, 0x1p-8};
-    };
 
+    Message_w() = default;  // every field zero, to be sent
     explicit Message_w(const Bytes& payload);
+    static std::span<const FieldDef<Message_w>> fields();
 
-    double course;  // degrees over ground
-    double vel_n, vel_e, vel_u;
-
-  protected:
-    std::vector<std::string> items() const override;
+    double course = 0;  // degrees over ground
+    double vel_n = 0, vel_e = 0, vel_u = 0;
 };
 
 }  // namespace orbiscope
