@@ -10,9 +10,9 @@
 namespace orbiscope {
 namespace {
 
+using test::field_of;
 using testing::FakeSettings;
 using testing::RecordingNotifications;
-using test::field_of;
 
 // A record of its identifier, the fields `fill` writes, zeros elsewhere and a matching checksum.
 template <class Record, class Fill>

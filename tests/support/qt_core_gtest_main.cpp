@@ -1,0 +1,15 @@
+// Test entry point for tests that need Qt's event loop but no widgets: a QCoreApplication and a
+// HOME of its own, so no test reads or writes the developer's real files.
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
