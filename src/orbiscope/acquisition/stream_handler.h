@@ -26,7 +26,8 @@ class ReaderThread;
 class StreamHandler {
   public:
     // gui: the GUI-thread object whose event loop carries out the reader's requests (the
-    // application); events: what those requests call; replay_clock: what paces a replay.
+    // application); events: what those requests call; replay_clock: what paces a replay and
+    // times a serial line's inactivity.
     StreamHandler(
         QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
         MessageQueue<Bytes>& outqueue,
