@@ -128,12 +128,12 @@ TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
         << events.errors.front().toStdString();
 }
 
-TEST_F(StreamHandlerTest, MissingSerialPortIsAnErrorWithTheLibraryText) {
+TEST_F(StreamHandlerTest, MissingSerialPortIsAnErrorNamingThePort) {
     handler.start_read_thread(serial_connection("/dev/orbiscope-no-such-port", 0.1, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"error"});
-    EXPECT_FALSE(events.errors.front().isEmpty());
+    EXPECT_EQ(events.errors.front(), "/dev/orbiscope-no-such-port: No such file or directory");
 }
 
 TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfterARead) {
@@ -207,6 +207,8 @@ TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "error"}));
+    EXPECT_EQ(events.errors.front(),
+              QString::fromStdString(pty.slave_path()) + ": device disconnected");
 }
 
 TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -100,7 +101,11 @@ TEST(StartupWindow, HasTitleIconAndMenus) {
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     QStringList menus;
     for (QAction* action : h.window->menuBar()->actions()) menus << action->text();
-    EXPECT_EQ(menus, (QStringList{"File", "View", "Help"}));
+    // Alt+F, Alt+V and Alt+H open them.
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Help"}));
+    for (QAction* action : h.window->menuBar()->actions())
+        EXPECT_EQ(QKeySequence::mnemonic(action->text()),
+                  QKeySequence(Qt::ALT | action->text().at(1).unicode()));
     EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
 }
 
@@ -116,7 +121,7 @@ TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
     about->trigger();
     EXPECT_FALSE(h.app->dialog_state.state.at(DLGTABOUT).dlg.isNull());
     menus.at(0)->menu()->actions().at(2)->trigger();  // Exit
-    QTRY_VERIFY(h.window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }));
 }
 
 TEST(FileMenu, LoadAppliesTheFileAndRelaysTheWindow) {
@@ -177,7 +182,7 @@ TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
 }
 
 void expect_window_destroyed(AppHarness& h) {
-    QTRY_VERIFY(h.window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }));
 }
 
 TEST(Exit, FileExitDestroysTheWindow) {

@@ -7,10 +7,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "orbiscope/build_config.h"
 #include "orbiscope/core/about_dialog.h"
 #include "orbiscope/core/status_frame.h"
+#include "orbiscope/displays/colours.h"
 #include "support/app_harness.h"
 #include "support/link_catcher.h"
 
@@ -67,6 +70,63 @@ TEST(StatusBar, EmptyColourKeepsThePreviousOne) {
     EXPECT_EQ(label->font().pointSize(), 12);
 }
 
+// WCAG contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(StatusBar, OutcomeColoursAreReadableOnItsBackground) {
+    AppHarness h;
+    h.window->show();
+    StatusFrame* bar = h.app->frm_status;
+    for (const QString& name : {OKCOL, ERRCOL}) {
+        h.app->set_status("outcome", name);
+        h.app->set_connection("connection", name);
+        const QImage image = bar->grab().toImage();
+        for (QLabel* label : {static_cast<QLabel*>(bar->status_label()),
+                              static_cast<QLabel*>(bar->connection_label())}) {
+            const QColor text = label->palette().color(QPalette::WindowText);
+            EXPECT_EQ(text, colour(name));
+            // The background as drawn, beside the text.
+            const QColor ground =
+                image.pixelColor(label->geometry().right() - 1, label->geometry().center().y());
+            EXPECT_GE(contrast(text, ground), 4.5) << name.toStdString();
+        }
+    }
+}
+
+TEST(StatusBar, TooWideMessageIsElidedAndWholeInTheTooltip) {
+    AppHarness h;
+    h.window->show();
+    ElidedLabel* label = h.app->frm_status->status_label();
+    h.app->set_status("short");
+    EXPECT_EQ(label->shown_text(), "  short");
+    EXPECT_TRUE(label->toolTip().isEmpty());
+
+    // Wider than the field, shorter than the 200-character cut.
+    QString text;
+    while (label->fontMetrics().horizontalAdvance(text) <= label->width()) text += "word ";
+    ASSERT_LE(text.size(), 200);
+    h.app->set_status(text);
+    EXPECT_EQ(label->text(), "  " + text);
+    EXPECT_TRUE(label->shown_text().endsWith(QChar(0x2026))) << label->shown_text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shown_text()),
+              label->contentsRect().width());
+    EXPECT_EQ(label->toolTip(), text.trimmed());
+
+    // Wide enough again: the tooltip goes.
+    h.app->set_status("short again");
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
 TEST(DialogFrame, LowResolutionCheck) {
     EXPECT_EQ(check_lowres({1920, 1080}, 600, 800).lowres, false);
     const LowresCheck tall = check_lowres({1920, 1080}, 900, 800);
@@ -106,7 +166,7 @@ TEST_F(DialogTest, AboutOpensOnceAndAgainAfterClosing) {
 
     QTest::mouseClick(first->close_button(), Qt::LeftButton);
     EXPECT_EQ(about(), nullptr);
-    QTRY_VERIFY(first.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     h.app->start_dialog(DLGTABOUT);
     EXPECT_NE(about(), nullptr);
     about()->close();  // the window's close request
@@ -133,7 +193,7 @@ TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
     QPointer<AboutDialog> dialog = about();
     EXPECT_EQ(dialog->parentWidget(), nullptr);
     h.app->on_exit();
-    QTRY_VERIFY(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
 }
 
 TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {

@@ -25,8 +25,11 @@ namespace {
 class Banner : public test::AppFixture {
   protected:
     BannerFrame& banner() { return *app->frm_banner; }
+    // Shows a status record as live data: connected, a message just in.
     void show(GNSSStatus status) {
         app->gnss_status = std::move(status);
+        app->set_conn_status(CONNECTED);
+        app->last_data_time = app->monotonic_clock();
         banner().update_frame();
     }
     // The foreground colour a label is drawn in.

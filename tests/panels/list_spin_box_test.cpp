@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "orbiscope/panels/list_spin_box.h"
+#include "panels/panel_fixture.h"
 
 namespace orbiscope {
 namespace {
@@ -42,6 +43,20 @@ TEST(ListSpinBox, EmptyListNeverSteps) {
     ListSpinBox box({}, 4);
     box.stepBy(1);
     EXPECT_EQ(box.current_text(), "");
+}
+
+// Every entry of every box in the window shows whole: "Hex Tabular" once read "łex Tabular".
+TEST(ListSpinBox, EveryEntryFitsInTheMainWindow) {
+    testing::AppHarness h;
+    h.window->show();
+    const auto boxes = h.window->findChildren<ListSpinBox*>();
+    ASSERT_FALSE(boxes.isEmpty());
+    for (ListSpinBox* box : boxes) {
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        const int room = edit->contentsRect().width() - 4;  // the line edit's margins
+        for (const QString& value : box->values())
+            EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
 }
 
 }  // namespace

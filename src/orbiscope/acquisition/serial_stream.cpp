@@ -13,6 +13,9 @@ constexpr int WAIT_SLICE_MS = 50;
 // How long a write may take to leave the computer before the port counts as stuck.
 constexpr int WRITE_TIMEOUT_MS = 2000;
 constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
+// A port that fails while open has lost its device (cable pulled, receiver switched off); the
+// system's own text for it ("Inappropriate ioctl for device") tells the user nothing.
+constexpr const char* DISCONNECTED_TEXT = "device disconnected";
 
 QSerialPort::Parity parity_of(char code) {
     switch (code) {
@@ -57,7 +60,7 @@ QSerialPort::FlowControl flow_of(const SerialSettings& settings) {
 }  // namespace
 
 SerialStream::SerialStream(const SerialSettings& settings, const std::atomic_bool& stop)
-    : _stop(stop), _timeout(settings.timeout) {
+    : _name(settings.port), _stop(stop), _timeout(settings.timeout) {
     _port.setPortName(settings.port);
     if (!_port.open(QIODevice::ReadWrite)) fail();
     const bool configured = _port.setBaudRate(settings.bpsrate) &&
@@ -66,6 +69,7 @@ SerialStream::SerialStream(const SerialSettings& settings, const std::atomic_boo
                             _port.setStopBits(stop_bits_of(settings.stopbits)) &&
                             _port.setFlowControl(flow_of(settings));
     if (!configured) fail();
+    _opened = true;
 }
 
 SerialStream::~SerialStream() {
@@ -73,7 +77,8 @@ SerialStream::~SerialStream() {
 }
 
 void SerialStream::fail() {
-    throw StreamError(_port.errorString().toStdString());
+    const QString reason = _opened ? QString::fromLatin1(DISCONNECTED_TEXT) : _port.errorString();
+    throw StreamError((_name + QStringLiteral(": ") + reason).toStdString());
 }
 
 void SerialStream::wait_for_data(int milliseconds) {
@@ -128,7 +133,8 @@ void SerialStream::write(const Bytes& data) {
     QElapsedTimer timer;
     timer.start();
     while (_port.bytesToWrite() > 0) {
-        if (timer.elapsed() > WRITE_TIMEOUT_MS) throw StreamError(WRITE_TIMEOUT_TEXT);
+        if (timer.elapsed() > WRITE_TIMEOUT_MS)
+            throw StreamError(_name.toStdString() + ": " + WRITE_TIMEOUT_TEXT);
         if (!_port.waitForBytesWritten(WAIT_SLICE_MS) && _port.error() != QSerialPort::NoError &&
             _port.error() != QSerialPort::TimeoutError)
             fail();

@@ -14,7 +14,8 @@ namespace orbiscope {
 
 class SerialStream : public ByteStream {
   public:
-    // Opens the port; throws StreamError with the serial library's text when it cannot.
+    // Opens the port; throws StreamError with the port's name and the serial library's text when
+    // it cannot. Every error text starts with the port's name.
     SerialStream(const SerialSettings& settings, const std::atomic_bool& stop);
     ~SerialStream() override;
 
@@ -34,9 +35,11 @@ class SerialStream : public ByteStream {
     void wait_for_data(int milliseconds);
     [[noreturn]] void fail();
 
+    const QString _name;  // as the user chose it, e.g. "/dev/ttyUSB1"
     QSerialPort _port;
     const std::atomic_bool& _stop;
     std::optional<double> _timeout;
+    bool _opened = false;  // from here on, a port error means the device has gone
 };
 
 }  // namespace orbiscope

@@ -232,6 +232,8 @@ void App::on_gnss_read() {
 }
 
 void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
+    const double now = monotonic_clock();
+    last_data_time = now;
     if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed_data.get()))
         nmea_handler.process_data(raw_data, *sentence);
     else if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed_data.get()))
@@ -239,7 +241,6 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    const double now = monotonic_clock();
     if (now > _last_gui_update + _gui_update_interval()) {
         _refresh_widgets();
         _last_gui_update = now;

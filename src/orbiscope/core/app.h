@@ -91,6 +91,8 @@ class App : public QObject, public StreamEvents {
 
     bool _nowidgets = true;
     double _last_gui_update;  // monotonic seconds
+    // Monotonic seconds of the last message from the reader; none before the first.
+    std::optional<double> last_data_time;
     ConsoleRows _consoledata;
     bool is_data_rate_20_Hz = false;
 

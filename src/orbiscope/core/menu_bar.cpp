@@ -18,7 +18,8 @@ QString underlined(const QString& label, int index) {
 MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
-    QMenu* file_menu = addMenu(strings::MENU_FILE);
+    // Alt and the first letter opens each menu.
+    QMenu* file_menu = addMenu(underlined(strings::MENU_FILE, 0));
     file_menu->addAction(underlined(strings::MENU_SAVE, 5), &app, &App::save_config);
     file_menu->addAction(underlined(strings::MENU_LOAD, 5), &app, &App::load_config);
     // The text after the tab shows as the accelerator; the App binds the key itself.
@@ -26,7 +27,7 @@ MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
         underlined(strings::MENU_EXIT, 1) + QLatin1Char('\t') + strings::MENU_EXIT_KEY, &app,
         &App::on_exit);
 
-    view_menu = addMenu(strings::MENU_VIEW);
+    view_menu = addMenu(underlined(strings::MENU_VIEW, 0));
     for (const auto& entry : app.widget_state.state) {
         if (!entry.menu) continue;
         const QString name = entry.name;
@@ -37,7 +38,7 @@ MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
     view_menu->addAction(underlined(strings::MENU_STATISTICS, 7), &app,
                          [&app] { app.start_dialog(DLGTSTATS); });
 
-    QMenu* help_menu = addMenu(strings::MENU_HELP);
+    QMenu* help_menu = addMenu(underlined(strings::MENU_HELP, 0));
     help_menu->addAction(underlined(strings::MENU_ABOUT, 1), &app,
                          [&app] { app.start_dialog(DLGTABOUT); });
 }

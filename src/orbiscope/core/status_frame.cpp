@@ -4,15 +4,20 @@
 #include <QLabel>
 
 #include "orbiscope/core/app.h"
+#include "orbiscope/core/elided_label.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/displays/colours.h"
+#include "orbiscope/displays/display_constants.h"
 
 namespace orbiscope {
 
 namespace {
 
-void show_text(QLabel* label, const QString& text, const QString& color) {
-    label->setText(QStringLiteral("  ") + text);
+// The separator line on the dark background.
+constexpr const char* SEPARATOR_COLOUR = "grey40";
+
+void show_text(ElidedLabel* label, const QString& text, const QString& color) {
+    label->show_text(QStringLiteral("  ") + text);
     if (!color.isEmpty()) {
         QPalette palette = label->palette();
         // X11 names: the status "green" is #00FF00, not the darker SVG green.
@@ -29,15 +34,24 @@ QString keep_end(const QString& text, int limit) {
 
 StatusFrame::StatusFrame(App& app)
     : DisplayFrame(app, NO_HOOKS),
-      _lbl_connection(new QLabel(this)),
-      _lbl_status(new QLabel(this)) {
+      _lbl_connection(new ElidedLabel(this)),
+      _lbl_status(new ElidedLabel(this)) {
+    // The banner's dark background: the status colours, light green and salmon, need it to be
+    // readable.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, colour(BGCOL));
+    dark.setColor(QPalette::Dark, colour(SEPARATOR_COLOUR));
+    dark.setColor(QPalette::Light, colour(SEPARATOR_COLOUR));
+    dark.setColor(QPalette::WindowText, colour(FGCOL));
+    setPalette(dark);
+    setAutoFillBackground(true);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
-    for (QLabel* label : {_lbl_connection, _lbl_status}) {
+    for (ElidedLabel* label : {_lbl_connection, _lbl_status}) {
         label->setFont(app.font_md);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        // Long texts must not widen the window; the limits keep them readable.
+        // Long texts must not widen the window: they are elided, whole in the tooltip.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     auto* grid = new QGridLayout(this);

@@ -2,8 +2,7 @@
 // The status bar at the foot of the main window: the connection field at the left, the message
 // field at the right. Every part of the program reports its outcomes here.
 #include "orbiscope/core/display_frame.h"
-
-class QLabel;
+#include "orbiscope/core/elided_label.h"
 
 namespace orbiscope {
 
@@ -16,12 +15,12 @@ class StatusFrame : public DisplayFrame {
     void set_connection(const QString& text, const QString& color);
     void set_status(const QString& message, const QString& color);
 
-    QLabel* connection_label() const { return _lbl_connection; }
-    QLabel* status_label() const { return _lbl_status; }
+    ElidedLabel* connection_label() const { return _lbl_connection; }
+    ElidedLabel* status_label() const { return _lbl_status; }
 
   private:
-    QLabel* _lbl_connection;
-    QLabel* _lbl_status;
+    ElidedLabel* _lbl_connection;
+    ElidedLabel* _lbl_status;
 };
 
 // "..." and the last `limit` characters of an over-long text, else the text itself.

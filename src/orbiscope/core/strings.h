@@ -141,6 +141,20 @@ inline const QString DEVICE = QStringLiteral("device");
 // device, description
 inline const QString PORT_LINE = QStringLiteral("%1: %2");
 
+// Tooltips of the buttons that show an icon only or an icon above a short word.
+inline const QString TIP_REFRESH = QStringLiteral("Look for serial ports again");
+inline const QString TIP_PORT_SETTINGS_SHOW = QStringLiteral("Show the advanced port settings");
+inline const QString TIP_PORT_SETTINGS_HIDE = QStringLiteral("Hide the advanced port settings");
+inline const QString TIP_BANNER_SHOW =
+    QStringLiteral("Show the satellites, DOP, mode and RAIM row");
+inline const QString TIP_BANNER_HIDE =
+    QStringLiteral("Hide the satellites, DOP, mode and RAIM row");
+inline const QString TIP_CONNECT =
+    QStringLiteral("Connect to the receiver on the chosen serial port");
+inline const QString TIP_FILE = QStringLiteral("Replay a recorded file");
+inline const QString TIP_STOP = QStringLiteral("Stop reading and disconnect");
+inline const QString TIP_CLEAR = QStringLiteral("Clear the displays");
+
 // Dialog frame and About dialog.
 inline const QString CLOSE = QStringLiteral("Close");
 inline const QString ABOUT_TEXT = QStringLiteral(

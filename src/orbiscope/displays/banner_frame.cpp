@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -33,6 +34,13 @@ constexpr const char* MODE_COLOUR = "aquamarine2";
 constexpr const char* RAIM_COLOUR = "hotpink";
 constexpr const char* FIX_GOOD_COLOUR = "green2";
 constexpr const char* FIX_WEAK_COLOUR = "orange";
+// Values that no longer come from the receiver are drawn in this colour.
+constexpr const char* STALE_COLOUR = "grey50";
+
+// Values count as stale after two solution intervals without data, but never sooner than this,
+// so the ordinary unevenness of delivery at 10 or 20 Hz does not make them flicker.
+constexpr double STALE_MINIMUM_S = 0.5;
+constexpr int STALE_CHECK_MS = 250;
 
 constexpr int VALUE_BASE = 16;
 constexpr int CAPTION_BASE = 12;
@@ -142,6 +150,7 @@ BannerFrame::BannerFrame(App& app)
     _btn_toggle->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
     _btn_toggle->setIcon(QIcon(_img_contract));
     _btn_toggle->setIconSize(_img_contract.size());
+    _btn_toggle->setToolTip(strings::TIP_BANNER_HIDE);
     connect(_btn_toggle, &QPushButton::clicked, this, &BannerFrame::toggle_advanced);
     toggle_layout->addWidget(_btn_toggle);
     grid->addWidget(frm_toggle, 0, 5, 2, 1, Qt::AlignTop | Qt::AlignRight);
@@ -192,6 +201,10 @@ BannerFrame::BannerFrame(App& app)
     _lbl_raim = _add_value(*advanced, RAIM_COLOUR, FontClass::Value);
     advanced->addSpacing(GROUP_SPACE);
 
+    _stale_timer.setInterval(STALE_CHECK_MS);
+    connect(&_stale_timer, &QTimer::timeout, this, &BannerFrame::check_stale);
+    _stale_timer.start();
+
     // The message handlers name the speed and DOP they write.
     connect(&_app.handler_bridge, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
     connect(&_app.handler_bridge, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
@@ -219,10 +232,31 @@ QLabel* BannerFrame::_add_caption(QHBoxLayout& row, const QString& text) {
 QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name, FontClass font_class,
                                 bool padded) {
     QLabel* label = _label(QString(), colour_name, font_class);
+    label->setProperty("live_colour", colour_name);
+    _value_labels.push_back(label);
+    _paint_value(label);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (padded) label->setContentsMargins(0, LABEL_PAD, 0, LABEL_PAD);
     row.addWidget(label);
     return label;
+}
+
+void BannerFrame::_paint_value(QLabel* label) {
+    label->setStyleSheet(
+        label_style(_stale ? QString(STALE_COLOUR) : label->property("live_colour").toString()));
+}
+
+void BannerFrame::check_stale() {
+    bool stale = _app.conn_status() == DISCONNECTED;
+    if (!stale) {
+        const auto& rate = _app.configuration.get("solutionrate_n");
+        const double hz = rate.is_number() && rate.get<double>() > 0 ? rate.get<double>() : 1.0;
+        const auto& last = _app.last_data_time;
+        stale = !last || _app.monotonic_clock() - *last > std::max(2.0 / hz, STALE_MINIMUM_S);
+    }
+    if (stale == _stale) return;
+    _stale = stale;
+    for (QLabel* label : _value_labels) _paint_value(label);
 }
 
 void BannerFrame::_apply_fonts() {
@@ -261,15 +295,18 @@ void BannerFrame::toggle_advanced() {
     _show_advanced = !_show_advanced;
     _frm_advanced->setVisible(_show_advanced);
     _btn_toggle->setIcon(QIcon(_show_advanced ? _img_contract : _img_expand));
+    _btn_toggle->setToolTip(_show_advanced ? strings::TIP_BANNER_HIDE : strings::TIP_BANNER_SHOW);
 }
 
 void BannerFrame::update_conn_status(int status) {
     _lbl_status->setPixmap(status == CONNECTED        ? _img_serial
                            : status == CONNECTED_FILE ? _img_logread
                                                       : _img_disconn);
+    check_stale();
 }
 
 void BannerFrame::update_frame() {
+    check_stale();
     _update_time();
     _update_position();
     _update_speed();
@@ -348,7 +385,8 @@ void BannerFrame::_update_speed() {
 void BannerFrame::_update_fix() {
     const std::string& fix = _app.gnss_status.fix;
     _lbl_fix->setText(QString::fromStdString(fix));
-    _lbl_fix->setStyleSheet(label_style(fix_colour(fix)));
+    _lbl_fix->setProperty("live_colour", fix_colour(fix));
+    _paint_value(_lbl_fix);
 }
 
 void BannerFrame::_update_satellites() {

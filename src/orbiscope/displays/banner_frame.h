@@ -4,7 +4,9 @@
 // which the fold button hides and shows. It keeps no data: each update reads the status record.
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 #include <utility>
+#include <vector>
 
 #include "orbiscope/core/display_frame.h"
 
@@ -28,6 +30,9 @@ class BannerFrame : public DisplayFrame {
     std::pair<int, int> get_size();
     // Whether the advanced row is shown.
     bool advanced_shown() const { return _show_advanced; }
+    // Whether the values are drawn dimmed: not connected, or no data for more than two solution
+    // intervals. The texts stay as they were.
+    bool values_stale() const { return _stale; }
 
     // Captions that the handlers and the settings panel write: "PDOP:"/"GDOP:" and
     // "speed:"/"ground speed:".
@@ -61,6 +66,8 @@ class BannerFrame : public DisplayFrame {
   public slots:
     // Shows or hides the advanced row.
     void toggle_advanced();
+    // Dims the values or brings back their own colours; runs on a timer, as silence has no event.
+    void check_stale();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +80,8 @@ class BannerFrame : public DisplayFrame {
     QLabel* _add_value(QHBoxLayout& row, const QString& colour, FontClass font_class,
                        bool padded = true);
     void _apply_fonts();
+    // Sets a value's colour: its own ("live_colour") or the stale one.
+    void _paint_value(QLabel* label);
 
     void _update_time();
     void _update_position();
@@ -84,6 +93,9 @@ class BannerFrame : public DisplayFrame {
     QPixmap _img_serial, _img_logread, _img_disconn, _img_expand, _img_contract;
     QFont _font_caption, _font_value, _font_small;
     bool _show_advanced = true;
+    bool _stale = true;
+    std::vector<QLabel*> _value_labels;
+    QTimer _stale_timer;
 };
 
 }  // namespace orbiscope

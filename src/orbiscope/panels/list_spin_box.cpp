@@ -1,9 +1,19 @@
 #include "orbiscope/panels/list_spin_box.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace orbiscope {
+
+namespace {
+
+// What a line edit keeps free on each side of its text, cursor included.
+constexpr int LINE_EDIT_MARGIN = 3;
+
+}  // namespace
 
 ListSpinBox::ListSpinBox(QStringList values, int width_chars, QWidget* parent)
     : QAbstractSpinBox(parent), _values(std::move(values)), _width_chars(width_chars) {
@@ -39,11 +49,17 @@ void ListSpinBox::stepBy(int steps) {
 }
 
 QSize ListSpinBox::sizeHint() const {
-    QSize hint = QAbstractSpinBox::sizeHint();
-    const int text_width = fontMetrics().averageCharWidth() * _width_chars;
-    // Room for the arrows and the frame beside the text.
-    hint.setWidth(text_width + fontMetrics().height() + 8);
-    return hint;
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    int text_width = metrics.averageCharWidth() * _width_chars;
+    // The longest entry must show whole, whatever the font makes of the width asked for.
+    for (const QString& value : _values)
+        text_width = std::max(text_width, metrics.horizontalAdvance(value));
+    // The line edit's own margins and cursor, then the style adds the frame and the arrows.
+    const QSize content(text_width + 2 * LINE_EDIT_MARGIN, lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, this);
 }
 
 QAbstractSpinBox::StepEnabled ListSpinBox::stepEnabled() const {

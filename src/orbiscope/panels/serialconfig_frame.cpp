@@ -101,6 +101,7 @@ void SerialConfigFrame::_body() {
 
     _spn_bpsrate = new ListSpinBox(_options.bpsrates, 8, this);
     _btn_refresh = tool_button(ICON_REFRESH);
+    _btn_refresh->setToolTip(strings::TIP_REFRESH);
     _btn_toggle = tool_button(ICON_ADVANCED_SHOW);
 
     _frm_advanced = new QWidget(this);
@@ -162,6 +163,8 @@ void SerialConfigFrame::_body() {
 void SerialConfigFrame::_do_layout() {
     _frm_advanced->setVisible(_show_advanced);
     _btn_toggle->setIcon(QIcon(_show_advanced ? ICON_ADVANCED_HIDE : ICON_ADVANCED_SHOW));
+    _btn_toggle->setToolTip(_show_advanced ? strings::TIP_PORT_SETTINGS_HIDE
+                                           : strings::TIP_PORT_SETTINGS_SHOW);
 }
 
 void SerialConfigFrame::_attach_events() {

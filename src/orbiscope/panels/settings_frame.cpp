@@ -116,6 +116,10 @@ void SettingsFrame::_body() {
     _btn_connect_file = connect_button(strings::BTN_FILE, ICON_FILE);
     _btn_disconnect = connect_button(strings::BTN_STOP, ICON_STOP);
     _btn_clear = connect_button(strings::BTN_CLEAR, ICON_CLEAR);
+    _btn_connect->setToolTip(strings::TIP_CONNECT);
+    _btn_connect_file->setToolTip(strings::TIP_FILE);
+    _btn_disconnect->setToolTip(strings::TIP_STOP);
+    _btn_clear->setToolTip(strings::TIP_CLEAR);
     _btn_disconnect->setEnabled(false);
     int col = 0;
     for (QToolButton* btn : {_btn_connect, _btn_connect_file, _btn_disconnect, _btn_clear}) {
@@ -265,6 +269,11 @@ void SettingsFrame::_attach_events() {
     for (ListSpinBox* box :
          {_spn_conformat, _spn_format, _spn_units, _spn_maxlines, _spn_logformat})
         connect(box, &ListSpinBox::current_text_changed, this, &SettingsFrame::_on_change);
+    // The banner and the displays show a new unit or position format at once, with or without data.
+    for (ListSpinBox* box : {_spn_format, _spn_units})
+        connect(box, &ListSpinBox::current_text_changed, this, [this] {
+            if (_watching) _app._refresh_widgets();
+        });
 }
 
 void SettingsFrame::reset() {

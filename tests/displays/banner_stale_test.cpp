@@ -1,0 +1,89 @@
+// The banner dims its values when they no longer come from the receiver, and brings their own
+// colours back with the next message.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/colours.h"
+#include "orbiscope/protocol/nmea_checksum.h"
+#include "orbiscope/protocol/nmea_parser.h"
+#include "support/app_harness.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppHarness;
+
+// A fix of quality 1: "3D" in the banner, drawn green while live.
+const Bytes GGA =
+    nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+
+class BannerStale : public ::testing::Test {
+  protected:
+    BannerFrame& banner() { return *h.app->frm_banner; }
+    void receive() {
+        h.app->process_data(GGA, nmea::parse_message(GGA));
+        banner().update_frame();
+    }
+    QColor drawn(QLabel* label) {
+        label->ensurePolished();
+        return label->palette().color(label->foregroundRole());
+    }
+
+    AppHarness h;
+};
+
+TEST_F(BannerStale, DimmedWhileNotConnectedTextsStay) {
+    receive();
+    EXPECT_TRUE(banner().values_stale());
+    EXPECT_EQ(drawn(banner()._lbl_lat), colour("grey50"));
+    h.app->set_conn_status(CONNECTED);
+    receive();
+    ASSERT_FALSE(banner().values_stale());
+    const QString fix = banner()._lbl_fix->text();
+    const QString lat = banner()._lbl_lat->text();
+    EXPECT_EQ(drawn(banner()._lbl_fix), colour("green2"));
+    EXPECT_EQ(drawn(banner()._lbl_lat), colour("orange"));
+
+    h.app->set_conn_status(DISCONNECTED);  // STOP
+    EXPECT_TRUE(banner().values_stale());
+    EXPECT_EQ(drawn(banner()._lbl_fix), colour("grey50"));
+    EXPECT_EQ(drawn(banner()._lbl_time), colour("grey50"));
+    EXPECT_EQ(banner()._lbl_fix->text(), fix);
+    EXPECT_EQ(banner()._lbl_lat->text(), lat);
+}
+
+TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
+    struct Case {
+        int rate_hz;
+        double silent_s;
+        bool stale;
+    };
+    const Case cases[] = {
+        {1, 1.9, false},
+        {1, 2.1, true},
+        // At 10 and 20 Hz two intervals are shorter than delivery is even: half a second holds.
+        {10, 0.4, false},
+        {10, 0.6, true},
+        {20, 0.4, false},
+        {20, 0.6, true},
+    };
+    h.app->set_conn_status(CONNECTED);
+    for (const Case& c : cases) {
+        h.app->configuration.set("solutionrate_n", c.rate_hz);
+        receive();
+        h.clock->advance(std::chrono::duration<double>(c.silent_s));
+        banner().check_stale();
+        EXPECT_EQ(banner().values_stale(), c.stale) << c.rate_hz << " Hz, " << c.silent_s << " s";
+        EXPECT_EQ(drawn(banner()._lbl_fix), colour(c.stale ? "grey50" : "green2"));
+        // The next solution shows live again.
+        receive();
+        EXPECT_FALSE(banner().values_stale());
+        EXPECT_EQ(drawn(banner()._lbl_fix), colour("green2"));
+    }
+}
+
+}  // namespace
+}  // namespace orbiscope

@@ -1,0 +1,48 @@
+// The buttons that show an icon, alone or above a short word, say what they do in a tooltip;
+// the fold buttons say what the next click will do.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "orbiscope/displays/banner_frame.h"
+#include "panels/panel_fixture.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace testing;
+
+TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
+    AppHarness h;
+    SettingsFrame& panel = settings_panel(h);
+    const QAbstractButton* buttons[] = {
+        serial_panel(h).refresh_button(), serial_panel(h).toggle_button(), panel._btn_connect,
+        panel._btn_connect_file,          panel._btn_disconnect,           panel._btn_clear,
+        h.app->frm_banner->_btn_toggle,
+    };
+    QStringList tips;
+    for (const QAbstractButton* button : buttons) {
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+        tips << button->toolTip();
+    }
+    tips.removeDuplicates();
+    EXPECT_EQ(tips.size(), std::size(buttons));  // each says its own thing
+}
+
+TEST(ButtonTooltips, FoldButtonsNameWhatTheNextClickDoes) {
+    AppHarness h;
+    h.window->show();
+    QAbstractButton* folds[] = {serial_panel(h).toggle_button(), h.app->frm_banner->_btn_toggle};
+    for (QAbstractButton* fold : folds) {
+        const QString before = fold->toolTip();
+        QTest::mouseClick(fold, Qt::LeftButton);
+        EXPECT_NE(fold->toolTip(), before);
+        QTest::mouseClick(fold, Qt::LeftButton);
+        EXPECT_EQ(fold->toolTip(), before);
+    }
+}
+
+}  // namespace
+}  // namespace orbiscope

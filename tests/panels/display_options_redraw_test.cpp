@@ -1,0 +1,51 @@
+// Units and position format show at once in the banner, also while no data arrives.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/panels/list_spin_box.h"
+#include "panels/panel_fixture.h"
+
+namespace orbiscope {
+namespace {
+
+using namespace testing;
+
+void choose(ListSpinBox* box, const QString& text) {
+    for (int step = 0; step < box->values().size() && box->current_text() != text; ++step)
+        box->stepBy(1);
+    ASSERT_EQ(box->current_text(), text);
+}
+
+TEST(DisplayOptions, RedrawTheBannerAtOnceWhileDisconnected) {
+    AppHarness h;
+    ASSERT_EQ(h.app->conn_status(), DISCONNECTED);
+    h.app->gnss_status.lat = 48.1173;
+    h.app->gnss_status.lon = 11.5167;
+    h.app->gnss_status.alt = 545.4;
+    h.app->gnss_status.speed = 10.0;
+    SettingsFrame& panel = settings_panel(h);
+    BannerFrame& banner = *h.app->frm_banner;
+
+    struct Case {
+        ListSpinBox* box;
+        const char* choice;
+        QLabel* label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {panel._spn_units, "Imperial mph", banner._lbl_spd_u, "mph  "},
+        {panel._spn_units, "Imperial knots", banner._lbl_alt_u, "ft"},
+        {panel._spn_units, "Metric kmph", banner._lbl_spd_u, "kmph "},
+        {panel._spn_format, "ECEF", banner._lbl_llat, "X:"},
+        {panel._spn_format, "DD.D", banner._lbl_llat, "lat:"},
+    };
+    for (const Case& c : cases) {
+        choose(c.box, c.choice);
+        EXPECT_EQ(c.label->text(), c.shown) << c.choice;
+    }
+}
+
+}  // namespace
+}  // namespace orbiscope
