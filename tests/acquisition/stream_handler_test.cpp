@@ -154,6 +154,22 @@ TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfter
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));
 }
 
+TEST_F(StreamHandlerTest, ReconnectingAtOnceFindsThePortFree) {
+    // The port stays locked to a reader until it closes it; a new start must not race it.
+    PtyPair pty;
+    const std::vector<Bytes> sentences{GGA, RMC, ZDA};
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+        pty.send(sentences[i]);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return events.raws.size() == i + 1 || !events.errors.empty(); }, WAIT_MS));
+    }
+    handler.stop_read_thread();
+    finish();
+    for (const QString& error : events.errors) ADD_FAILURE() << error.toStdString();
+    EXPECT_EQ(events.raws, sentences);
+}
+
 TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
     PtyPair pty;
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1));

@@ -35,7 +35,8 @@ class StreamHandler {
     // Stops the reader and waits a bounded time for it to end.
     ~StreamHandler();
 
-    // Starts a reader thread for this connection and returns at once.
+    // Starts a reader thread for this connection once the last one has let go of its port (a
+    // bounded wait of a read slice or so).
     void start_read_thread(const ConnectionSettings& settings);
     // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none
     // runs.
