@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the NMEA parser and walks everything a parsed message offers. Beyond
-// crashes it checks that whatever parses was a whole sentence with a matching checksum. Random
-// bytes almost never carry a right checksum, so each input is also tried as the body of a
+// crashes it checks that whatever parses was a whole sentence with a matching checksum or none.
+// Random bytes almost never carry a right checksum, so each input is also tried as the body of a
 // sentence whose checksum is made to match: that reaches the field reading.
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +29,15 @@ void check_message(const NMEAMessage& message) {
         std::abort();
 }
 
-// A sentence that parses is "$", a body, "*" and the body's checksum, then only a line end.
+// A sentence that parses is "$", a body, "*" and the body's checksum, then only a line end; or,
+// from a sender that leaves the checksum out, "$" and a body that reached its line feed.
 void check_framing(const Bytes& input) {
+    if (input.empty() || input.front() != '$') std::abort();
     const std::size_t star = input.find('*');
-    if (input.empty() || input.front() != '$' || star == Bytes::npos) std::abort();
+    if (star == Bytes::npos) {
+        if (input.back() != '\n') std::abort();
+        return;
+    }
     const unsigned long received = std::strtoul(input.substr(star + 1, 2).c_str(), nullptr, 16);
     if (received != nmea::checksum(std::string_view(input).substr(1, star - 1))) std::abort();
     if (input.find_first_not_of("\r\n", star + 3) != Bytes::npos) std::abort();

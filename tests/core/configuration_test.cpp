@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "orbiscope/core/settings_content.h"
 #include "orbiscope/core/strings.h"
 #include "support/app_harness.h"
 
@@ -73,7 +74,7 @@ class Validation : public ::testing::TestWithParam<ValidationCase> {};
 
 TEST_P(Validation, ChecksEachSuffix) {
     const json settings = json::parse(std::string("{") + GetParam().member + "}");
-    EXPECT_EQ(FileHandler::validate_config(settings).toStdString(), GetParam().message);
+    EXPECT_EQ(validate_config(settings).toStdString(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -83,3 +83,22 @@ TEST(CommandInterpreter, AFrameCutShortIsDroppedAndTheNextOneCounts) {
     EXPECT_TRUE(commands[0].accepted);
     EXPECT_TRUE(interpreter.feed(Bytes(1000, 'x')).empty());
 }
+
+TEST(CommandInterpreter, AFrameEndingInPartOfAPreambleCountsHoweverTheBytesAreSplit) {
+    // "M" 0x09 0xFF "K" and the checksum "LT": followed by "R", the frame's tail and the next
+    // byte spell a preamble.
+    const Bytes frame = Bytes("KLTRM\x09\xff") + "KLT";
+    const Bytes stream = frame + "R" + raim_frame(true);
+    CommandInterpreter whole;
+    const auto at_once = whole.feed(stream);
+    CommandInterpreter split;
+    std::vector<HostCommand> bytewise;
+    for (char byte : stream)
+        for (const auto& c : split.feed(Bytes(1, byte))) bytewise.push_back(c);
+    for (const auto& commands : {at_once, bytewise}) {
+        ASSERT_EQ(commands.size(), 2u);
+        EXPECT_EQ(commands[0].id, 'M');
+        EXPECT_EQ(commands[1].id, 'Q');
+        EXPECT_TRUE(commands[0].accepted && commands[1].accepted);
+    }
+}

@@ -86,8 +86,10 @@ std::vector<HostCommand> CommandInterpreter::feed(const Bytes& input) {
             continue;
         }
         const std::size_t end = PREAMBLE.size() + length;
+        // Cut short: the next frame began inside this one. Only a preamble wholly inside counts,
+        // so that the verdict does not hang on whether the bytes after the frame have arrived.
         const std::size_t next = buffer_.find(PREAMBLE, 1);
-        if (next < end) {  // cut short: the next frame began inside this one
+        if (next != Bytes::npos && next + PREAMBLE.size() <= end) {
             buffer_.erase(0, next);
             continue;
         }

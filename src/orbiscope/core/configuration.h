@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "orbiscope/core/settings_content.h"
+
 namespace orbiscope {
 
 class App;
@@ -35,16 +37,5 @@ class Configuration {
   private:
     App& _app;
 };
-
-// How a stored value reads as a flag or a widget's visibility: false, zero, null and empty texts,
-// lists and maps are false, anything else true.
-bool is_truthy(const nlohmann::ordered_json& value);
-
-// How a stored value reads where a number is wanted: numbers as they are, true and false as 1 and
-// 0 (a settings file may give a flag for a number); nothing for any other type. Every reader of a
-// numeric setting goes through these, so no stored value can throw out of a read.
-std::optional<double> as_number(const nlohmann::ordered_json& value);
-// The same, cut toward zero to a whole number; nothing as well when it does not fit an int.
-std::optional<int> as_int(const nlohmann::ordered_json& value);
 
 }  // namespace orbiscope

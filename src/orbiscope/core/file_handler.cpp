@@ -8,8 +8,8 @@
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
-#include "orbiscope/core/json_reader.h"
 #include "orbiscope/core/json_writer.h"
+#include "orbiscope/core/settings_content.h"
 #include "orbiscope/core/strings.h"
 
 namespace orbiscope {
@@ -21,43 +21,7 @@ using json = nlohmann::ordered_json;
 const FileFilters CONFIG_FILTERS = {{strings::FILTER_CONFIG, QStringLiteral("*.json")},
                                     {strings::FILTER_ALL, QStringLiteral("*.*")}};
 
-bool fits_int(const json& v) {
-    return v.is_number_integer() || v.is_boolean();
-}
-bool fits_float(const json& v) {
-    return v.is_number() || v.is_boolean();
-}
-bool fits_bool(const json& v) {
-    if (v.is_boolean()) return true;
-    if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    return d == 0.0 || d == 1.0;
-}
-
-// The type word of the validation message and the check for each key suffix; a tuple never fits
-// because JSON has none.
-struct SuffixRule {
-    const char* suffix;
-    const char* word;
-    bool (*fits)(const json&);
-};
-const SuffixRule SUFFIX_RULES[] = {
-    {"_n", "int", fits_int},
-    {"_f", "float", fits_float},
-    {"_b", "bool", fits_bool},
-    {"_d", "dict", [](const json& v) { return v.is_object(); }},
-    {"_l", "list", [](const json& v) { return v.is_array(); }},
-    {"_t", "tuple", [](const json&) { return false; }},
-    {"_s", "str", [](const json& v) { return v.is_string(); }},
-};
-
 }  // namespace
-
-QString value_text(const json& value) {
-    if (value.is_string())
-        return QStringLiteral("\"%1\"").arg(QString::fromStdString(value.get<std::string>()));
-    return QString::fromStdString(to_json_line(value));
-}
 
 FileHandler::FileHandler(App& app) : _app(app) {}
 
@@ -110,34 +74,10 @@ ConfigRead FileHandler::load_config(const std::optional<QString>& filename) {
         return result;
     }
 
-    JsonRead parsed =
-        read_ordered_json(std::string_view(text.constData(), text.size()), CONFIG_MAX_DEPTH,
-                          strings::CONFIG_TOO_DEEP.arg(CONFIG_MAX_DEPTH).toStdString());
-    if (!parsed.error.empty()) {
-        result.error = QString::fromStdString(parsed.error);
-        return result;
-    }
-    result.settings = std::move(parsed.value);
-    if (!result.settings.is_object()) {
-        result.error = strings::CONFIG_NOT_OBJECT;
-        result.settings = json::object();
-        return result;
-    }
-    result.error = validate_config(result.settings);
+    ConfigText parsed = parse_config(std::string_view(text.constData(), text.size()));
+    result.settings = std::move(parsed.settings);
+    result.error = std::move(parsed.error);
     return result;
-}
-
-QString FileHandler::validate_config(const json& settings) {
-    for (const auto& [key, value] : settings.items()) {
-        if (key.size() < 2) continue;
-        const std::string suffix = key.substr(key.size() - 2);
-        for (const auto& rule : SUFFIX_RULES) {
-            if (suffix == rule.suffix && !rule.fits(value))
-                return strings::INVALID_VALUE.arg(QString::fromLatin1(rule.word),
-                                                  QString::fromStdString(key), value_text(value));
-        }
-    }
-    return {};
 }
 
 QString FileHandler::save_config(const json& settings, const std::optional<QString>& filename) {

@@ -29,10 +29,6 @@ class FileHandler {
     // Reads and validates a settings file; with no file name the user picks one.
     ConfigRead load_config(const std::optional<QString>& filename);
 
-    // The first member whose value does not fit its key's type suffix, as a message; empty if all
-    // fit.
-    static QString validate_config(const nlohmann::ordered_json& settings);
-
     // Writes the settings as one line of JSON; with no file name the user picks one. Returns the
     // error text, strings::CANCELLED, or empty on success. The file is replaced atomically, so a
     // failed save never leaves a half-written file behind.
@@ -43,8 +39,5 @@ class FileHandler {
     App& _app;
     std::map<QString, QString> _last_directory;  // per dialog mode
 };
-
-// The value as shown in messages: texts between double quotes, anything else in its JSON form.
-QString value_text(const nlohmann::ordered_json& value);
 
 }  // namespace orbiscope
