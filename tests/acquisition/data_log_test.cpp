@@ -127,9 +127,19 @@ TEST_F(DataLogTest, UnusableFolderGivesAnErrorTextAndWritesNothing) {
     }
 }
 
-TEST_F(DataLogTest, FailedWriteClosesTheLogAndKeepsWhatWasWritten) {
+TEST_F(DataLogTest, AFullDiskGivesTheSystemsReason) {
+    // The first file the log opens is /dev/full, which takes no byte: ENOSPC.
+    const QString first_name = set_filename(dir.path(), "data", "log", TickingClock{}.time).path;
+    ASSERT_TRUE(QFile::link("/dev/full", first_name));
+    const QString error = log.write_logfile(dir.path(), "Binary", poll, nullptr);
+    EXPECT_EQ(error, first_name + ": No space left on device");
+    EXPECT_FALSE(log.is_open());
+}
+
+TEST_F(DataLogTest, AWriteCutShortLeavesOnlyWholeItems) {
     ASSERT_EQ(log.write_logfile(dir.path(), "Binary", poll, nullptr), "");
-    // A file size limit stands in for a full disk: the next write fails with EFBIG.
+    // A file size limit stands in for a disk that fills up within an item: the system takes four
+    // bytes of it, then refuses the rest with EFBIG.
     rlimit old_limit{};
     getrlimit(RLIMIT_FSIZE, &old_limit);
     const auto old_handler = signal(SIGXFSZ, SIG_IGN);
@@ -140,9 +150,9 @@ TEST_F(DataLogTest, FailedWriteClosesTheLogAndKeepsWhatWasWritten) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
 
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, log.logname() + ": File too large");
     EXPECT_FALSE(log.is_open());
-    EXPECT_EQ(file_content(log.logname()).substr(0, poll.size()), poll);
+    EXPECT_EQ(file_content(log.logname()), poll);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "acquisition/fake_replay_clock.h"
 #include "orbiscope/acquisition/replay_pacer.h"
 #include "orbiscope/acquisition/stream_handler.h"
 #include "orbiscope/protocol/nmea_checksum.h"
@@ -17,29 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using time_point = ReplayClock::time_point;
+using testing::FakeReplayClock;
 
 constexpr int WAIT_MS = 10000;
 constexpr int EPOCHS = 11;  // 12:00:00 to 12:00:10: a 10-second recording
-
-// Jumps to the time a sleep asks for: a paced replay runs at once, and its timing is exact.
-class FakeReplayClock : public ReplayClock {
-  public:
-    time_point now() const override {
-        std::lock_guard lock(_mutex);
-        return _now;
-    }
-    void sleep_until(time_point when) override {
-        {
-            std::lock_guard lock(_mutex);
-            _now = std::max(_now, when);
-        }
-        std::this_thread::yield();
-    }
-
-  private:
-    mutable std::mutex _mutex;
-    time_point _now{};
-};
 
 struct Delivery {
     time_point at;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/fake_replay_clock.h"
 #include "acquisition/pty_pair.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
@@ -16,6 +17,7 @@ namespace orbiscope {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FakeReplayClock;
 using testing::PtyPair;
 
 constexpr int WAIT_MS = 5000;
@@ -82,7 +84,8 @@ class StreamHandlerTest : public ::testing::Test {
     MessageQueue<ReadResult> inqueue;
     MessageQueue<Bytes> outqueue;
     RecordingEvents events{inqueue};
-    StreamHandler handler{events, events, inqueue, outqueue};
+    std::shared_ptr<FakeReplayClock> clock = std::make_shared<FakeReplayClock>();
+    StreamHandler handler{events, events, inqueue, outqueue, clock};
 };
 
 const Bytes GGA =
@@ -151,12 +154,37 @@ TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfter
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));
 }
 
+TEST_F(StreamHandlerTest, ReconnectingAtOnceFindsThePortFree) {
+    // The port stays locked to a reader until it closes it; a new start must not race it.
+    PtyPair pty;
+    const std::vector<Bytes> sentences{GGA, RMC, ZDA};
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+        pty.send(sentences[i]);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return events.raws.size() == i + 1 || !events.errors.empty(); }, WAIT_MS));
+    }
+    handler.stop_read_thread();
+    finish();
+    for (const QString& error : events.errors) ADD_FAILURE() << error.toStdString();
+    EXPECT_EQ(events.raws, sentences);
+}
+
 TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
     PtyPair pty;
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1));
-    const auto started = std::chrono::steady_clock::now();
+    // Twice more: at least one reading began after the move, so the reader has seen it.
+    const auto reader_looked_again = [&] {
+        const long seen = clock->readings();
+        return QTest::qWaitFor([&] { return clock->readings() >= seen + 2; }, WAIT_MS);
+    };
+    ASSERT_TRUE(reader_looked_again());
+    clock->advance(900ms);
+    ASSERT_TRUE(reader_looked_again());
+    EXPECT_TRUE(events.events.empty());
+
+    clock->advance(200ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty(); }, WAIT_MS));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 1s);
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"timeout"});
 }
@@ -166,8 +194,8 @@ TEST_F(StreamHandlerTest, WithoutInactivityTimeoutASilentLineStaysConnected) {
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
-    // Longer than a one-second inactivity time-out would allow; the next message still arrives.
-    QTest::qWait(1300);
+    // Far longer than any inactivity time-out; the next message still arrives.
+    clock->advance(1h);
     pty.send(RMC);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 2; }, WAIT_MS));
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));

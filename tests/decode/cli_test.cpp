@@ -77,7 +77,9 @@ TEST_F(DecoderProgram, ExitCodesTellWhatFailed) {
         input(orbiscope::nmea::make_sentence("GNGGA,120000.00,4807.038,N,01131.000,E,1,08,"
                                              "0.9,545.4,M,46.9,M,,"));
     EXPECT_EQ(run((dir / "missing.bin").string()), 1);
-    EXPECT_NE(err.find("missing.bin"), std::string::npos) << err;
+    EXPECT_NE(err.find("missing.bin: No such file or directory"), std::string::npos) << err;
+    EXPECT_EQ(run(dir.string()), 1);
+    EXPECT_NE(err.find(dir.string() + ": Is a directory"), std::string::npos) << err;
 
     EXPECT_EQ(run("--status " + file.string(), "/dev/full"), 3);
     EXPECT_NE(err.find("cannot write the output"), std::string::npos) << err;

@@ -77,7 +77,7 @@ class DeviceLine : public SerialLine {
         _input.erase(0, got.size());
         return got;
     }
-    Bytes readline() override { return read(1); }
+    Bytes readline(std::size_t) override { return read(1); }
     void write(const Bytes& data) override {
         require_open();
         if (++_writes == timeout_on_write) throw SerialTimeoutError("Write timeout");

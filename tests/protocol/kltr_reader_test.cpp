@@ -189,6 +189,28 @@ TEST(KLTRReader, FrameCutShortGivesNothing) {
     }
 }
 
+TEST(KLTRReader, AFrameCutShortByTheNextLosesNothingAfterIt) {
+    const Bytes cut_frame = x_frame();
+    for (std::size_t cut = 1; cut < cut_frame.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const Bytes input = cut_frame.substr(0, cut) + r_frame() + x_frame();
+        MemoryStream stream(input);
+        KLTRReader reader(stream);
+        std::string intact;
+        for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
+            const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+            if (record && record->vflg) {
+                intact += record->id;
+            } else {
+                // Only the cut frame's own bytes, as far as they came.
+                EXPECT_EQ(*result.raw, cut_frame.substr(0, cut));
+            }
+        }
+        EXPECT_EQ(intact, "rx");
+        EXPECT_EQ(reader.counters().bytes, input.size());
+    }
+}
+
 TEST(KLTRReader, TimeOutDropsThePartialFrameAndTheNextCallHuntsAfresh) {
     const Bytes frame = x_frame();
     MemoryStream stream{frame.substr(0, 20), frame.substr(20) + r_frame()};

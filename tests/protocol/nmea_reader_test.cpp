@@ -70,6 +70,43 @@ TEST(NmeaReader, SentencesWithoutChecksumParseOnceTheirLineEnds) {
     EXPECT_FALSE(cut.parsed);
 }
 
+TEST(NmeaReader, ASentenceCutShortByTheNextLosesNothingAfterIt) {
+    for (std::size_t cut = 1; cut < GGA.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const Bytes input = GGA.substr(0, cut) + GSV + RMC;
+        MemoryStream stream(input);
+        KLTRReader reader(stream);
+        std::vector<Bytes> parsed;
+        for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
+            if (result.parsed)
+                parsed.push_back(*result.raw);
+            else
+                EXPECT_EQ(*result.raw, GGA.substr(0, cut));
+        }
+        EXPECT_EQ(parsed, (std::vector<Bytes>{GSV, RMC}));
+        EXPECT_EQ(reader.counters().bytes, input.size());
+    }
+}
+
+TEST(NmeaReader, ALineWhoseEndNeverComesIsDroppedAtTheLongestSentence) {
+    const Bytes start = "$GNGGA,092725.00,";
+    const Bytes endless = start + Bytes(3 * MAX_SENTENCE, '7');
+    for (const Bytes& input : {endless + "\r\n" + GGA, endless + GGA}) {
+        MemoryStream stream(input);
+        KLTRReader reader(stream);
+        const ReadResult head = reader.read();
+        ASSERT_TRUE(head.raw);
+        EXPECT_EQ(*head.raw, endless.substr(0, MAX_SENTENCE));
+        EXPECT_FALSE(head.parsed);
+
+        const ReadResult next = reader.read();
+        ASSERT_TRUE(next.raw);
+        EXPECT_EQ(*next.raw, GGA);
+        EXPECT_NE(nmea_of(next), nullptr);
+        EXPECT_EQ(reader.counters().garbage_bytes, input.size() - MAX_SENTENCE - GGA.size());
+    }
+}
+
 TEST(NmeaReader, CorruptedOrCutSentencesKeepTheirBytesButNoMessage) {
     Bytes corrupted = GGA;
     corrupted[20] = '9';

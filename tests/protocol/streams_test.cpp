@@ -28,10 +28,19 @@ TEST(MemoryStream, ReadExactlyToAPauseLetsTheNextReadTimeOut) {
 
 TEST(MemoryStream, ReadlineUpToTheLineFeedOrThePause) {
     MemoryStream stream{"one\ntw", "o\n"};
-    EXPECT_EQ(stream.readline(), "one\n");
-    EXPECT_EQ(stream.readline(), "tw");
-    EXPECT_EQ(stream.readline(), "o\n");
-    EXPECT_EQ(stream.readline(), "");
+    EXPECT_EQ(stream.readline(SIZE_MAX), "one\n");
+    EXPECT_EQ(stream.readline(SIZE_MAX), "tw");
+    EXPECT_EQ(stream.readline(SIZE_MAX), "o\n");
+    EXPECT_EQ(stream.readline(SIZE_MAX), "");
+}
+
+TEST(MemoryStream, ReadlineStopsAtItsLimit) {
+    MemoryStream stream{"abcdef\n", "gh"};
+    EXPECT_EQ(stream.readline(4), "abcd");
+    EXPECT_EQ(stream.readline(4), "ef\n");
+    EXPECT_EQ(stream.readline(4), "");  // the pause
+    EXPECT_EQ(stream.readline(2), "gh");
+    EXPECT_EQ(stream.readline(2), "");
 }
 
 TEST(MemoryStream, KeepsWhatIsWritten) {
@@ -55,12 +64,21 @@ class FileStreamTest : public testing::Test {
 TEST_F(FileStreamTest, ReadsBytesAndLinesToTheEnd) {
     FileStream stream(path_.string());
     EXPECT_EQ(stream.read(4), "KLTR");
-    EXPECT_EQ(stream.readline(), Bytes("\0x\n", 3));
-    EXPECT_EQ(stream.readline(), "line two\n");
+    EXPECT_EQ(stream.readline(SIZE_MAX), Bytes("\0x\n", 3));
+    EXPECT_EQ(stream.readline(SIZE_MAX), "line two\n");
     EXPECT_EQ(stream.read(100), "partial");
     EXPECT_EQ(stream.read(1), "");
-    EXPECT_EQ(stream.readline(), "");
+    EXPECT_EQ(stream.readline(SIZE_MAX), "");
     EXPECT_EQ(stream.timeout(), std::nullopt);
+}
+
+TEST_F(FileStreamTest, ReadlineStopsAtItsLimit) {
+    FileStream stream(path_.string());
+    EXPECT_EQ(stream.readline(3), "KLT");
+    EXPECT_EQ(stream.readline(3), Bytes("R\0x", 3));
+    EXPECT_EQ(stream.readline(3), "\n");
+    EXPECT_EQ(stream.readline(0), "");
+    EXPECT_EQ(stream.readline(SIZE_MAX), "line two\n");
 }
 
 TEST_F(FileStreamTest, RefusesWrites) {
@@ -68,12 +86,20 @@ TEST_F(FileStreamTest, RefusesWrites) {
     EXPECT_THROW(stream.write("KLTR"), StreamError);
 }
 
-TEST(FileStream, OpenAndReadFailuresAreStreamErrors) {
-    EXPECT_THROW(FileStream("/nonexistent/orbiscope.log"), StreamError);
-    try {
-        FileStream directory(std::filesystem::temp_directory_path().string());
-        EXPECT_THROW(directory.read(4), StreamError);
-    } catch (const StreamError&) {
-        // Some systems refuse to open a directory at all; that is fine too.
+TEST(FileStream, OpenFailuresAreStreamErrorsWithTheSystemText) {
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {"/nonexistent/orbiscope.log", "No such file or directory"},
+        {std::filesystem::temp_directory_path().string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            FileStream stream(c.path);
+            ADD_FAILURE() << c.path << " opened";
+        } catch (const StreamError& error) {
+            EXPECT_EQ(std::string(error.what()), c.path + ": " + c.text);
+        }
     }
 }

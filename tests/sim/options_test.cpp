@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {"--pty", "--faults", "cut=2"},
         {"--pty", "--faults", "cut"},
         {"--pty", "--start", "yesterday"},
+
         {"--pty", "--verbose"},
         {"--bootloader", "--faults", "no-echo,gremlins"},
         {"--bootloader", "--faults", "no-echo=1"},
@@ -74,6 +76,30 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
         EXPECT_THROW(parse_options(args), UsageError) << joined;
+    }
+}
+
+TEST(Options, StartIsARealDateAndTime) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> seconds;  // absent: refused as no such date or time
+    } cases[] = {
+        {"2024-02-29T23:59:59", 1709251199},   {"1980-01-06T00:00:00", 315964800},
+        {"2026-13-45T99:99:99", std::nullopt}, {"2026-02-29T12:00:00", std::nullopt},
+        {"2026-04-31T12:00:00", std::nullopt}, {"2026-00-10T12:00:00", std::nullopt},
+        {"2026-01-01T24:00:00", std::nullopt}, {"2026-01-01T12:60:00", std::nullopt},
+        {"2026-01-01T12:00:60", std::nullopt}, {"2026-01-01T12:00:-1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const SimOptions o = parse_options({"--pty", "--start", c.text});
+            EXPECT_EQ(o.start_unix_seconds, c.seconds);
+        } catch (const UsageError& error) {
+            EXPECT_FALSE(c.seconds);
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("--start: no such date or time: '") + c.text + "'");
+        }
     }
 }
 

@@ -16,6 +16,19 @@ QString file_error(const QFile& file) {
                                         file.errorString());
 }
 
+// Writes all of `item`. A write that stores only part of it (the disk filled up on the way)
+// returns the count without an error; writing the rest then fails with the system's reason.
+bool write_whole(QFile& file, const std::string& item) {
+    qint64 done = 0;
+    const auto size = static_cast<qint64>(item.size());
+    while (done < size) {
+        const qint64 written = file.write(item.data() + done, size - done);
+        if (written <= 0) return false;
+        done += written;
+    }
+    return file.flush();
+}
+
 }  // namespace
 
 LogFileName set_filename(const QString& folder, const QString& mode, const QString& extension,
@@ -54,9 +67,11 @@ QString DataLog::write_logfile(const QString& directory, std::string_view format
     if (!_logfile->isOpen()) return {};  // closed: dropped until the log is opened again
 
     for (const std::string& item : message_format::log_items(format, raw_data, parsed_data)) {
-        const auto size = static_cast<qint64>(item.size());
-        if (_logfile->write(item.data(), size) != size || !_logfile->flush()) {
+        const qint64 whole_items = _logfile->size();
+        if (!write_whole(*_logfile, item)) {
             const QString error = file_error(*_logfile);
+            // No torn item: the file ends with the last item that fitted whole.
+            _logfile->resize(whole_items);
             close_logfile();
             return error;
         }

@@ -3,8 +3,9 @@
 // each item flushed at once, a new file after MAXLOGLINES items. The "Binary" log is a faithful
 // recording that the file connection replays.
 //
-// Failures come back as error texts (empty = success); the log file is closed on the first one,
-// so everything written before it stays on disk and nothing is written half-way after it.
+// Failures come back as error texts (empty = success) that end in the system's reason; the log
+// file is closed on the first one, cut back to the last whole item, so everything written before
+// it stays on disk and no item is left half-written.
 #include <QDateTime>
 #include <QFile>
 #include <QString>

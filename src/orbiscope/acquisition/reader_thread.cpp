@@ -16,20 +16,18 @@ namespace orbiscope {
 
 namespace {
 
-using std::chrono::steady_clock;
-
 // How often a wait for the GUI thread looks at the stop signal.
 constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
 
-// Set on the GUI thread once a queued call has run; shared with that call, which may outlive a
-// reader that stopped waiting for it.
+// Set on the GUI thread once a queued call has run. The reader and the queued call each hold a
+// share of it, so whichever lets go last destroys it: a reader that stopped waiting never takes
+// it away from a call still running. The notification goes out under the lock, so a waiter
+// cannot see the flag, return and let go while set() is still using the object.
 class Completion {
   public:
     void set() {
-        {
-            std::lock_guard lock(_mutex);
-            _done = true;
-        }
+        std::lock_guard lock(_mutex);
+        _done = true;
         _changed.notify_all();
     }
 
@@ -89,8 +87,9 @@ void ReaderThread::run() {
 
 ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
     const std::chrono::seconds inactivity{_settings.inactivity_timeout};
+    const ReplayClock& clock = *_shared.clock;
     KLTRReader reader(stream, nmea::parse_message);
-    auto last_data = steady_clock::now();
+    auto last_data = clock.now();
 
     while (!_stop) {
         ReadResult result = reader.read();
@@ -98,8 +97,8 @@ ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
         if (_stop) break;
         if (result.raw) {
             if (!deliver(std::move(result))) break;
-            last_data = steady_clock::now();
-        } else if (inactivity.count() > 0 && steady_clock::now() - last_data > inactivity) {
+            last_data = clock.now();
+        } else if (inactivity.count() > 0 && clock.now() - last_data > inactivity) {
             return Outcome::Inactivity;
         }
         drain_outqueue(stream);
@@ -126,6 +125,7 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
         const bool seeking = control.seek_pending();
         if (const auto offset = control.take_seek()) {
             file.seek(*offset);
+            reader.forget_kept_back();
             pacer.forget();
             progress.time.reset();
             // The displays forget the old place before any message of the new one reaches them.

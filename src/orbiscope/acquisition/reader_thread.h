@@ -28,7 +28,7 @@ class ReaderThread : public QThread {
     struct Shared {
         std::shared_ptr<PublishedCounters> counters;  // published after every read
         std::shared_ptr<ReplayControl> replay;        // a file's; null for a serial port
-        std::shared_ptr<ReplayClock> clock;           // paces a replay
+        std::shared_ptr<ReplayClock> clock;  // paces a replay, times a serial line's silence
     };
 
     ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,

@@ -1,7 +1,8 @@
 #pragma once
-// The reader's clock during a replay: the time and a sleep until a given time. The real one is
-// the steady clock; tests hand in one that jumps to the time asked for instead of sleeping, so
-// a paced replay runs at once and its timing is exact.
+// The reader's clock: the time and a sleep until a given time. It paces a replay and times the
+// inactivity of a serial line. The real one is the steady clock; tests hand in one that jumps to
+// the time asked for instead of sleeping, so a paced replay runs at once and its timing is exact,
+// and that they move by hand past an inactivity time-out.
 #include <chrono>
 #include <thread>
 

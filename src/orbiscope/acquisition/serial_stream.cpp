@@ -121,8 +121,9 @@ Bytes SerialStream::read(std::size_t n) {
     return read_until(n, [](const Bytes&) { return false; });
 }
 
-Bytes SerialStream::readline() {
-    return read_until(SIZE_MAX, [](const Bytes& data) { return data.back() == '\n'; });
+Bytes SerialStream::readline(std::size_t limit) {
+    if (limit == 0) return {};
+    return read_until(limit, [](const Bytes& data) { return data.back() == '\n'; });
 }
 
 void SerialStream::write(const Bytes& data) {

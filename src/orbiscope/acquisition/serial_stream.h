@@ -20,7 +20,7 @@ class SerialStream : public ByteStream {
     ~SerialStream() override;
 
     Bytes read(std::size_t n) override;
-    Bytes readline() override;
+    Bytes readline(std::size_t limit) override;
     // Throws StreamError when the port refuses the bytes or the device has gone.
     void write(const Bytes& data) override;
 

@@ -33,6 +33,9 @@ StreamHandler::~StreamHandler() {
 
 void StreamHandler::start_read_thread(const ConnectionSettings& settings) {
     stop_read_thread();
+    // The last reader lets go of its port within a read slice; until then the port is locked to
+    // it and a new connection to the same port would be refused.
+    join(EXIT_JOIN_TIMEOUT);
     forget_finished();
     _counters = std::make_shared<PublishedCounters>();
     _replay = settings.conntype == ConnectionKind::File

@@ -26,7 +26,8 @@ class ReaderThread;
 class StreamHandler {
   public:
     // gui: the GUI-thread object whose event loop carries out the reader's requests (the
-    // application); events: what those requests call; replay_clock: what paces a replay.
+    // application); events: what those requests call; replay_clock: what paces a replay and
+    // times a serial line's inactivity.
     StreamHandler(
         QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
         MessageQueue<Bytes>& outqueue,
@@ -34,7 +35,8 @@ class StreamHandler {
     // Stops the reader and waits a bounded time for it to end.
     ~StreamHandler();
 
-    // Starts a reader thread for this connection and returns at once.
+    // Starts a reader thread for this connection once the last one has let go of its port (a
+    // bounded wait of a read slice or so).
     void start_read_thread(const ConnectionSettings& settings);
     // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none
     // runs.

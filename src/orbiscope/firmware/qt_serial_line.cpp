@@ -120,8 +120,9 @@ Bytes QtSerialLine::read(std::size_t n) {
     return read_until(n, -1);
 }
 
-Bytes QtSerialLine::readline() {
-    return read_until(SIZE_MAX, '\n');
+Bytes QtSerialLine::readline(std::size_t limit) {
+    if (limit == 0) return {};
+    return read_until(limit, '\n');
 }
 
 void QtSerialLine::write(const Bytes& data) {

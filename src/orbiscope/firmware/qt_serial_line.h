@@ -13,7 +13,7 @@ class QtSerialLine : public SerialLine {
     ~QtSerialLine() override;
 
     Bytes read(std::size_t n) override;
-    Bytes readline() override;
+    Bytes readline(std::size_t limit) override;
     void write(const Bytes& data) override;
     std::optional<double> timeout() const override { return _timeout; }
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }

@@ -21,8 +21,9 @@ public:
 
     // At most n bytes; fewer (possibly none) when the stream ends or the read time-out expires.
     virtual Bytes read(std::size_t n) = 0;
-    // The bytes up to and including the next line feed; fewer at end of stream or time-out.
-    virtual Bytes readline() = 0;
+    // The bytes up to and including the next line feed, but at most `limit` of them; fewer at end
+    // of stream or time-out.
+    virtual Bytes readline(std::size_t limit) = 0;
     // Writes every byte or throws StreamError.
     virtual void write(const Bytes& data) = 0;
 

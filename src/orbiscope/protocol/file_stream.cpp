@@ -10,10 +10,14 @@ namespace orbiscope {
 FileStream::FileStream(const std::string& path)
     : path_(path), file_(std::fopen(path.c_str(), "rb"), &std::fclose) {
     if (!file_) throw StreamError(path + ": " + std::strerror(errno));
+    // A directory opens like a file here; say what it is before any read fails on it.
+    struct stat info {};
+    if (fstat(fileno(file_.get()), &info) == 0 && S_ISDIR(info.st_mode))
+        throw StreamError(path + ": " + std::strerror(EISDIR));
 }
 
 void FileStream::throw_if_failed() const {
-    if (std::ferror(file_.get())) throw StreamError(path_ + ": read error");
+    if (std::ferror(file_.get())) throw StreamError(path_ + ": " + std::strerror(errno));
 }
 
 Bytes FileStream::read(std::size_t n) {
@@ -24,13 +28,19 @@ Bytes FileStream::read(std::size_t n) {
     return out;
 }
 
-Bytes FileStream::readline() {
-    // getdelim keeps its buffer between calls, so a line costs one copy and no per-byte work.
-    char* buffer = line_buffer_.release();
-    const ssize_t got = getdelim(&buffer, &line_capacity_, '\n', file_.get());
-    line_buffer_.reset(buffer);
+Bytes FileStream::readline(std::size_t limit) {
+    Bytes line;
+    std::FILE* file = file_.get();
+    // One lock for the line; the unlocked reads then cost next to nothing a byte.
+    flockfile(file);
+    int byte;
+    while (line.size() < limit && (byte = getc_unlocked(file)) != EOF) {
+        line.push_back(static_cast<char>(byte));
+        if (byte == '\n') break;
+    }
+    funlockfile(file);
     throw_if_failed();
-    return got > 0 ? Bytes(buffer, static_cast<std::size_t>(got)) : Bytes();
+    return line;
 }
 
 std::uint64_t FileStream::position() const {

@@ -2,7 +2,6 @@
 // A recorded file read as a ByteStream: binary, read-only, never waits (its time-out stays none).
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,7 +15,7 @@ class FileStream : public ByteStream {
     explicit FileStream(const std::string& path);
 
     Bytes read(std::size_t n) override;
-    Bytes readline() override;
+    Bytes readline(std::size_t limit) override;
     // A recording is never given commands: throws StreamError.
     void write(const Bytes& data) override;
     std::optional<double> timeout() const override { return std::nullopt; }
@@ -35,8 +34,6 @@ class FileStream : public ByteStream {
 
     std::string path_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-    std::unique_ptr<char, void (*)(void*)> line_buffer_{nullptr, &std::free};
-    std::size_t line_capacity_ = 0;
 };
 
 }  // namespace orbiscope

@@ -48,6 +48,16 @@ std::string_view sentence_type(const Bytes& sentence) {
     return std::string_view(sentence).substr(TYPE_START, end - TYPE_START);
 }
 
+// Where a frame that failed its checksum was cut short by the next frame: the first place after
+// the identifier where the preamble starts (or, at the end, a leading part of it), else npos.
+std::size_t next_preamble(const Bytes& payload) {
+    for (std::size_t at = 1; at < payload.size(); ++at) {
+        const std::size_t compared = std::min(PREAMBLE.size(), payload.size() - at);
+        if (payload.compare(at, compared, PREAMBLE, 0, compared) == 0) return at;
+    }
+    return Bytes::npos;
+}
+
 void add_one(StreamCounters::CountsByName& counts, std::string_view name) {
     const auto found = counts.find(name);
     if (found != counts.end())
@@ -64,24 +74,71 @@ KLTRReader::KLTRReader(ByteStream& stream, NmeaParser parse_nmea)
       stream_(stream),
       parse_nmea_(std::move(parse_nmea)) {}
 
+Bytes KLTRReader::take_kept_back(std::size_t size) {
+    Bytes taken = kept_back_.substr(0, size);
+    kept_back_.erase(0, taken.size());
+    return taken;
+}
+
+Bytes KLTRReader::_read_up_to(std::size_t size) {
+    Bytes data = take_kept_back(size);
+    if (data.size() < size) {
+        const Bytes more = stream_.read(size - data.size());
+        taken_ += more.size();
+        data += more;
+    }
+    return data;
+}
+
 std::optional<Bytes> KLTRReader::_read_bytes(std::size_t size) {
-    Bytes data = stream_.read(size);
-    taken_ += data.size();
+    Bytes data = _read_up_to(size);
     if (data.size() < size) return std::nullopt;
     return data;
 }
 
-std::optional<Bytes> KLTRReader::_read_line() {
-    Bytes line = stream_.readline();
-    taken_ += line.size();
+bool KLTRReader::_cut_short(Bytes& payload) {
+    const std::size_t cut = next_preamble(payload);
+    if (cut == Bytes::npos) return false;
+    Bytes next = payload.substr(cut);
+    // Only the start of a preamble at the end: a damaged last byte may look like one, so the
+    // bytes that follow must complete it.
+    if (next.size() < PREAMBLE.size()) {
+        next += _read_up_to(PREAMBLE.size() - next.size());
+        if (next != PREAMBLE) {
+            keep_back(next.substr(payload.size() - cut));
+            return false;
+        }
+    }
+    keep_back(next);
+    payload.resize(cut);
+    return true;
+}
+
+std::optional<Bytes> KLTRReader::_read_line(std::size_t limit) {
+    const std::size_t line_feed = kept_back_.find('\n');
+    Bytes line = take_kept_back(line_feed == Bytes::npos ? limit : std::min(limit, line_feed + 1));
+    if (line.size() < limit && !line.ends_with('\n')) {
+        const Bytes more = stream_.readline(limit - line.size());
+        taken_ += more.size();
+        line += more;
+    }
     if (line.empty()) return std::nullopt;
     return line;
 }
 
 ReadResult KLTRReader::_parse_nmea(const Bytes& window) {
-    const auto rest = _read_line();
+    const auto rest = _read_line(MAX_SENTENCE - window.size());
     if (!rest) return {};
     Bytes sentence = window + *rest;
+    // "$" never stands inside a sentence: here the next one begins and this one was cut short.
+    // It goes on unparsed; the next read starts at the new sentence.
+    if (const std::size_t next = sentence.find('$', 1); next != Bytes::npos) {
+        keep_back(sentence.substr(next));
+        sentence.resize(next);
+        return {std::move(sentence), nullptr};
+    }
+    // A line end that never came: the bytes so far go on unparsed, the rest is hunted through.
+    if (sentence.size() == MAX_SENTENCE && !sentence.ends_with('\n')) return {sentence, nullptr};
     MessagePtr parsed;
     if (parse_nmea_) {
         try {
@@ -97,8 +154,9 @@ void KLTRReader::count(const ReadResult& result) {
     const Bytes& raw = *result.raw;
     if (raw.starts_with(PREAMBLE)) {
         ++counters_.kltr_records[static_cast<unsigned char>(raw[PREAMBLE.size()])];
+        // A frame cut short has no record: it failed its check as well.
         if (const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
-            record && !record->vflg)
+            !record || !record->vflg)
             ++counters_.kltr_checksum_failures;
     } else if (result.parsed) {
         add_one(counters_.nmea_sentences, sentence_type(raw));
@@ -149,9 +207,11 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             const auto id = _read_bytes(1);
             if (!id) return {};
             if (!acceptable[static_cast<unsigned char>((*id)[0])]) {
-                // Not wanted: hunt on from the next byte, through the skipped frame's body.
+                // Not wanted: hunt on from the identifier, through the skipped frame's body (the
+                // identifier may be the first byte of a frame that cut this one short).
                 in_foreign_sentence = false;
-                skip(WINDOW + 1);
+                skip(WINDOW);
+                keep_back(*id);
                 window.clear();
                 continue;
             }
@@ -161,6 +221,8 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             if (!rest) return {};
             Bytes payload = *id + *rest;
             KLTRRecordPtr record = cls->make(payload);
+            // A frame cut short goes on without a record; the next read starts at the next frame.
+            if (!record->vflg && _cut_short(payload)) record = nullptr;
             ReadResult frame{preamble + payload, std::move(record)};
             if (counting) count(frame);
             return frame;

@@ -22,6 +22,12 @@ namespace orbiscope {
 // The protocol selection's flag for KLTR frames, beside the NMEA module's NMEA_PROTOCOL (1).
 inline constexpr int KLTR_PROTOCOL = 128;
 
+// The longest line read as one sentence, line end included. NMEA 0183 allows 82 characters and
+// receivers' own long sentences stay within a few hundred; at 1 KiB a sentence start whose line
+// end never comes costs little memory, and the bytes after it are hunted through for the next
+// message.
+inline constexpr std::size_t MAX_SENTENCE = 1024;
+
 // Parses the bytes of one sentence (line end included); a null result means it did not parse.
 using NmeaParser = std::function<MessagePtr(const Bytes& sentence)>;
 
@@ -42,14 +48,18 @@ class KLTRReader {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // The reader neither opens nor closes the stream, and keeps no buffer of its own. Sentences
-    // go to the NMEA module unless the caller brings another parser.
+    // The reader neither opens nor closes the stream. It keeps back only bytes it had to take
+    // to see that a message was cut short: the start of the next message, which the next read
+    // returns. Sentences go to the NMEA module unless the caller brings another parser.
     explicit KLTRReader(ByteStream& stream, NmeaParser parse_nmea = nmea::parse_message);
 
     // One KLTR frame (preamble + payload, record) or, without a filter, one NMEA sentence (its
     // bytes, the parsed message or null). With a filter only frames whose identifier is one of the
     // names (lower-cased) are returned. (absent, absent) at end of stream or time-out, and for a
     // filter name outside the identifier table.
+    // A message cut short by the start of the next one comes back as its bytes up to that start
+    // with no parsed message: a frame with a bad checksum holding a preamble, a line holding a
+    // "$" after its first byte, or a line that reaches MAX_SENTENCE without its line end.
     ReadResult read(const std::optional<std::vector<std::string>>& message_name = std::nullopt);
 
     // Writes the frame with a 1-second read time-out, awaits its acknowledgement, then leaves the
@@ -78,6 +88,9 @@ class KLTRReader {
     const StreamCounters& counters() const { return counters_; }
     void reset_counters() { counters_ = StreamCounters{}; }
 
+    // Drops the bytes kept back from the last read, for a stream that was moved elsewhere.
+    void forget_kept_back() { kept_back_.clear(); }
+
     // The acknowledgement time limit runs on this clock (tests step it by hand).
     void set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -85,10 +98,21 @@ class KLTRReader {
     const std::string preamble;
 
   private:
-    // Exactly `size` bytes, or absent when the stream ends or times out first.
+    // Up to `size` bytes, kept-back ones first; fewer when the stream ends or times out first.
+    Bytes _read_up_to(std::size_t size);
+    // Exactly `size` bytes, kept-back ones first, or absent when the stream ends or times out
+    // first.
     std::optional<Bytes> _read_bytes(std::size_t size);
-    // One line, or absent at end of stream.
-    std::optional<Bytes> _read_line();
+    // For a payload that failed its check: whether a preamble inside it shows the frame was cut
+    // short by the next one. If so, the payload ends where the next frame begins, and that frame
+    // is kept back for the next read.
+    bool _cut_short(Bytes& payload);
+    // One line of at most `limit` bytes, kept-back ones first, or absent at end of stream.
+    std::optional<Bytes> _read_line(std::size_t limit);
+    // The first `size` kept-back bytes (fewer when fewer are kept).
+    Bytes take_kept_back(std::size_t size);
+    // Puts bytes back in front of the stream: the next read starts with them.
+    void keep_back(const Bytes& bytes) { kept_back_.insert(0, bytes); }
     // Completes and parses a sentence whose first four bytes are `window`.
     ReadResult _parse_nmea(const Bytes& window);
     // Counts a returned frame or sentence.
@@ -102,6 +126,7 @@ class KLTRReader {
     NmeaParser parse_nmea_;
     StreamCounters counters_;
     StreamCounters::Count taken_ = 0;  // bytes taken from the stream so far
+    Bytes kept_back_;                  // taken from the stream, not yet returned or dropped
     Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 

@@ -33,14 +33,15 @@ Bytes MemoryStream::read(std::size_t n) {
     return out;
 }
 
-Bytes MemoryStream::readline() {
+Bytes MemoryStream::readline(std::size_t limit) {
     if (chunks_.empty()) return {};
     const Bytes& chunk = chunks_.front();
     const std::size_t line_feed = chunk.find('\n', position_);
-    const std::size_t end = line_feed == Bytes::npos ? chunk.size() : line_feed + 1;
+    const std::size_t line_end = line_feed == Bytes::npos ? chunk.size() : line_feed + 1;
+    const std::size_t end = std::min(line_end, position_ + std::min(limit, chunk.size()));
     Bytes out = chunk.substr(position_, end - position_);
     position_ = end;
-    if (line_feed == Bytes::npos) pass_pause_if_exhausted();
+    if (line_feed == Bytes::npos && out.size() < limit) pass_pause_if_exhausted();
     return out;
 }
 

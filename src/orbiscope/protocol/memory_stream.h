@@ -21,7 +21,7 @@ class MemoryStream : public ByteStream {
     void append_chunk(Bytes chunk);
 
     Bytes read(std::size_t n) override;
-    Bytes readline() override;
+    Bytes readline(std::size_t limit) override;
     void write(const Bytes& data) override;
     std::optional<double> timeout() const override { return timeout_; }
     void set_timeout(std::optional<double> seconds) override;
