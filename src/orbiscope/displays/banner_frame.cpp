@@ -242,8 +242,10 @@ QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name, Fo
 }
 
 void BannerFrame::_paint_value(QLabel* label) {
-    label->setStyleSheet(
-        label_style(_stale ? QString(STALE_COLOUR) : label->property("live_colour").toString()));
+    const QString style =
+        label_style(_stale ? QString(STALE_COLOUR) : label->property("live_colour").toString());
+    // Setting a style sheet, even the same one, polishes the label anew: only a new colour does.
+    if (label->styleSheet() != style) label->setStyleSheet(style);
 }
 
 void BannerFrame::check_stale() {

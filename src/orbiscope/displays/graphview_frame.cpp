@@ -38,6 +38,14 @@ int bar_level(const SatelliteEntry& entry) {
     return entry.snr && *entry.snr != 0 ? *entry.snr : 1;
 }
 
+// Whether two sorted satellite lists draw the same bars; hover texts may still differ.
+bool same_bars(const std::vector<SatelliteEntry>& a, const std::vector<SatelliteEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.system == y.system && x.number == y.number && x.used == y.used &&
+               bar_level(x) == bar_level(y);
+    });
+}
+
 }  // namespace
 
 GraphviewFrame::GraphviewFrame(App& app)
@@ -52,6 +60,9 @@ void GraphviewFrame::init_frame() {
 void GraphviewFrame::_draw_axes() {
     scene().clear();
     _notice = nullptr;
+    _marks.clear();
+    _bars_drawn = false;
+    _legend_shown = setting_flag(_app.configuration, "legend_b");
     const int w = canvas_width(), h = canvas_height();
     const QColor axis = colour(AXISCOL), grid = colour(GRIDCOL), fg = colour(FGCOL);
     const double right = w - AXIS_XR + 2;
@@ -66,7 +77,7 @@ void GraphviewFrame::_draw_axes() {
     add_text(scene(), strings::GRAPH_AXIS_TITLE, _axis_font, fg, QPointF(AXIS_LABEL_X, AXIS_TOP),
              TextAnchor::End, 90);
 
-    if (!setting_flag(_app.configuration, "legend_b")) return;
+    if (!_legend_shown) return;
     const double cell_w = static_cast<double>(w) / LEGEND_COLUMNS;
     const double cell_h = static_cast<double>(h) / LEGEND_ROWS;
     int index = 0;
@@ -92,8 +103,14 @@ void GraphviewFrame::update_frame() {
         return std::pair(a.system, a.number) < std::pair(b.system, b.number);
     });
 
-    _draw_axes();
-    _draw_bars(entries);
+    // The same bars: the items stay and only their hover texts follow, so nothing is repainted.
+    if (_bars_drawn && !_notice && _legend_shown == setting_flag(_app.configuration, "legend_b") &&
+        same_bars(entries, _shown)) {
+        _retip_bars(entries);
+    } else {
+        _draw_axes();
+        _draw_bars(entries);
+    }
 
     const double now = _app.clock();
     if (std::none_of(entries.begin(), entries.end(),
@@ -101,7 +118,8 @@ void GraphviewFrame::update_frame() {
         clear();
 }
 
-void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
+std::vector<const SatelliteEntry*> GraphviewFrame::_drawable(
+    const std::vector<SatelliteEntry>& entries) {
     std::vector<const SatelliteEntry*> drawable;
     for (const SatelliteEntry& entry : entries) {
         if (system_style(entry.system))
@@ -109,7 +127,22 @@ void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
         else
             report_skipped(WDGLEVELS, entry, strings::UNKNOWN_SYSTEM.arg(entry.system));
     }
+    return drawable;
+}
+
+void GraphviewFrame::_retip_bars(const std::vector<SatelliteEntry>& entries) {
     _shown = entries;
+    auto mark = _marks.begin();
+    for (const SatelliteEntry* entry : _drawable(_shown)) {
+        const QString tip = satellite_tooltip(*entry);
+        for (QGraphicsItem* item : *mark++) item->setToolTip(tip);
+    }
+}
+
+void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
+    _shown = entries;
+    _bars_drawn = true;
+    const std::vector<const SatelliteEntry*> drawable = _drawable(_shown);
     if (drawable.empty()) return;
 
     const int w = canvas_width(), h = canvas_height();
@@ -130,10 +163,13 @@ void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
                                      entry->used ? QBrush(system_colour) : QBrush(Qt::NoBrush));
         item->setToolTip(tip);
         const double middle = start + column / 2;
-        add_text(scene(), prn_text(entry->number), bar_font, fg, QPointF(middle, h - 10))
-            ->setToolTip(tip);
-        add_text(scene(), QString::number(level), bar_font, fg, QPointF(middle, h - 12 - height))
-            ->setToolTip(tip);
+        QGraphicsItem* prn =
+            add_text(scene(), prn_text(entry->number), bar_font, fg, QPointF(middle, h - 10));
+        prn->setToolTip(tip);
+        QGraphicsItem* value = add_text(scene(), QString::number(level), bar_font, fg,
+                                        QPointF(middle, h - 12 - height));
+        value->setToolTip(tip);
+        _marks.push_back({item, prn, value});
         start += column;
     }
 }

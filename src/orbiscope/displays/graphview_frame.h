@@ -3,6 +3,7 @@
 // then GLONASS by PRN, in the system's colour and filled when the satellite is used. Its clear()
 // is where stale satellite data is thrown away, for this graph and for the sky view.
 #include <QFont>
+#include <array>
 #include <vector>
 
 #include "orbiscope/displays/canvas_frame.h"
@@ -41,12 +42,20 @@ class GraphviewFrame : public CanvasFrame {
 
   private:
     void _draw_axes();
+    // The entries of a known system, in order; reports the others.
+    static std::vector<const SatelliteEntry*> _drawable(const std::vector<SatelliteEntry>& entries);
     void _draw_bars(const std::vector<SatelliteEntry>& entries);
+    // Gives the items drawn for the same bars the hover texts of `entries`.
+    void _retip_bars(const std::vector<SatelliteEntry>& entries);
     void _show_rate_notice();
 
     QFont _axis_font;
     // What the canvas shows, so a change of size can draw it again at once.
     std::vector<SatelliteEntry> _shown;
+    // The bar, the PRN and the level text of each satellite drawn, in drawing order.
+    std::vector<std::array<QGraphicsItem*, 3>> _marks;
+    bool _bars_drawn = false;
+    bool _legend_shown = false;
     QGraphicsItem* _notice = nullptr;
 };
 

@@ -56,6 +56,18 @@ QString undrawable(const SatelliteEntry& entry) {
     return {};
 }
 
+// Whether two satellite lists draw the same picture: same satellites in the same stacking order,
+// at the same whole degrees, used alike. Hover texts may still differ.
+bool same_sky(const std::vector<SatelliteEntry>& a, const std::vector<SatelliteEntry>& b) {
+    const auto whole = [](const std::optional<double>& degrees) {
+        return degrees ? std::optional(std::trunc(*degrees)) : std::nullopt;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const auto& x, const auto& y) {
+        return x.system == y.system && x.number == y.number && x.used == y.used &&
+               whole(x.elevation) == whole(y.elevation) && whole(x.azimuth) == whole(y.azimuth);
+    });
+}
+
 }  // namespace
 
 SkyviewFrame::SkyviewFrame(App& app)
@@ -70,7 +82,10 @@ SkyviewFrame::Geometry SkyviewFrame::_geometry() const {
 void SkyviewFrame::init_frame() {
     scene().clear();
     _shown.clear();
+    _marks.clear();
     _notice_shown = false;
+    _satellites_drawn = false;
+    _legend_shown = setting_flag(_app.configuration, "legend_b");
     const auto [cx, cy, r, margin] = _geometry();
     const QPen grid(colour(GRIDCOL), 1);
     for (double ring : RINGS) create_circle(scene(), cx, cy, ring * r, grid);
@@ -86,7 +101,7 @@ void SkyviewFrame::init_frame() {
     add_text(scene(), strings::SKY_NORTH, _label_font, fg, QPointF(cx, cy - r));
     add_text(scene(), strings::SKY_SOUTH, _label_font, fg, QPointF(cx, cy + r));
 
-    if (!setting_flag(_app.configuration, "legend_b")) return;
+    if (!_legend_shown) return;
     const double cell_w = static_cast<double>(canvas_width()) / LEGEND_COLUMNS;
     const double cell_h = static_cast<double>(canvas_height()) / LEGEND_ROWS;
     const QFont legend_font = font_of_size(LEGEND_FONT * r);
@@ -117,22 +132,45 @@ void SkyviewFrame::update_frame() {
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return order_level(a) < order_level(b); });
+    // Nothing moved: the items stay and only their hover texts follow, so nothing is repainted.
+    if (_satellites_drawn && _notice_shown == _app.is_data_rate_20_Hz &&
+        _legend_shown == setting_flag(_app.configuration, "legend_b") &&
+        same_sky(entries, _shown)) {
+        _retip_satellites(entries);
+        return;
+    }
     init_frame();
     _draw_satellites(entries);
     if (_app.is_data_rate_20_Hz) _draw_rate_notice();
 }
 
+bool SkyviewFrame::_drawable(const SatelliteEntry& entry) {
+    if (!entry.elevation || !entry.azimuth) return false;
+    if (const QString reason = undrawable(entry); !reason.isEmpty()) {
+        report_skipped(WDGSKYVIEW, entry, reason);
+        return false;
+    }
+    return true;
+}
+
+void SkyviewFrame::_retip_satellites(const std::vector<SatelliteEntry>& entries) {
+    _shown = entries;
+    auto mark = _marks.begin();
+    for (const SatelliteEntry& entry : entries) {
+        if (!_drawable(entry)) continue;
+        const QString tip = satellite_tooltip(entry);
+        for (QGraphicsItem* item : *mark++) item->setToolTip(tip);
+    }
+}
+
 void SkyviewFrame::_draw_satellites(const std::vector<SatelliteEntry>& entries) {
     _shown = entries;
+    _satellites_drawn = true;
     const double w = canvas_width(), h = canvas_height();
     const auto [cx, cy, r, margin] = _geometry();
     const QFont prn_font = font_of_size(PRN_FONT * margin);
     for (const SatelliteEntry& entry : entries) {
-        if (!entry.elevation || !entry.azimuth) continue;
-        if (const QString reason = undrawable(entry); !reason.isEmpty()) {
-            report_skipped(WDGSKYVIEW, entry, reason);
-            continue;
-        }
+        if (!_drawable(entry)) continue;
         // Whole degrees, truncated; the azimuth turned into 0..359 (floored modulo).
         const double elevation = std::trunc(*entry.elevation);
         double turned = std::fmod(std::trunc(*entry.azimuth) - NORTH_UP, FULL_TURN);
@@ -144,9 +182,10 @@ void SkyviewFrame::_draw_satellites(const std::vector<SatelliteEntry>& entries) 
                                      QPen(system_colour, OL_WID),
                                      entry.used ? QBrush(system_colour) : QBrush(Qt::NoBrush));
         circle->setToolTip(tip);
-        add_text(scene(), prn_text(entry.number), prn_font, colour(PRN_COLOUR),
-                 QPointF(x * r + w / 2, y * r + h / 2))
-            ->setToolTip(tip);
+        QGraphicsItem* label = add_text(scene(), prn_text(entry.number), prn_font,
+                                        colour(PRN_COLOUR), QPointF(x * r + w / 2, y * r + h / 2));
+        label->setToolTip(tip);
+        _marks.push_back({circle, label});
     }
 }
 

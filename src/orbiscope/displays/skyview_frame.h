@@ -5,10 +5,13 @@
 // weaker ones. It notices when the satellite data has gone stale and clears it through the
 // signal level graph.
 #include <QFont>
+#include <array>
 #include <vector>
 
 #include "orbiscope/displays/canvas_frame.h"
 #include "orbiscope/gnss/gnss_status.h"
+
+class QGraphicsItem;
 
 namespace orbiscope {
 
@@ -35,12 +38,20 @@ class SkyviewFrame : public CanvasFrame {
         double cx, cy, radius, margin;
     };
     Geometry _geometry() const;
+    // Whether the entry has a place on the plot; reports why not when it cannot be drawn.
+    static bool _drawable(const SatelliteEntry& entry);
     void _draw_satellites(const std::vector<SatelliteEntry>& entries);
+    // Gives the items drawn for the same picture the hover texts of `entries`.
+    void _retip_satellites(const std::vector<SatelliteEntry>& entries);
     void _draw_rate_notice();
 
     QFont _label_font;
     // What the canvas shows, so a change of size can draw it again at once.
     std::vector<SatelliteEntry> _shown;
+    // The circle and the label of each satellite drawn, in drawing order.
+    std::vector<std::array<QGraphicsItem*, 2>> _marks;
+    bool _satellites_drawn = false;
+    bool _legend_shown = false;
     bool _notice_shown = false;
 };
 

@@ -1,0 +1,379 @@
+// The whole window live: the App with all seven widgets at 1600 x 1000, connected through the
+// settings panel to the receiver simulator on a pseudo-terminal. For each stream it prints the
+// process's processor time (user + system, every thread) per wall second after a warm-up, and the
+// resident memory at the start and the end of the measured span; first the time from the
+// process's start to the first paint of the window. When gpsd and cgps are installed, they take
+// the same 20 Hz NMEA stream in the same run (gpsd reading the port, cgps drawing in a
+// pseudo-terminal) and their processor time is the peer's figure.
+//
+// usage: bench_live_cpu [--seconds N] [--warmup N] [--rounds N] [--only NAME,...]
+//   NAME: kltr20 nmea20 kltr1 nmea1 peer (all by default); with several rounds, the median.
+// Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orbiscope/core/app.h"
+#include "orbiscope/panels/serialconfig_frame.h"
+#include "orbiscope/panels/settings_frame.h"
+
+using namespace orbiscope;
+
+namespace {
+
+constexpr int WIDTH = 1600;
+constexpr int HEIGHT = 1000;
+constexpr const char* SIM = ORBISCOPE_BUILD_DIR "/tools/kltr-sim/kltr-sim";
+constexpr const char* PEER_PORT = "29477";  // away from gpsd's own 2947
+
+struct Options {
+    int seconds = 30;
+    int warmup = 5;
+    int rounds = 1;
+    std::vector<std::string> only;
+
+    bool wants(const std::string& name) const {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    }
+};
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--seconds") {
+            options.seconds = std::max(1, std::atoi(value.c_str()));
+        } else if (key == "--warmup") {
+            options.warmup = std::max(0, std::atoi(value.c_str()));
+        } else if (key == "--rounds") {
+            options.rounds = std::max(1, std::atoi(value.c_str()));
+        } else if (key == "--only") {
+            std::stringstream names(value);
+            for (std::string name; std::getline(names, name, ',');) options.only.push_back(name);
+        }
+    }
+    return options;
+}
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
+
+double own_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+double monotonic_seconds(clockid_t clock = CLOCK_MONOTONIC) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Fields of /proc/PID/stat after the command name (field 3 is index 0).
+std::vector<std::string> stat_fields(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return fields;
+    std::stringstream rest(text.substr(close + 2));
+    for (std::string field; rest >> field;) fields.push_back(field);
+    return fields;
+}
+
+double process_cpu_seconds(pid_t pid) {
+    const auto fields = stat_fields(pid);
+    if (fields.size() < 13) return 0.0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / sysconf(_SC_CLK_TCK);
+}
+
+// Seconds from this process's start to now.
+double since_process_start() {
+    const auto fields = stat_fields(getpid());
+    if (fields.size() < 20) return 0.0;
+    const double started = std::stod(fields[19]) / sysconf(_SC_CLK_TCK);
+    return monotonic_seconds(CLOCK_BOOTTIME) - started;
+}
+
+double rss_mib() {
+    std::ifstream file("/proc/self/statm");
+    long size = 0, resident = 0;
+    file >> size >> resident;
+    return static_cast<double>(resident) * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+double load_average() {
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0.0;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void run_events_for(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+pid_t spawn(const std::vector<std::string>& args, int stdout_fd = -1) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
+    // Their own reports (fault counts, a missing system bus) are no part of the figures.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// kltr-sim on a pseudo-terminal; the first line of its output names the device.
+class Simulator {
+  public:
+    Simulator(const std::string& protocol, int rate) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        _pid =
+            spawn({SIM, "--pty", "--protocol", protocol, "--rate", std::to_string(rate)}, out[1]);
+        close(out[1]);
+        std::FILE* first = fdopen(out[0], "r");
+        char line[256] = {};
+        if (first && std::fgets(line, sizeof line, first))
+            device.assign(line, std::strcspn(line, "\n"));
+        if (first) std::fclose(first);
+    }
+    ~Simulator() { stop(_pid); }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    std::string device;
+
+  private:
+    pid_t _pid = -1;
+};
+
+struct Figures {
+    double cpu_percent = 0.0;
+    double rss_start = 0.0;
+    double rss_end = 0.0;
+    double load = 0.0;
+};
+
+class Window {
+  public:
+    Window() : _window(new QMainWindow) {
+        const double started = monotonic_seconds();
+        _window->resize(WIDTH, HEIGHT);
+        app = new App(_window);
+        _window->show();
+        bool painted = false;
+        while (!painted && monotonic_seconds() - started < 10.0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            painted = _window->windowHandle() && _window->windowHandle()->isExposed() &&
+                      !_window->visibleRegion().isEmpty();
+        }
+        QCoreApplication::processEvents();  // the first paint of the exposed window
+        startup_seconds = since_process_start();
+    }
+    ~Window() { delete _window.data(); }
+
+    Figures measure(const std::string& protocol, int rate, const Options& options) {
+        Simulator sim(protocol, rate);
+        if (sim.device.empty()) {
+            std::fprintf(stderr, "kltr-sim did not start (%s)\n", SIM);
+            std::exit(1);
+        }
+        const bool kltr = protocol == "kltr";
+        app->configuration.set("nmeaprot_b", kltr ? 0 : 1);
+        app->configuration.set("kltrprot_b", kltr ? 1 : 0);
+        app->configuration.set("solutionrate_n", rate);
+        app->frm_settings->reset();
+        // The user's port, chosen in the panel, connected and sent the settings.
+        SerialConfigFrame& serial = *app->frm_settings->frm_serial;
+        serial.userport_entry()->setText(QString::fromStdString(sim.device));
+        serial.refresh();
+        app->frm_settings->_btn_connect->click();
+        app->set_all();
+        run_events_for(options.warmup);
+
+        Figures figures;
+        figures.rss_start = rss_mib();
+        const double cpu_before = own_cpu_seconds();
+        const double wall_before = monotonic_seconds();
+        run_events_for(options.seconds);
+        figures.cpu_percent =
+            100.0 * (own_cpu_seconds() - cpu_before) / (monotonic_seconds() - wall_before);
+        figures.rss_end = rss_mib();
+        figures.load = load_average();
+        if (app->conn_status() != CONNECTED)
+            std::fprintf(stderr, "warning: the connection ended during the run\n");
+
+        app->frm_settings->_btn_disconnect->click();
+        app->stream_handler.join(std::chrono::seconds(5));
+        QCoreApplication::processEvents();
+        return figures;
+    }
+
+    App* app = nullptr;
+    double startup_seconds = 0.0;
+
+  private:
+    QPointer<QMainWindow> _window;
+};
+
+// gpsd reading the simulator's port and cgps drawing its reports in a pseudo-terminal of
+// 50 x 132; the output is read and thrown away as a terminal would show it.
+std::optional<Figures> measure_peer(const Options& options) {
+    Simulator sim("nmea", 20);
+    const pid_t gpsd = spawn({"gpsd", "-N", "-n", "-b", "-S", PEER_PORT, sim.device});
+    if (gpsd <= 0) return std::nullopt;
+    usleep(500 * 1000);  // gpsd binds its port before cgps connects
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = 132;
+    int master = -1;
+    const pid_t cgps = forkpty(&master, nullptr, nullptr, &size);
+    if (cgps == 0) {
+        setenv("TERM", "xterm", 1);
+        const std::string server = std::string("localhost:") + PEER_PORT;
+        execlp("cgps", "cgps", server.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::atomic_bool done = false;
+    std::thread drain([master, &done] {
+        char buffer[4096];
+        while (!done && read(master, buffer, sizeof buffer) > 0) {
+        }
+    });
+
+    usleep(options.warmup * 1000 * 1000);
+    int status = 0;
+    const bool alive = waitpid(cgps, &status, WNOHANG) == 0 && waitpid(gpsd, &status, WNOHANG) == 0;
+    const double before = process_cpu_seconds(gpsd) + process_cpu_seconds(cgps);
+    const double wall_before = monotonic_seconds();
+    usleep(options.seconds * 1000 * 1000);
+    Figures figures;
+    figures.cpu_percent = 100.0 * (process_cpu_seconds(gpsd) + process_cpu_seconds(cgps) - before) /
+                          (monotonic_seconds() - wall_before);
+    figures.load = load_average();
+
+    done = true;
+    stop(cgps);
+    close(master);
+    drain.join();
+    stop(gpsd);
+    if (!alive) return std::nullopt;
+    return figures;
+}
+
+bool installed(const char* program) {
+    const std::string command = std::string("command -v ") + program + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+struct Mode {
+    std::string name;
+    std::string protocol;
+    int rate;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+
+    Window window;
+    const double rss_first = rss_mib();
+    std::printf("start-up to the painted window: %.0f ms (platform %s)\n",
+                window.startup_seconds * 1000, qPrintable(QGuiApplication::platformName()));
+    std::printf("%d s measured after %d s warm-up, %d round(s), median\n", options.seconds,
+                options.warmup, options.rounds);
+    std::printf("%-26s %8s %10s %10s %6s\n", "", "% core", "RSS start", "RSS end", "load");
+
+    const std::vector<Mode> modes = {
+        {"kltr20", "kltr", 20}, {"nmea20", "nmea", 20}, {"kltr1", "kltr", 1}, {"nmea1", "nmea", 1}};
+    const bool peer = options.wants("peer") && installed("gpsd") && installed("cgps");
+    if (options.wants("peer") && !peer)
+        std::printf("peer skipped: gpsd or cgps is not installed\n");
+    std::vector<std::vector<Figures>> results(modes.size() + 1);
+    for (int round = 0; round < options.rounds; ++round) {
+        for (std::size_t i = 0; i < modes.size(); ++i)
+            if (options.wants(modes[i].name))
+                results[i].push_back(window.measure(modes[i].protocol, modes[i].rate, options));
+        if (peer)
+            if (auto figures = measure_peer(options)) results.back().push_back(*figures);
+    }
+
+    auto report = [](const std::string& label, const std::vector<Figures>& runs, bool memory) {
+        if (runs.empty()) return;
+        std::vector<double> cpu, load;
+        for (const Figures& f : runs) {
+            cpu.push_back(f.cpu_percent);
+            load.push_back(f.load);
+        }
+        if (memory)
+            std::printf("%-26s %8.2f %9.1fM %9.1fM %6.2f\n", label.c_str(), median(cpu),
+                        runs.front().rss_start, runs.back().rss_end, median(load));
+        else
+            std::printf("%-26s %8.2f %10s %10s %6.2f\n", label.c_str(), median(cpu), "", "",
+                        median(load));
+    };
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        report("orbiscope " + modes[i].name, results[i], true);
+    report("gpsd + cgps nmea20", results.back(), false);
+    if (peer && !results.back().empty() && !results[1].empty()) {
+        std::vector<double> app_cpu, peer_cpu;
+        for (const Figures& f : results[1]) app_cpu.push_back(f.cpu_percent);
+        for (const Figures& f : results.back()) peer_cpu.push_back(f.cpu_percent);
+        std::printf("orbiscope / peer on nmea20: %.2fx\n", median(app_cpu) / median(peer_cpu));
+    }
+    std::printf("RSS after start-up %.1fM, at the end %.1fM\n", rss_first, rss_mib());
+    return 0;
+}

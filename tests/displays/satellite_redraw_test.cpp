@@ -1,0 +1,87 @@
+// A refresh that would draw the same picture keeps the sky view's and the level graph's items, so
+// nothing is repainted, and only brings their hover texts up to date; any change the eye can see
+// draws the view anew.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "displays/satellite_fixture.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::SatelliteDisplays;
+
+class SatelliteRedraw : public SatelliteDisplays {
+  protected:
+    // The satellite items of the view: the circles of the sky, the bars of the graph.
+    std::vector<QGraphicsItem*> items(bool sky_view) {
+        std::vector<QGraphicsItem*> found;
+        if (sky_view)
+            for (auto* circle : circles()) found.push_back(circle);
+        else
+            for (auto* bar : bars()) found.push_back(bar);
+        return found;
+    }
+};
+
+TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
+    struct Case {
+        const char* what;
+        bool sky_view;
+        std::function<void()> change;
+        bool kept;
+        const char* tip_part;  // what the hover text shows afterwards
+    };
+    const auto level = [this](int snr) {
+        return [this, snr] { add(SYSTEM_GPS, 7, 30.0, 40.0, snr); };
+    };
+    const auto elevation = [this](double degrees) {
+        return [this, degrees] { add(SYSTEM_GPS, 7, degrees, 40.0, 45); };
+    };
+    const auto used = [this] { add(SYSTEM_GPS, 7, 30.0, 40.0, 45, true); };
+    const auto legend_off = [this] { h.app->configuration.set("legend_b", 0); };
+    const auto second = [this] { add(SYSTEM_GPS, 8, 60.0, 90.0, 50); };
+    const auto rate_notice = [this] { h.app->is_data_rate_20_Hz = true; };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"sky, nothing new", true, nothing, true, "45"},
+        {"sky, new level only", true, level(47), true, "47"},
+        {"sky, elevation within the same degree", true, elevation(30.6), true, "30.6"},
+        {"sky, elevation to the next degree", true, elevation(31.0), false, "31"},
+        {"sky, now used", true, used, false, "45"},
+        {"sky, legend off", true, legend_off, false, "45"},
+        {"sky, rate notice", true, rate_notice, false, "45"},
+        {"sky, one more satellite", true, second, false, "45"},
+        {"graph, nothing new", false, nothing, true, "45"},
+        {"graph, new elevation only", false, elevation(31.5), true, "31.5"},
+        {"graph, new level", false, level(46), false, "46"},
+        {"graph, now used", false, used, false, "45"},
+        {"graph, legend off", false, legend_off, false, "45"},
+        {"graph, one more satellite", false, second, false, "45"},
+    };
+    size_canvases(300, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.app->configuration.set("legend_b", 1);
+        h.app->is_data_rate_20_Hz = false;
+        h.app->gnss_status.gsv_data.clear();
+        CanvasFrame& view = c.sky_view ? static_cast<CanvasFrame&>(sky()) : graph();
+        view.init_frame();
+        add(SYSTEM_GPS, 7, 30.0, 40.0, 45);
+        view.update_frame();
+        ASSERT_FALSE(items(c.sky_view).empty());
+        items(c.sky_view).front()->setData(0, true);  // only this item carries the mark
+
+        c.change();
+        view.update_frame();
+        const auto after = items(c.sky_view);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front()->data(0).toBool(), c.kept);
+        EXPECT_TRUE(after.front()->toolTip().contains(c.tip_part))
+            << after.front()->toolTip().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace orbiscope
