@@ -6,22 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "chunked_stream.h"
 #include "orbiscope-decode/decoder.h"
-#include "orbiscope/protocol/memory_stream.h"
 
 using namespace orbiscope;
+using orbiscope::fuzz::chunked;
 
 namespace {
-
-MemoryStream chunked(const Bytes& data, std::size_t chunk_size) {
-    if (chunk_size == 0) return MemoryStream(data);
-    MemoryStream stream;
-    for (std::size_t at = 0; at < data.size(); at += chunk_size)
-        stream.append_chunk(data.substr(at, chunk_size));
-    return stream;
-}
 
 // Every line written is an object that parses.
 void check_lines(const std::string& text) {

@@ -8,21 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "chunked_stream.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
-#include "orbiscope/protocol/memory_stream.h"
 
 using namespace orbiscope;
+using orbiscope::fuzz::chunked;
 
 namespace {
-
-MemoryStream chunked(const Bytes& data, std::size_t chunk_size) {
-    if (chunk_size == 0) return MemoryStream(data);
-    MemoryStream stream;
-    for (std::size_t at = 0; at < data.size(); at += chunk_size)
-        stream.append_chunk(data.substr(at, chunk_size));
-    return stream;
-}
 
 std::optional<std::vector<std::string>> filter_for(std::uint8_t choice) {
     switch (choice % 5) {

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <iterator>
 
 #include "orbiscope/firmware/firmware_package.h"
 #include "package_builder.h"
@@ -86,6 +87,31 @@ TEST_F(FirmwarePackage, CheckRefusesWhatIsNoArchive) {
     }
     EXPECT_THROW(Resources(path("text.zip")), PackageError);
     EXPECT_THROW(Resources(path("missing.zip")), PackageError);
+}
+
+// The archive's directory and local header give version.info a size of nearly 4 GB; its data is
+// a few bytes. The check must not believe the size: it reads a bounded start, finds it short and
+// calls the package damaged.
+TEST_F(FirmwarePackage, CheckDoesNotTrustADeclaredVersionSize) {
+    const std::string file = package(with(firmware_members(8, 8, 8), {"version.info", "1.0\n"}));
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The uncompressed size sits 8 bytes before the name in a local header, 22 in the directory.
+    int patched = 0;
+    for (std::size_t at = bytes.find("version.info"); at != std::string::npos;
+         at = bytes.find("version.info", at + 1)) {
+        const std::size_t field = at - (patched == 0 ? 8 : 22);
+        bytes.replace(field, 4, "\xf0\xff\xff\xff");
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const auto check = check_firmware_zip(file);
+    EXPECT_FALSE(check.valid);
+    EXPECT_EQ(check.version, "");
 }
 
 TEST_F(FirmwarePackage, ChunksRoundUpPerImage) {

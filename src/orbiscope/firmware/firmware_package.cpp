@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "orbiscope/firmware/flash_constants.h"
 #include "orbiscope/firmware/update_log.h"
 
@@ -46,8 +48,8 @@ std::size_t Resources::size(const std::string& member) const {
     return static_cast<std::size_t>(stat.size);
 }
 
-Bytes Resources::read(const std::string& member) const {
-    Bytes data(size(member), '\0');
+Bytes Resources::read(const std::string& member, std::size_t limit) const {
+    Bytes data(std::min(size(member), limit), '\0');
     zip_file_t* file = zip_fopen(_archive->zip, member.c_str(), 0);
     if (!file) throw PackageError(member + ": " + zip_strerror(_archive->zip));
     const zip_int64_t got = zip_fread(file, data.data(), data.size());
@@ -72,7 +74,7 @@ PackageCheck check_firmware_zip(const std::string& zip_path) {
         for (const char* member : {BOOTLOADER_MEMBER, ARM_MEMBER, RXCORE_MEMBER, FLASH_TOOL_MEMBER})
             if (!package.has(member) || package.size(member) % 4 != 0) return {};
         if (!package.has(VERSION_MEMBER)) return {true, ""};
-        return {true, strip_blanks(first_line(package.read(VERSION_MEMBER)))};
+        return {true, strip_blanks(first_line(package.read(VERSION_MEMBER, VERSION_READ_LIMIT)))};
     } catch (const std::exception&) {
         return {};
     }

@@ -2,6 +2,7 @@
 // The firmware package: a zip archive with bootloader.bin, arm.bin and rxcore.bin (sent in that
 // order), flash_tool.bin (run by the receiver to take them) and optionally version.info, whose
 // first line is the version text.
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,9 @@ class Resources {
 
     bool has(const std::string& member) const;
     std::size_t size(const std::string& member) const;
-    Bytes read(const std::string& member) const;
+    // The member's bytes, or only its first `limit` bytes.
+    Bytes read(const std::string& member,
+               std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 
     Bytes bootloader() const { return read(BOOTLOADER_MEMBER); }
     Bytes arm() const { return read(ARM_MEMBER); }
@@ -47,6 +50,8 @@ class Resources {
     std::unique_ptr<Archive> _archive;
 };
 
+inline constexpr std::size_t VERSION_READ_LIMIT = 4096;
+
 struct PackageCheck {
     bool valid = false;
     std::string version;  // empty when unknown
@@ -54,7 +59,9 @@ struct PackageCheck {
 
 // Valid when the four required members are there and every image (the flash tool included) is
 // whole 32-bit words, so that a run cannot stop half-way on a length the receiver cannot check.
-// The version is the trimmed first line of version.info. Any reading error gives (false, "").
+// The version is the trimmed first line of version.info, looked for in its first
+// VERSION_READ_LIMIT bytes only: the size an archive declares is not to be trusted with an
+// allocation. Any reading error gives (false, "").
 PackageCheck check_firmware_zip(const std::string& zip_path);
 
 }  // namespace orbiscope
