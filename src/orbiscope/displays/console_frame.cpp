@@ -51,15 +51,18 @@ ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
     _txt_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    _txt_console->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { color: %1; background-color: %2; }")
-            .arg(colour(FGCOL).name(), colour(BGCOL).name()));
+    // Through the palette rather than a style sheet, which would paint the square between the
+    // scroll bars black too; that square belongs to the window.
+    QPalette text_colours = _txt_console->palette();
+    text_colours.setColor(QPalette::Base, colour(BGCOL));
+    text_colours.setColor(QPalette::Text, colour(FGCOL));
+    _txt_console->setPalette(text_colours);
     _txt_console->viewport()->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(TEXT_PAD, TEXT_PAD, TEXT_PAD, TEXT_PAD);
     grid->addWidget(_txt_console, 0, 0);
-    _load_colour_tags();
+    load_colour_tags();
 }
 
 std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foreground) {
@@ -76,7 +79,9 @@ std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foregr
     return _styles.size() - 1;
 }
 
-void ConsoleFrame::_load_colour_tags() {
+void ConsoleFrame::load_colour_tags() {
+    _styles.clear();
+    _colour_tags.clear();
     const auto& tags = _app.configuration.get("colortags_l");
     if (!tags.is_array()) return;
     for (const auto& tag : tags) {
