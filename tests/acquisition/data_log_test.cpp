@@ -115,10 +115,16 @@ TEST_F(DataLogTest, ClosedLogDropsWritesUntilOpenedAgain) {
     EXPECT_EQ(file_content(log.logname()), "4b4c5452560000005600\r");
 }
 
-TEST_F(DataLogTest, MissingDirectoryGivesAnErrorText) {
-    const QString error = log.write_logfile(dir.filePath("absent"), "Binary", poll, nullptr);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(log.is_open());
+TEST_F(DataLogTest, UnusableFolderGivesAnErrorTextAndWritesNothing) {
+    // A NUL inside the name would make the system write to "stray" instead.
+    for (const QString& folder :
+         {dir.filePath("absent"), dir.filePath("stray") + QChar::Null + QStringLiteral("/sub")}) {
+        DataLog fresh{[this] { return ticks(); }};
+        EXPECT_FALSE(fresh.write_logfile(folder, "Binary", poll, nullptr).isEmpty());
+        EXPECT_FALSE(fresh.is_open());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList());
+    }
 }
 
 TEST_F(DataLogTest, FailedWriteClosesTheLogAndKeepsWhatWasWritten) {

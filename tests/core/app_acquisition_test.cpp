@@ -170,7 +170,7 @@ TEST_F(AppAcquisition, ReplayedFileRunsThroughTheReaderThreadToEndOfFile) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     h.app->stream_handler.start_read_thread(settings);
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, 5000));
     EXPECT_EQ(status_text(), "End of file reached");
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{23, 59, 59, 0}));
     EXPECT_EQ(h.app->gnss_status.sip, 8);
@@ -188,7 +188,11 @@ TEST_F(AppAcquisition, ExitStopsAConnectedReader) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     h.app->stream_handler.start_read_thread(settings);
-    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0}), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0});
+        },
+        5000));
     h.app->on_exit();
     EXPECT_TRUE(h.app->stream_handler.join(std::chrono::milliseconds(2000)));
 }

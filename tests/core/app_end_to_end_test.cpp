@@ -41,8 +41,9 @@ TEST_F(AppEndToEnd, LiveNmeaFillsTheStatusRecord) {
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
     connect_serial(sim.device());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        h.app->gnss_status.fix == "VALID" && !h.app->gnss_status.gsv_data.empty(), WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->gnss_status.fix == "VALID" && !h.app->gnss_status.gsv_data.empty(); },
+        WAIT_MS));
     EXPECT_GT(h.app->gnss_status.siv.value_or(0), 0);
     EXPECT_NEAR(h.app->gnss_status.lat.value_or(0), 55.7558, 0.01);
     disconnect();
@@ -68,10 +69,11 @@ TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped
     h.app->configuration.set("kltrprot_b", 1);
     h.app->configuration.set("solutionrate_n", 10);
     connect_serial(sim.device());
-    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.fix == "VALID", WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.fix == "VALID"; }, WAIT_MS));
     ASSERT_TRUE(h.app->set_all());
     // Only the receiver's own solution record sets the constellation mode.
-    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.used_groups == "GPS+GLONASS", WAIT_MS);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return h.app->gnss_status.used_groups == "GPS+GLONASS"; }, WAIT_MS));
     EXPECT_FALSE(h.app->gnss_status.hdop.has_value());
     EXPECT_EQ(h.app->conn_status(), CONNECTED);
     disconnect();
@@ -81,7 +83,7 @@ TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
     SimProcess sim({"--faults", "hangup=0.5"});
     ASSERT_FALSE(sim.device().empty());
     connect_serial(sim.device());
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
     EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "Not connected");
     EXPECT_FALSE(h.app->frm_status->status_label()->text().trimmed().isEmpty());
 }
@@ -94,7 +96,7 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     h.app->configuration.set("logpath_s", live_dir.path().toStdString());
     h.app->configuration.set("datalog_b", 1);
     connect_serial(sim.device());
-    QTRY_VERIFY_WITH_TIMEOUT(h.app->data_log.lines() >= 40, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->data_log.lines() >= 40; }, WAIT_MS));
     disconnect();
     h.app->data_log.close_logfile();
     const QString live_log = h.app->data_log.logname();
@@ -104,7 +106,7 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     std::swap(h.app->data_log, fresh);
     h.app->configuration.set("logpath_s", replay_dir.path().toStdString());
     replay(live_log);
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
     h.app->data_log.close_logfile();
 
     QFile live(live_log), replayed(h.app->data_log.logname());

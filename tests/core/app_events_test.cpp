@@ -108,9 +108,10 @@ TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
         h.app->set_status("from the reader", ERRCOL);
     });
     reader.join();
-    QTRY_COMPARE(h.app->_consoledata.size(), 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->_consoledata.size() == 3u; }));
     EXPECT_EQ(h.app->_consoledata[2].first, "2");
-    QTRY_COMPARE(h.app->frm_status->status_label()->text(), QString("  from the reader"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->frm_status->status_label()->text() == QString("  from the reader"); }));
 }
 
 TEST_F(AppEvents, ConsoleRowsAreGatheredOnlyWhileTheConsoleIsVisible) {

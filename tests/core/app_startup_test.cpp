@@ -121,7 +121,7 @@ TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
     about->trigger();
     EXPECT_FALSE(h.app->dialog_state.state.at(DLGTABOUT).dlg.isNull());
     menus.at(0)->menu()->actions().at(2)->trigger();  // Exit
-    QTRY_VERIFY(h.window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }));
 }
 
 TEST(FileMenu, LoadAppliesTheFileAndRelaysTheWindow) {
@@ -182,7 +182,7 @@ TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
 }
 
 void expect_window_destroyed(AppHarness& h) {
-    QTRY_VERIFY(h.window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }));
 }
 
 TEST(Exit, FileExitDestroysTheWindow) {

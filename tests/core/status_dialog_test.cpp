@@ -166,7 +166,7 @@ TEST_F(DialogTest, AboutOpensOnceAndAgainAfterClosing) {
 
     QTest::mouseClick(first->close_button(), Qt::LeftButton);
     EXPECT_EQ(about(), nullptr);
-    QTRY_VERIFY(first.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     h.app->start_dialog(DLGTABOUT);
     EXPECT_NE(about(), nullptr);
     about()->close();  // the window's close request
@@ -193,7 +193,7 @@ TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
     QPointer<AboutDialog> dialog = about();
     EXPECT_EQ(dialog->parentWidget(), nullptr);
     h.app->on_exit();
-    QTRY_VERIFY(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
 }
 
 TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {

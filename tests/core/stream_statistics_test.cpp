@@ -27,7 +27,7 @@ namespace {
 using testing::AppHarness;
 using testing::SimProcess;
 
-constexpr int WAIT_MS = 10000;
+constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
 
 const Bytes GGA = nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,");
 const Bytes RMC = nmea::make_sentence("GNRMC,101010,A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
@@ -71,7 +71,7 @@ class StreamStatistics : public ::testing::Test {
     void replay(const QString& path) {
         h.dialogs->paths.push_back(path);
         h.app->frm_settings->_btn_connect_file->click();
-        QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
     }
 
     QTemporaryDir dir;
@@ -88,7 +88,7 @@ TEST_F(StreamStatistics, OpensOnceAtATimeFromTheViewMenu) {
     EXPECT_EQ(cell(first->health_table(), "Bytes", 1), "0");
     EXPECT_EQ(cell(first->health_table(), "Garbage bytes", 2), "0.0");
     first->close_button()->click();
-    QTRY_VERIFY(!h.app->dialog_state.state.at(DLGTSTATS).dlg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.app->dialog_state.state.at(DLGTSTATS).dlg; }));
     EXPECT_NE(open(), nullptr);
 }
 

@@ -29,12 +29,14 @@ TEST_P(SatelliteViewsEndToEnd, ShowTheReceiversSatellitesThenExpire) {
     testing::connect_serial(*h.app, sim.device());
     // Both systems reported, and the counts of a whole epoch in.
     const GNSSStatus& status = h.app->gnss_status;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        status.used_gps > 0 && status.used_gln > 0 && status.sip.value_or(0) > 0 &&
-            status.siv.value_or(0) >= static_cast<int>(status.gsv_data.size()) &&
-            std::count_if(status.gsv_data.begin(), status.gsv_data.end(),
-                          [](const auto& e) { return e.second.used; }) == status.sip,
-        testing::SIM_WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status.used_gps > 0 && status.used_gln > 0 && status.sip.value_or(0) > 0 &&
+                   status.siv.value_or(0) >= static_cast<int>(status.gsv_data.size()) &&
+                   std::count_if(status.gsv_data.begin(), status.gsv_data.end(),
+                                 [](const auto& e) { return e.second.used; }) == status.sip;
+        },
+        testing::SIM_WAIT_MS));
     testing::disconnect(*h.app);
     h.app->_refresh_widgets();
 

@@ -49,7 +49,7 @@ TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
     settings.serial_settings.bpsrate = 115200;
     settings.serial_settings.timeout = 0.1;
     start(settings, CONNECTED);
-    QTRY_VERIFY_WITH_TIMEOUT(view().data().points().size() >= 20, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view().data().points().size() >= 20; }, WAIT_MS));
     stop();
 
     ASSERT_TRUE(view().data().average());
@@ -81,7 +81,7 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     start(settings, CONNECTED_FILE);
-    QTRY_VERIFY_WITH_TIMEOUT(app->conn_status() == DISCONNECTED, 10 * WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->conn_status() == DISCONNECTED; }, 10 * WAIT_MS));
     stop();
 
     ASSERT_GE(view().data().points().size(), 500u);

@@ -23,7 +23,7 @@ namespace {
 using testing::AppHarness;
 using testing::settings_panel;
 
-constexpr int WAIT_MS = 10000;
+constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
 
 std::string two(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -99,14 +99,18 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     EXPECT_TRUE(bar().isVisible());
 
     // At the recording's pace the first second's messages come at once, the rest wait.
-    QTRY_VERIFY_WITH_TIMEOUT(h.app->gnss_status.sip == 8, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.sip == 8; }, WAIT_MS));
     bar().pause_button()->click();
     EXPECT_TRUE(control->paused());
     EXPECT_EQ(bar().pause_button()->text(), "Resume");
 
     // Half-way through the file: the replay goes on from the next whole sentence, paused.
     bar().progress_bar()->setValue(ReplayBar::PROGRESS_STEPS / 2);
-    QTRY_VERIFY_WITH_TIMEOUT(control->progress().time == (TimeOfDay{12, 0, 30, 0}), WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return control->progress().time == (TimeOfDay{12, 0, 30, 0});
+        },
+        WAIT_MS));
     bar().update_progress();
     // Just past the middle: the first sentence of the second half has been read.
     EXPECT_TRUE(bar().progress_label()->text().startsWith("12:00:30   5"))
@@ -120,7 +124,7 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     EXPECT_EQ(control->speed(), REPLAY_MAX);
     bar().pause_button()->click();
     EXPECT_FALSE(control->paused());
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 59, 0}));

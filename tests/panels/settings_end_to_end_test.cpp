@@ -93,7 +93,8 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_FALSE(panel.frm_serial->port_list()->isEnabled());
 
     // The identity request queued on connecting is answered into the four entries.
-    QTRY_VERIFY_WITH_TIMEOUT(!panel._ent_firmware_version->text().isEmpty(), WAIT_MS);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !panel._ent_firmware_version->text().isEmpty(); }, WAIT_MS));
     EXPECT_FALSE(panel._ent_receiver_model->text().isEmpty());
     EXPECT_FALSE(panel._ent_factory_number->text().isEmpty());
     EXPECT_FALSE(panel._ent_physical_number->text().isEmpty());
@@ -102,13 +103,14 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_EQ(panel._ent_receiver_model->text(), "");
     EXPECT_EQ(h.app->conn_status(), CONNECTED);
     click(panel._btn_read_device);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel._ent_receiver_model->text().isEmpty(), WAIT_MS);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !panel._ent_receiver_model->text().isEmpty(); }, WAIT_MS));
 
     click(panel._rad_kltr);
     click(panel._grp_rate->button(10));
     click(panel._btn_send_command);
     EXPECT_EQ(status_message(h), "Settings messages sent");
-    QTRY_VERIFY_WITH_TIMEOUT(kltr_at_10_hz(h.app->_consoledata), WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kltr_at_10_hz(h.app->_consoledata); }, WAIT_MS));
 
     click(panel._btn_disconnect);
     EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
@@ -132,13 +134,14 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     click(panel._btn_read_device);
     EXPECT_NE(status_message(h), "Settings messages sent");
     h.app->set_all();  // frames queued outside a serial connection all the same
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
 
     click(panel._btn_connect);
     ASSERT_EQ(h.app->conn_status(), CONNECTED);
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
-    QTRY_VERIFY_WITH_TIMEOUT(nmea_after_identity(h.app->_consoledata).has_value(), WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return nmea_after_identity(h.app->_consoledata).has_value(); }, WAIT_MS));
     EXPECT_TRUE(*nmea_after_identity(h.app->_consoledata));
     click(panel._btn_disconnect);
 }
@@ -167,7 +170,7 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     EXPECT_FALSE(panel._btn_read_device->isEnabled());
     EXPECT_FALSE(panel._btn_send_command->isEnabled());
 
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->conn_status(), DISCONNECTED, WAIT_MS);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
     EXPECT_EQ(status_message(h), "End of file reached");
     EXPECT_TRUE(panel._btn_connect_file->isEnabled());
 

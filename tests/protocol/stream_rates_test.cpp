@@ -41,6 +41,7 @@ TEST(StreamRates, PerSecondOverTheLastWindow) {
          {{0, 0}, {4, 400}, {5, 500}, {6, 600}},
          100.0},
         {"the same instant twice", {{3, 0}, {3, 100}}, 0.0},
+        {"the last reading of an instant counts", {{3, 0}, {3, 100}, {5, 100}}, 0.0},
         {"a clock set back starts over", {{10, 0}, {11, 100}, {2, 100}, {4, 300}}, 100.0},
         {"counts that went down give nothing", {{0, 500}, {1, 100}}, 0.0},
     };

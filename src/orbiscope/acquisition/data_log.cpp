@@ -34,6 +34,11 @@ QString DataLog::open_logfile(const QString& directory) {
     _lines = 0;
     _logname = set_filename(directory, LOG_MODE, LOG_EXTENSION, _clock()).path;
     _logfile = std::make_unique<QFile>(_logname);
+    // The system would cut the path at the NUL and write to a file nobody asked for.
+    if (directory.contains(QChar::Null))
+        return QStringLiteral("%1: invalid folder name (it holds a NUL character)")
+            .arg(QDir::toNativeSeparators(
+                QString(directory).replace(QChar::Null, QStringLiteral("\\0"))));
     // Unbuffered: every item reaches the operating system when it is written, and a full disk
     // shows at the item that did not fit.
     if (!_logfile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))

@@ -4,6 +4,9 @@ namespace orbiscope {
 
 void StreamRates::add(double seconds, const StreamCounters& counters) {
     if (!samples_.empty() && seconds < samples_.back().first) samples_.clear();
+    // A later reading at the same instant supersedes the earlier one: both would otherwise
+    // count a burst that took no time against the seconds that follow.
+    if (!samples_.empty() && seconds == samples_.back().first) samples_.pop_back();
     samples_.emplace_back(seconds, counters);
     // Keep the newest sample that is at least a window old, as the start of the window.
     while (samples_.size() > 2 && seconds - samples_[1].first >= window_) samples_.pop_front();
