@@ -14,11 +14,12 @@
 #include <QTextBlock>
 #include <memory>
 
+#include "support/app_harness.h"
+
 #include "displays/app_fixture.h"
 #include "orbiscope/core/status_frame.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/protocol/message_format.h"
-#include "support/app_harness.h"
 
 using namespace orbiscope;
 using nlohmann::ordered_json;
@@ -283,14 +284,6 @@ TEST_F(Console, ClearEmptiesTheText) {
     EXPECT_EQ(console.line_count(), 1);
 }
 
-TEST_F(Console, UserCannotType) {
-    window->show();
-    ConsoleFrame& console = *app->frm_console;
-    console.update_frame(rows_of({"first"}));
-    QTest::keyClicks(console.text_widget(), "typed");
-    EXPECT_EQ(text_of(console), "first\n");
-}
-
 TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     QTemporaryDir dir;
     orbiscope::testing::AppHarness h(dir.filePath("absent.json"));
@@ -342,4 +335,12 @@ TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {
     const QPoint inside = text->viewport()->mapTo(window.get(), QPoint(5, 5));
     EXPECT_EQ(image.pixelColor(corner), window->palette().color(QPalette::Window));
     EXPECT_EQ(image.pixelColor(inside), colour("black"));
+}
+
+TEST_F(Console, UserCannotType) {
+    window->show();
+    ConsoleFrame& console = *app->frm_console;
+    console.update_frame(rows_of({"first"}));
+    QTest::keyClicks(console.text_widget(), "typed");
+    EXPECT_EQ(text_of(console), "first\n");
 }

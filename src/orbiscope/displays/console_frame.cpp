@@ -51,12 +51,12 @@ ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
     _txt_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    // Through the palette rather than a style sheet, which would paint the square between the
-    // scroll bars black too; that square belongs to the window.
-    QPalette text_colours = _txt_console->palette();
-    text_colours.setColor(QPalette::Base, colour(BGCOL));
-    text_colours.setColor(QPalette::Text, colour(FGCOL));
-    _txt_console->setPalette(text_colours);
+    // Colours through the palette rather than a style sheet: the text area then fills its own
+    // background, and a repaint of it does not repaint the widgets behind it.
+    QPalette colours = _txt_console->palette();
+    colours.setColor(QPalette::Base, colour(BGCOL));
+    colours.setColor(QPalette::Text, colour(FGCOL));
+    _txt_console->setPalette(colours);
     _txt_console->viewport()->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
