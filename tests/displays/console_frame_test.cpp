@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
+
+#include "support/app_harness.h"
 
 #include "displays/app_fixture.h"
 #include "orbiscope/core/status_frame.h"
@@ -40,6 +44,18 @@ ConsoleRows rows_of(std::initializer_list<std::string> texts) {
     return rows;
 }
 
+// The foreground colour of the character at the position.
+QColor colour_at(const ConsoleFrame& console, int position) {
+    QTextCursor cursor(console.text_widget()->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().foreground().color();
+}
+bool coloured_at(const ConsoleFrame& console, int position) {
+    QTextCursor cursor(console.text_widget()->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush);
+}
+
 class Console : public test::AppFixture {
   protected:
     // A console built with these colour tags and colouring switched on.
@@ -50,17 +66,6 @@ class Console : public test::AppFixture {
     }
     static QString text_of(const ConsoleFrame& console) {
         return console.text_widget()->toPlainText();
-    }
-    // The foreground colour of the character at the position.
-    static QColor colour_at(const ConsoleFrame& console, int position) {
-        QTextCursor cursor(console.text_widget()->document());
-        cursor.setPosition(position + 1);
-        return cursor.charFormat().foreground().color();
-    }
-    static bool coloured_at(const ConsoleFrame& console, int position) {
-        QTextCursor cursor(console.text_widget()->document());
-        cursor.setPosition(position + 1);
-        return cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush);
     }
     QString status_text() const { return app->frm_status->status_label()->text().trimmed(); }
 };
@@ -241,10 +246,10 @@ TEST_F(Console, HaltLineIsScannedAgainByTheNextBatch) {
 }
 
 TEST_F(Console, MalformedTagsAreSkippedWithADiagnostic) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     auto console = console_with_tags(ordered_json::parse(
         R"([["GGA"], "RMC", ["VTG", 3], ["GSV", "nosuchcolour"], ["", "red"], ["GSA", "red"]])"));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 5) << out;
     EXPECT_NE(out.find("nosuchcolour"), std::string::npos);
     console->update_frame(rows_of({"GGA RMC VTG GSV GSA"}));
@@ -253,9 +258,9 @@ TEST_F(Console, MalformedTagsAreSkippedWithADiagnostic) {
 }
 
 TEST_F(Console, TagListThatIsNotAListIsIgnored) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     auto console = console_with_tags(ordered_json("GGA"));
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
     console->update_frame(rows_of({"GGA"}));
     EXPECT_EQ(text_of(*console), "GGA\n");
     EXPECT_FALSE(coloured_at(*console, 0));
@@ -278,6 +283,59 @@ TEST_F(Console, ClearEmptiesTheText) {
     console.clear();
     EXPECT_EQ(text_of(console), "");
     EXPECT_EQ(console.line_count(), 1);
+}
+
+TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
+    QTemporaryDir dir;
+    orbiscope::testing::AppHarness h(dir.filePath("absent.json"));
+    const auto load = [&](const QString& name, const QByteArray& content) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        h.dialogs->paths = {file.fileName()};
+        h.app->load_config();
+    };
+    ConsoleFrame& console = *h.app->frm_console;
+
+    load("first.json", R"({"colortag_b": 1, "colortags_l": [["GGA", "red"], ["LOST", "HALT"]]})");
+    console.update_frame(rows_of({"xGGA RMC"}));
+    EXPECT_EQ(colour_at(console, 1), colour("red"));
+    EXPECT_FALSE(coloured_at(console, 5));
+    h.app->set_conn_status(CONNECTED);
+    console.update_frame(rows_of({"fix LOST"}));
+    EXPECT_EQ(h.app->frm_status->status_label()->text().trimmed(),
+              "HALTED ON USER TAG MATCH: LOST");
+    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+
+    // Another file replaces the tags: the old ones colour and halt nothing new; the text shown
+    // keeps its colours.
+    load("second.json", R"({"colortag_b": 1, "colortags_l": [["RMC", "blue"]]})");
+    h.app->set_conn_status(CONNECTED);
+    const int start = static_cast<int>(console.text_widget()->toPlainText().size());
+    console.update_frame(rows_of({"xGGA RMC LOST"}));
+    EXPECT_FALSE(coloured_at(console, start + 1));
+    EXPECT_EQ(colour_at(console, start + 5), colour("blue"));
+    EXPECT_FALSE(coloured_at(console, start + 9));
+    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    EXPECT_EQ(colour_at(console, 1), colour("red"));
+}
+
+TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QImage image = window->grab().toImage();
+    const QPlainTextEdit* text = app->frm_console->text_widget();
+    // The middle of the square where the two bars meet, and a point inside the text area.
+    const auto centre = [this](const QWidget* bar) {
+        return bar->mapTo(window.get(), bar->rect().center());
+    };
+    const QPoint corner(centre(text->verticalScrollBar()).x(),
+                        centre(text->horizontalScrollBar()).y());
+    const QPoint inside = text->viewport()->mapTo(window.get(), QPoint(5, 5));
+    EXPECT_EQ(image.pixelColor(corner), window->palette().color(QPalette::Window));
+    EXPECT_EQ(image.pixelColor(inside), colour("black"));
 }
 
 TEST_F(Console, UserCannotType) {

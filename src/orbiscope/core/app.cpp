@@ -18,6 +18,7 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/displays/console_frame.h"
 #include "orbiscope/displays/helpers.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
@@ -417,6 +418,7 @@ void App::load_config() {
         update_widgets();
         frm_settings->reset();
         frm_settings->frm_serial->reset();
+        frm_console->load_colour_tags();
         _do_layout();
         if (_nowidgets) {
             set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);

@@ -62,6 +62,8 @@ constexpr int SPEED_UNIT_WIDTH = 5;
 constexpr int DOP_TEXT_WIDTH = 9;
 
 const QString NA = QStringLiteral("N/A");
+// The number of text lines a value label is sized for, whatever it shows.
+const char* const LINES_PROPERTY = "lines";
 
 QString label_style(const QString& foreground) {
     return QStringLiteral("QLabel { color: %1; background-color: %2; }")
@@ -111,6 +113,8 @@ BannerFrame::BannerFrame(App& app)
     setStyleSheet(
         QStringLiteral("BannerFrame { background-color: %1; }").arg(colour(BGCOL).name()));
     setAutoFillBackground(true);
+    // The banner keeps the height its rows need: spare height of the window goes elsewhere.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette black = palette();
     black.setColor(QPalette::Window, colour(BGCOL));
     setPalette(black);
@@ -201,6 +205,10 @@ BannerFrame::BannerFrame(App& app)
     _lbl_raim = _add_value(*advanced, RAIM_COLOUR, FontClass::Value);
     advanced->addSpacing(GROUP_SPACE);
 
+    _lbl_gnss_used->setProperty(LINES_PROPERTY, 2);
+    _lbl_hvdop->setProperty(LINES_PROPERTY, 2);
+    _apply_fonts();
+
     _stale_timer.setInterval(STALE_CHECK_MS);
     connect(&_stale_timer, &QTimer::timeout, this, &BannerFrame::check_stale);
     _stale_timer.start();
@@ -232,6 +240,7 @@ QLabel* BannerFrame::_add_caption(QHBoxLayout& row, const QString& text) {
 QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name, FontClass font_class,
                                 bool padded) {
     QLabel* label = _label(QString(), colour_name, font_class);
+    if (font_class == FontClass::Value) label->setProperty(LINES_PROPERTY, 1);
     label->setProperty("live_colour", colour_name);
     _value_labels.push_back(label);
     _paint_value(label);
@@ -275,6 +284,14 @@ void BannerFrame::_apply_fonts() {
             case FontClass::Small:
                 label->setFont(_font_small);
                 break;
+        }
+        // An empty label asks for another height than a filled one; sized by its lines instead,
+        // the banner keeps its height when the first data arrives.
+        const int lines = label->property(LINES_PROPERTY).toInt();
+        if (lines > 0) {
+            const QMargins pad = label->contentsMargins();
+            label->setFixedHeight(lines * QFontMetrics(label->font()).lineSpacing() + pad.top() +
+                                  pad.bottom());
         }
     }
 }

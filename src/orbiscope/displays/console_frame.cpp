@@ -63,7 +63,7 @@ ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(TEXT_PAD, TEXT_PAD, TEXT_PAD, TEXT_PAD);
     grid->addWidget(_txt_console, 0, 0);
-    _load_colour_tags();
+    load_colour_tags();
 }
 
 std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foreground) {
@@ -80,7 +80,9 @@ std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foregr
     return _styles.size() - 1;
 }
 
-void ConsoleFrame::_load_colour_tags() {
+void ConsoleFrame::load_colour_tags() {
+    _styles.clear();
+    _colour_tags.clear();
     const auto& tags = _app.configuration.get("colortags_l");
     if (!tags.is_array()) return;
     for (const auto& tag : tags) {

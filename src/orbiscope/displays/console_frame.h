@@ -32,6 +32,10 @@ class ConsoleFrame : public DisplayFrame {
     // Room for 15 lines of text.
     QSize sizeHint() const override;
 
+    // Takes the colour tags afresh from the settings; the next text is coloured by them. Text
+    // already shown keeps its colours.
+    void load_colour_tags();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,7 +51,6 @@ class ConsoleFrame : public DisplayFrame {
         bool halt;
     };
 
-    void _load_colour_tags();
     std::size_t _style_index(const QString& name, const QColor& foreground);
     // Colours lines first..last (1-based); returns the halt term found last, or empty.
     QString _colour_lines(int first, int last);

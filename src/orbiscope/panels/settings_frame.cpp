@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
@@ -37,6 +38,10 @@ namespace orbiscope {
 namespace {
 
 constexpr int COLUMNS = 4;
+// Rows closer than the style's spacing and a narrower edge above and below, so the whole column
+// fits a 1280 x 800 window, also while a file is replayed.
+constexpr int ROW_SPACING = 3;
+constexpr int COLUMN_EDGE = 6;
 constexpr int BUTTON_ICON = 24;
 constexpr int BUTTON_PADDING = 2;
 constexpr int SET_BUTTON_CHARS = 19;
@@ -75,17 +80,18 @@ SettingsFrame::SettingsFrame(App& app) : DisplayFrame(app, NO_HOOKS) {
     _body();
     _attach_events();
     reset();
-    // The column scrolls, but the panel keeps the width it asks for.
-    setMinimumWidth(sizeHint().width());
+    on_expand();
 }
 
 void SettingsFrame::_body() {
     _canvas = new QScrollArea(this);
-    _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A scroll bar shows only when the column does not fit: every control is in sight at once
+    // on a usual screen.
+    _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _canvas->setFrameShape(QFrame::NoFrame);
     _canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The scroll area follows the column's own size, recomputed by on_expand.
+    // The scroll area follows the column's size, set by on_expand.
     _canvas->setWidgetResizable(false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(lineWidth(), lineWidth(), lineWidth(), lineWidth());
@@ -93,6 +99,12 @@ void SettingsFrame::_body() {
 
     _column = new QWidget;
     auto* grid = new QGridLayout(_column);
+    grid->setVerticalSpacing(ROW_SPACING);
+    const QMargins edges = grid->contentsMargins();
+    grid->setContentsMargins(edges.left(), COLUMN_EDGE, edges.right(), COLUMN_EDGE);
+    // With its two spacings apart the grid hands its rows' layouts no spacing of their own; they
+    // are given the style's.
+    const int gap = grid->horizontalSpacing();
     for (int col = 0; col < COLUMNS; ++col) grid->setColumnStretch(col, 1);
     int row = 0;
 
@@ -139,6 +151,8 @@ void SettingsFrame::_body() {
         return widget;
     };
     auto* receiver = new QGridLayout;
+    receiver->setHorizontalSpacing(gap);
+    receiver->setVerticalSpacing(ROW_SPACING);
     receiver->addWidget(new QLabel(strings::LBLPROTDISP, _column), 0, 0);
     _rad_nmea = no_focus(new QRadioButton(strings::LBL_NMEA, _column));
     _rad_kltr = no_focus(new QRadioButton(strings::LBL_KLTR, _column));
@@ -174,6 +188,7 @@ void SettingsFrame::_body() {
     _btn_send_command->setFixedWidth(char_width(_btn_send_command, SET_BUTTON_CHARS));
     _btn_send_command->setEnabled(false);
     auto* set_row = new QHBoxLayout;
+    set_row->setSpacing(gap);
     set_row->addSpacing(SET_BUTTON_INDENT);
     set_row->addWidget(_btn_send_command);
     set_row->addStretch();
@@ -219,6 +234,7 @@ void SettingsFrame::_body() {
     _btn_read_device->setFixedWidth(char_width(_btn_read_device, READ_BUTTON_CHARS));
     _btn_read_device->setEnabled(false);
     _device_buttons = new QGridLayout;
+    _device_buttons->setSpacing(gap);
     _device_buttons->addWidget(_btn_read_device, 0, 0, Qt::AlignLeft);
     _btn_firmware_update = no_focus(new QPushButton(strings::BTN_FIRMWARE_UPDATE, _column));
     _btn_firmware_update->setFixedWidth(char_width(_btn_firmware_update, FIRMWARE_BUTTON_CHARS));
@@ -226,15 +242,16 @@ void SettingsFrame::_body() {
     _device_buttons->setColumnStretch(1, 1);
     grid->addLayout(_device_buttons, row++, 0, 1, COLUMNS);
 
-    auto* logo = new QLabel(_column);
+    _logo = new QWidget(_column);
+    auto* logo = new QLabel(_logo);
     logo->setPixmap(
         QPixmap(IMG_LOGO).scaled(LOGO_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     logo->setFixedSize(LOGO_SIZE);
-    auto* logo_row = new QHBoxLayout;
+    auto* logo_row = new QHBoxLayout(_logo);
     logo_row->setContentsMargins(LOGO_LEFT, LOGO_ABOVE, 0, LOGO_BELOW);
     logo_row->addWidget(logo);
     logo_row->addStretch();
-    grid->addLayout(logo_row, row++, 0, 1, COLUMNS);
+    grid->addWidget(_logo, row++, 0, 1, COLUMNS);
 
     _canvas->setWidget(_column);
     _column->adjustSize();
@@ -491,11 +508,30 @@ void SettingsFrame::_on_change() {
 }
 
 void SettingsFrame::on_expand() {
-    _column->adjustSize();
+    const auto* column = static_cast<QGridLayout*>(_column->layout());
+    const QSize needed = column->sizeHint();
+    const int vertical_bar = _canvas->verticalScrollBar()->sizeHint().width();
+    const int horizontal_bar = _canvas->horizontalScrollBar()->sizeHint().height();
+    // The panel is never narrower than its controls with a vertical scroll bar beside them, so
+    // the horizontal one shows only when the window cannot give that width.
+    const QMargins margins = layout()->contentsMargins();
+    setMinimumWidth(needed.width() + vertical_bar + margins.left() + margins.right() +
+                    2 * frameWidth());
+
+    const int logo = _logo->sizeHint().height() + column->verticalSpacing();
+    const int controls = needed.height() - (_logo->isHidden() ? 0 : logo);
+    const QSize room = _canvas->maximumViewportSize();
+    const int height_room = room.height() - (room.width() < needed.width() ? horizontal_bar : 0);
+    // The logo shows only where it fits whole, so it never brings a scroll bar of its own.
+    const bool logo_fits = controls + logo <= height_room;
+    const int height = controls + (logo_fits ? logo : 0);
+    const int width_room = room.width() - (height > height_room ? vertical_bar : 0);
+    _logo->setVisible(logo_fits);
+    _column->resize(std::max(needed.width(), width_room), height);
 }
 
 QSize SettingsFrame::get_size() {
-    _column->adjustSize();
+    on_expand();
     return size();
 }
 

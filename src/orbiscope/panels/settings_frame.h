@@ -123,6 +123,7 @@ class SettingsFrame : public DisplayFrame {
 
     QScrollArea* _canvas = nullptr;
     QWidget* _column = nullptr;
+    QWidget* _logo = nullptr;
     bool _watching = false;
     std::optional<QString> _infilepath;
     // The stored rate and RAIM state, kept even when no button stands for them.

@@ -1,0 +1,185 @@
+// The main window on usual screens: the settings column in sight without scrolling, the logo
+// whole or not at all, scroll bars only when the window is too small, and a banner that keeps its
+// rows compact and its height steady.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "orbiscope/displays/banner_frame.h"
+#include "orbiscope/panels/serialconfig_frame.h"
+#include "orbiscope/panels/settings_frame.h"
+#include "support/app_harness.h"
+
+namespace orbiscope {
+namespace {
+
+using testing::AppHarness;
+
+struct WindowSize {
+    int width, height;
+};
+
+void show_at(AppHarness& h, WindowSize size) {
+    h.window->resize(size.width, size.height);
+    h.window->show();
+    QApplication::processEvents();
+}
+
+QScrollArea* settings_canvas(const AppHarness& h) {
+    return h.app->frm_settings->findChild<QScrollArea*>();
+}
+
+// Whether the widget lies whole inside the visible part of the settings column.
+bool in_sight(const AppHarness& h, const QWidget* widget) {
+    const QWidget* viewport = settings_canvas(h)->viewport();
+    const QRect rect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    return viewport->rect().contains(rect);
+}
+
+QLabel* logo(const AppHarness& h) {
+    for (QLabel* label : h.app->frm_settings->findChildren<QLabel*>())
+        if (!label->pixmap().isNull()) return label;
+    return nullptr;
+}
+
+// The user's controls of the settings column and their captions.
+std::vector<QWidget*> controls(const AppHarness& h) {
+    std::vector<QWidget*> found;
+    for (QWidget* widget : h.app->frm_settings->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) ||
+                             qobject_cast<QAbstractSpinBox*>(widget) ||
+                             qobject_cast<QLineEdit*>(widget) ||
+                             qobject_cast<QListWidget*>(widget) || qobject_cast<QLabel*>(widget);
+        // Parts of a compound control (the spin box's line edit) go with it.
+        const bool part = qobject_cast<QAbstractSpinBox*>(widget->parentWidget());
+        if (control && !part && widget != logo(h) && widget->isVisible()) found.push_back(widget);
+    }
+    return found;
+}
+
+struct ColumnCase {
+    WindowSize size;
+    int conn_status;
+};
+
+class SettingsColumn : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(SettingsColumn, EveryControlInSightWithoutScrollBars) {
+    AppHarness h;
+    h.app->set_conn_status(GetParam().conn_status);
+    show_at(h, GetParam().size);
+    const std::vector<QWidget*> shown = controls(h);
+    ASSERT_GT(shown.size(), 40u);
+    for (const QWidget* widget : shown) {
+        EXPECT_TRUE(in_sight(h, widget))
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    EXPECT_FALSE(settings_canvas(h)->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(settings_canvas(h)->horizontalScrollBar()->isVisible());
+    // The logo shows whole or not at all.
+    if (logo(h)->isVisible()) {
+        EXPECT_TRUE(in_sight(h, logo(h)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UsualScreens, SettingsColumn,
+                         ::testing::Values(ColumnCase{{1280, 800}, DISCONNECTED},
+                                           ColumnCase{{1280, 800}, CONNECTED},
+                                           ColumnCase{{1280, 800}, CONNECTED_FILE},
+                                           ColumnCase{{1600, 1000}, DISCONNECTED},
+                                           ColumnCase{{1600, 1000}, CONNECTED_FILE}));
+
+TEST(SettingsColumnLogo, WholeOnALargeScreen) {
+    AppHarness h;
+    show_at(h, {1600, 1000});
+    EXPECT_TRUE(logo(h)->isVisible());
+    EXPECT_TRUE(in_sight(h, logo(h)));
+}
+
+TEST(SettingsColumnLogo, MakesWayWhenTheWindowShrinksAndComesBack) {
+    AppHarness h;
+    show_at(h, {1600, 1000});
+    show_at(h, {1280, 640});
+    EXPECT_FALSE(logo(h)->isVisible());
+    show_at(h, {1600, 1000});
+    EXPECT_TRUE(logo(h)->isVisible());
+}
+
+TEST(NarrowestWindow, ScrollsOnlyDownwards) {
+    AppHarness h;
+    show_at(h, {1, 1});  // the window takes its minimum size
+    const QSize minimum = h.window->minimumSizeHint();
+    EXPECT_EQ(h.window->width(), minimum.width());
+    EXPECT_FALSE(settings_canvas(h)->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(settings_canvas(h)->verticalScrollBar()->isVisible());
+    // Every frame has at least the width it needs.
+    for (const auto& entry : h.app->widget_state.state)
+        EXPECT_GE(entry.frame->width(), entry.frame->minimumSizeHint().width())
+            << entry.name.toStdString();
+}
+
+TEST(NarrowestWindow, ExpandedPortSettingsScrollIntoView) {
+    AppHarness h;
+    show_at(h, {1280, 800});
+    h.app->frm_settings->frm_serial->toggle_button()->click();
+    QApplication::processEvents();
+    QScrollArea* canvas = settings_canvas(h);
+    EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());
+    // The last control can be scrolled to.
+    QWidget* last = h.app->frm_settings->_btn_firmware_update;
+    canvas->ensureWidgetVisible(last, 0, 0);
+    EXPECT_TRUE(in_sight(h, last));
+}
+
+struct BannerCase {
+    WindowSize size;
+    bool advanced;
+};
+
+class BannerAlone : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
+    AppHarness h;
+    for (const auto& entry : h.app->widget_state.state)
+        if (entry.menu) h.app->widget_toggle(entry.name);
+    BannerFrame& banner = *h.app->frm_banner;
+    if (!GetParam().advanced) banner.toggle_advanced();
+    show_at(h, GetParam().size);
+
+    // No row of the window grows: the banner has only the height its rows need.
+    const int start = banner.height();
+    EXPECT_EQ(start, banner.sizeHint().height());
+    EXPECT_LT(start, GetParam().size.height / 4);
+
+    h.app->set_conn_status(CONNECTED);
+    GNSSStatus& status = h.app->gnss_status;
+    status.siv = 12;
+    status.sip = 9;
+    status.used_gps = 5;
+    status.used_gln = 4;
+    status.pdop = 1.4;
+    status.hdop = 0.8;
+    status.vdop = 1.1;
+    status.fix = "3D";
+    h.app->_refresh_widgets();
+    QApplication::processEvents();
+    EXPECT_EQ(banner.height(), start);
+    EXPECT_EQ(banner._lbl_sip->text(), "09");
+}
+
+INSTANTIATE_TEST_SUITE_P(UsualScreens, BannerAlone,
+                         ::testing::Values(BannerCase{{1280, 800}, true},
+                                           BannerCase{{1280, 800}, false},
+                                           BannerCase{{1600, 1000}, true}));
+
+}  // namespace
+}  // namespace orbiscope
