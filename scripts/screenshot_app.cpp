@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : app->widget_state.state) {
         if (entry.menu && !entry.visible) app->widget_toggle(entry.name);
     }
+    // The size of a common laptop screen: the default size leaves the small displays narrow.
+    window->resize(1280, 800);
     window->show();
     // As the user does: connect to the preselected port, then ask the receiver who it is.
     app->frm_settings->_btn_connect->click();
