@@ -58,15 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryStream stream = chunked(input, chunk_size);
     KLTRReader reader(stream, picky_parser);
     const auto filter = filter_for(data[1]);
-    // Every call takes at least one byte, except one that runs into a pause at a chunk boundary;
-    // two calls in a row without progress would make the reading thread spin.
+    // Every call takes at least one byte from the stream or from what the reader kept back,
+    // except one that runs into a pause at a chunk boundary; two calls in a row without progress
+    // would make the reading thread spin.
+    const auto unread = [&] { return stream.remaining() + reader.kept_back_size(); };
     int stalls = 0;
-    while (stream.remaining() > 0) {
-        const std::size_t before = stream.remaining();
+    while (unread() > 0) {
+        const std::size_t before = unread();
         const ReadResult result = reader.read(filter);
         if (result.parsed && !result.raw) __builtin_trap();
         exercise(result.parsed);
-        stalls = stream.remaining() == before ? stalls + 1 : 0;
+        stalls = unread() == before ? stalls + 1 : 0;
         if (stalls > 1) __builtin_trap();
     }
 

@@ -90,6 +90,8 @@ class KLTRReader {
 
     // Drops the bytes kept back from the last read, for a stream that was moved elsewhere.
     void forget_kept_back() { kept_back_.clear(); }
+    // How many bytes are kept back for the next read.
+    std::size_t kept_back_size() const { return kept_back_.size(); }
 
     // The acknowledgement time limit runs on this clock (tests step it by hand).
     void set_clock(Clock clock) { clock_ = std::move(clock); }
