@@ -24,16 +24,19 @@ constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
 // in flight: a call that runs after its reader stopped waiting (or ended) still finds it.
 class ReaderThread::Handoff {
   public:
-    // On the GUI thread, once call number `number` has run.
+    // On the GUI thread, once call number `number` has run. The notification goes out after the
+    // lock is let go, so the woken reader does not at once block on the lock still held here.
     void done(unsigned long number) {
-        std::lock_guard lock(_mutex);
-        _done = number;
+        {
+            std::lock_guard lock(_mutex);
+            _done = number;
+        }
         _changed.notify_all();
     }
 
-    // Wakes the wait so it sees the stop signal.
+    // Wakes the wait so it sees the stop signal, which was set before.
     void wake() {
-        std::lock_guard lock(_mutex);
+        { std::lock_guard lock(_mutex); }
         _changed.notify_all();
     }
 
