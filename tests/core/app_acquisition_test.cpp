@@ -154,7 +154,7 @@ TEST_F(AppAcquisition, DataLogFailureEndsLoggingWithAMessage) {
     set("datalog_b", 1);
     set("logpath_s", dir.filePath("absent").toStdString());
     handle(nmea::make_sentence("GNZDA,120000,15,12,2026,00,00"));
-    EXPECT_FALSE(is_truthy(h.app->configuration.get("datalog_b")));
+    EXPECT_FALSE(h.app->configuration.flag(setting::DATA_LOG));
     EXPECT_TRUE(status_text().startsWith("Data logging stopped: ")) << status_text().toStdString();
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 0, 0}));  // the message itself was handled
 }

@@ -69,7 +69,7 @@ class Scatter : public ::testing::Test {
         return rings;
     }
     const nlohmann::ordered_json& stored() const {
-        return h.app->configuration.get("scattersettings_d");
+        return h.app->configuration.get(setting::SCATTER_SETTINGS);
     }
     void set_reference(const QString& lat, const QString& lon) {
         view()._ent_reflat->setText(lat);
@@ -342,7 +342,7 @@ TEST_F(Scatter, ResetFromAnEditedMap) {
     EXPECT_EQ(view().scale_index(), 0);
     EXPECT_FALSE(view()._chk_autorange->isChecked());
 
-    h.app->configuration.set("scattersettings_d", nlohmann::ordered_json::object());
+    h.app->configuration.set(setting::SCATTER_SETTINGS, nlohmann::ordered_json::object());
     view().reset();
     EXPECT_EQ(view().scale_index(), 17);
     EXPECT_TRUE(view()._chk_autorange->isChecked());

@@ -89,7 +89,7 @@ TEST(WriteThrough, EveryControlWritesItsKeyAtOnce) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    h.app->configuration.set("legend_b", 0);  // toggled on the signal graph, not here
+    h.app->configuration.set(setting::LEGEND, 0);  // toggled on the signal graph, not here
 
     click(panel._grp_rate->button(10));
     EXPECT_EQ(stored(h, "solutionrate_n"), 10);
