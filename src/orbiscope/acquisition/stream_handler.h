@@ -36,7 +36,7 @@ class StreamHandler {
     ~StreamHandler();
 
     // Starts a reader thread for this connection once the last one has let go of its port (a
-    // bounded wait of a read slice or so).
+    // bounded wait: a stop wakes the reader's waits).
     void start_read_thread(const ConnectionSettings& settings);
     // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none
     // runs.
