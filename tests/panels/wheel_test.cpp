@@ -63,7 +63,7 @@ TEST_F(Wheel, AClickedSpinBoxStepsWithTheWheel) {
     QTest::mouseClick(units->findChild<QLineEdit*>(), Qt::LeftButton);
     ASSERT_TRUE(units->hasFocus());
     EXPECT_TRUE(wheel(units, 1));
-    EXPECT_EQ(stored(h, "units_s"), "Imperial knots");
+    EXPECT_EQ(stored(h, setting::UNITS), "Imperial knots");
 }
 
 TEST_F(Wheel, TheUnfocusedPortListDoesNotScroll) {
