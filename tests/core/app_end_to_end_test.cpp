@@ -65,9 +65,9 @@ TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
 TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped) {
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
-    h.app->configuration.set("nmeaprot_b", 0);
-    h.app->configuration.set("kltrprot_b", 1);
-    h.app->configuration.set("solutionrate_n", 10);
+    h.app->configuration.set(setting::NMEA_OUTPUT, 0);
+    h.app->configuration.set(setting::KLTR_OUTPUT, 1);
+    h.app->configuration.set(setting::SOLUTION_RATE, 10);
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.fix == "VALID"; }, WAIT_MS));
     ASSERT_TRUE(h.app->set_all());
@@ -92,9 +92,9 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     QTemporaryDir live_dir, replay_dir;
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
-    h.app->configuration.set("logformat_s", "Binary");
-    h.app->configuration.set("logpath_s", live_dir.path().toStdString());
-    h.app->configuration.set("datalog_b", 1);
+    h.app->configuration.set(setting::LOG_FORMAT, "Binary");
+    h.app->configuration.set(setting::LOG_PATH, live_dir.path().toStdString());
+    h.app->configuration.set(setting::DATA_LOG, 1);
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->data_log.lines() >= 40; }, WAIT_MS));
     disconnect();
@@ -104,7 +104,7 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     // Replaying the recording with logging on writes the messages handled a second time.
     DataLog fresh;
     std::swap(h.app->data_log, fresh);
-    h.app->configuration.set("logpath_s", replay_dir.path().toStdString());
+    h.app->configuration.set(setting::LOG_PATH, replay_dir.path().toStdString());
     replay(live_log);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
     h.app->data_log.close_logfile();

@@ -247,16 +247,13 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
         _last_gui_update = now;
     }
 
-    if (is_truthy(configuration.get("datalog_b"))) _write_data_log(raw_data, parsed_data);
+    if (configuration.flag(setting::DATA_LOG)) _write_data_log(raw_data, parsed_data);
 }
 
 void App::_write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) {
-    const auto& directory = configuration.get("logpath_s");
-    const auto& format = configuration.get("logformat_s");
     const QString error = data_log.write_logfile(
-        directory.is_string() ? QString::fromStdString(directory.get<std::string>()) : QString(),
-        format.is_string() ? format.get<std::string>() : std::string(), raw_data,
-        parsed_data.get());
+        configuration.text(setting::LOG_PATH),
+        configuration.text(setting::LOG_FORMAT).toStdString(), raw_data, parsed_data.get());
     if (error.isEmpty()) return;
     // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
     data_log.close_logfile();
@@ -273,16 +270,16 @@ void App::_queue_command(Bytes frame) {
 }
 
 void App::set_protocol() {
-    if (is_truthy(configuration.get("nmeaprot_b")))
+    if (configuration.flag(setting::NMEA_OUTPUT))
         _queue_command(nmea_output_frame(NMEA_ALL_SENTENCES));
-    else if (is_truthy(configuration.get("kltrprot_b")))
+    else if (configuration.flag(setting::KLTR_OUTPUT))
         _queue_command(kltr_output_frame());
     else
         throw CommandRefused(strings::SET_PROTOCOL_ERROR.toStdString());
 }
 
 void App::set_solution_rate() {
-    const double requested = as_number(configuration.get("solutionrate_n")).value_or(0.0);
+    const double requested = configuration.number(setting::SOLUTION_RATE).value_or(0.0);
     // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
     const int rate =
         requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
@@ -291,8 +288,8 @@ void App::set_solution_rate() {
 }
 
 void App::set_constellations() {
-    const bool gps = is_truthy(configuration.get("usegps_b"));
-    const bool gln = is_truthy(configuration.get("usegln_b"));
+    const bool gps = configuration.flag(setting::USE_GPS);
+    const bool gln = configuration.flag(setting::USE_GLONASS);
     const int mode = gps && gln ? MODE_GPS_GLONASS
                      : gln      ? MODE_GLONASS_ONLY
                      : gps      ? MODE_GPS_ONLY
@@ -301,7 +298,7 @@ void App::set_constellations() {
 }
 
 void App::set_raim_state() {
-    _queue_command(raim_frame(is_truthy(configuration.get("raimstate_b"))));
+    _queue_command(raim_frame(configuration.flag(setting::RAIM_STATE)));
 }
 
 bool App::set_all() {
@@ -326,7 +323,7 @@ void App::show_stream_error(const QString& text) {
 }
 
 double App::_gui_update_interval() const {
-    return as_number(configuration.get("guiupdateinterval_f")).value_or(GUI_UPDATE_INTERVAL);
+    return configuration.number(setting::GUI_INTERVAL).value_or(GUI_UPDATE_INTERVAL);
 }
 
 void App::_refresh_widgets() {
@@ -399,7 +396,7 @@ void App::start_dialog(const QString& name) {
     DialogEntry& entry = dialog_state.state.at(name);
     if (entry.dlg) return;
     static const nlohmann::ordered_json no_config = nlohmann::ordered_json::object();
-    entry.dlg = entry.make(*this, entry.cfg ? configuration.settings : no_config);
+    entry.dlg = entry.make(*this, entry.cfg ? configuration.settings() : no_config);
     entry.dlg->show();
 }
 
