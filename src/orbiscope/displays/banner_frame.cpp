@@ -258,7 +258,7 @@ void BannerFrame::_paint_value(QLabel* label) {
 }
 
 void BannerFrame::check_stale() {
-    bool stale = _app.conn_status() == DISCONNECTED;
+    bool stale = _app.session.status() == ConnectionStatus::Disconnected;
     if (!stale) {
         const auto& rate = _app.configuration.get("solutionrate_n");
         const double hz = rate.is_number() && rate.get<double>() > 0 ? rate.get<double>() : 1.0;
@@ -317,10 +317,10 @@ void BannerFrame::toggle_advanced() {
     _btn_toggle->setToolTip(_show_advanced ? strings::TIP_BANNER_HIDE : strings::TIP_BANNER_SHOW);
 }
 
-void BannerFrame::update_conn_status(int status) {
-    _lbl_status->setPixmap(status == CONNECTED        ? _img_serial
-                           : status == CONNECTED_FILE ? _img_logread
-                                                      : _img_disconn);
+void BannerFrame::update_conn_status(ConnectionStatus status) {
+    _lbl_status->setPixmap(status == ConnectionStatus::Connected       ? _img_serial
+                           : status == ConnectionStatus::ConnectedFile ? _img_logread
+                                                                       : _img_disconn);
     check_stale();
 }
 
