@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -215,6 +216,22 @@ TEST_F(StreamHandlerTest, BlockingReadsStillNoticeTheStop) {
     EXPECT_TRUE(handler.join(1s));
     QCoreApplication::processEvents();
     EXPECT_EQ(events.events, std::vector<std::string>{"read"});
+}
+
+TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
+    // The reader's calls go to an object whose thread runs no event loop: they never run, and
+    // only the stop can end the reader's wait for them.
+    QThread idle;
+    QObject stalled_gui;
+    stalled_gui.moveToThread(&idle);
+    StreamHandler stalled{stalled_gui, events, inqueue, outqueue, clock};
+    PtyPair pty;
+    stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inqueue.size() == 1; }, WAIT_MS));
+    stalled.stop_read_thread();
+    EXPECT_TRUE(stalled.join(std::chrono::milliseconds(WAIT_MS)));
+    EXPECT_TRUE(events.events.empty());
 }
 
 TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {

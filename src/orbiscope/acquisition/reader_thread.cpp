@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "orbiscope/acquisition/replay_pacer.h"
 #include "orbiscope/acquisition/serial_stream.h"
@@ -16,38 +15,44 @@ namespace orbiscope {
 
 namespace {
 
-// How often a wait for the GUI thread looks at the stop signal.
+// How often a replay's wait looks at the stop signal and the replay controls.
 constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
 
-// Set on the GUI thread once a queued call has run. The reader and the queued call each hold a
-// share of it, so whichever lets go last destroys it: a reader that stopped waiting never takes
-// it away from a call still running. The notification goes out under the lock, so a waiter
-// cannot see the flag, return and let go while set() is still using the object.
-class Completion {
+}  // namespace
+
+// Counts the queued calls that have run on the GUI thread. One per thread, shared with the calls
+// in flight: a call that runs after its reader stopped waiting (or ended) still finds it.
+class ReaderThread::Handoff {
   public:
-    void set() {
-        std::lock_guard lock(_mutex);
-        _done = true;
+    // On the GUI thread, once call number `number` has run. The notification goes out after the
+    // lock is let go, so the woken reader does not at once block on the lock still held here.
+    void done(unsigned long number) {
+        {
+            std::lock_guard lock(_mutex);
+            _done = number;
+        }
         _changed.notify_all();
     }
 
-    // Waits until set; false when the stop signal came first.
-    bool wait(const std::atomic_bool& stop) {
+    // Wakes the wait so it sees the stop signal, which was set before.
+    void wake() {
+        { std::lock_guard lock(_mutex); }
+        _changed.notify_all();
+    }
+
+    // Waits until call number `number` has run; false when the stop signal came first. The stop
+    // wakes the wait, which therefore needs no time-out.
+    bool wait(unsigned long number, const StopSignal& stop) {
         std::unique_lock lock(_mutex);
-        while (!_done) {
-            if (stop) return false;
-            _changed.wait_for(lock, STOP_CHECK_SLICE);
-        }
-        return true;
+        _changed.wait(lock, [&] { return _done >= number || static_cast<bool>(stop); });
+        return _done >= number;
     }
 
   private:
     std::mutex _mutex;
     std::condition_variable _changed;
-    bool _done = false;
+    unsigned long _done = 0;
 };
-
-}  // namespace
 
 ReaderThread::ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
                            MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue,
@@ -57,7 +62,15 @@ ReaderThread::ReaderThread(ConnectionSettings settings, QObject& gui, StreamEven
       _events(events),
       _inqueue(inqueue),
       _outqueue(outqueue),
-      _shared(std::move(shared)) {}
+      _shared(std::move(shared)),
+      _handoff(std::make_shared<Handoff>()) {}
+
+ReaderThread::~ReaderThread() = default;
+
+void ReaderThread::stop() {
+    _stop.set();
+    _handoff->wake();
+}
 
 void ReaderThread::run() {
     try {
@@ -70,14 +83,14 @@ void ReaderThread::run() {
             FileStream file(_settings.in_filepath.toStdString());
             outcome = replay_loop(file);
         }
-        if (outcome == Outcome::Stopped || !claim_stop()) return;
+        if (outcome == Outcome::Stopped || !_stop.set()) return;
         if (outcome == Outcome::EndOfFile)
             post_to_gui([&events = _events] { events.on_gnss_eof(); });
         else
             post_to_gui([&events = _events] { events.on_gnss_timeout(); });
     } catch (const std::exception& error) {
         // After a stop request the port may fail as it goes away: that is no news to the user.
-        if (!claim_stop()) return;
+        if (!_stop.set()) return;
         post_to_gui([&events = _events, text = QString::fromStdString(error.what())] {
             events.on_stream_error();
             events.show_stream_error(text);
@@ -201,15 +214,15 @@ void ReaderThread::drain_outqueue(ByteStream& stream) {
 }
 
 bool ReaderThread::run_on_gui(std::function<void()> call) {
-    auto completion = std::make_shared<Completion>();
+    const unsigned long number = ++_calls;
     QMetaObject::invokeMethod(
         &_gui,
-        [call = std::move(call), completion] {
+        [call = std::move(call), handoff = _handoff, number] {
             call();
-            completion->set();
+            handoff->done(number);
         },
         Qt::QueuedConnection);
-    return completion->wait(_stop);
+    return _handoff->wait(number, _stop);
 }
 
 void ReaderThread::post_to_gui(std::function<void()> call) {

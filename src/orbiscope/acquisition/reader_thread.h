@@ -1,10 +1,9 @@
 #pragma once
 // One connection's reader: opens the stream, runs the read loop, closes the stream. It reaches
 // the GUI thread only through queued calls, and waits for each read event to be handled before it
-// reads on, in short slices that notice its stop signal, so neither a stop nor an exit can hang.
+// reads on; a stop wakes that wait and a serial read's, so neither a stop nor an exit can hang.
 #include <QObject>
 #include <QThread>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "orbiscope/acquisition/published.h"
 #include "orbiscope/acquisition/replay_clock.h"
 #include "orbiscope/acquisition/replay_control.h"
+#include "orbiscope/acquisition/stop_signal.h"
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/protocol/byte_stream.h"
 #include "orbiscope/protocol/message.h"
@@ -33,15 +33,17 @@ class ReaderThread : public QThread {
 
     ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
                  MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue, Shared shared);
+    ~ReaderThread() override;
 
     // The stop signal; the thread sets it itself when it ends on end of file, time-out or error.
-    void stop() { _stop = true; }
+    void stop();
 
   protected:
     void run() override;
 
   private:
     enum class Outcome { Stopped, EndOfFile, Inactivity };
+    class Handoff;
 
     // What ended a wait of the replay.
     enum class Waited { Due, Stopped, Seek, Changed };
@@ -61,8 +63,6 @@ class ReaderThread : public QThread {
     bool run_on_gui(std::function<void()> call);
     // Runs `call` on the GUI thread without waiting.
     void post_to_gui(std::function<void()> call);
-    // Sets the stop signal; true when this thread was the one to set it.
-    bool claim_stop() { return !_stop.exchange(true); }
 
     const ConnectionSettings _settings;
     QObject& _gui;
@@ -71,7 +71,9 @@ class ReaderThread : public QThread {
     MessageQueue<Bytes>& _outqueue;
     const Shared _shared;
     StreamCounters::Count _hunted = 0;  // garbage skipped to find a message after a seek
-    std::atomic_bool _stop = false;
+    StopSignal _stop;
+    const std::shared_ptr<Handoff> _handoff;
+    unsigned long _calls = 0;  // queued calls that wait for the GUI thread, so far
 };
 
 }  // namespace orbiscope

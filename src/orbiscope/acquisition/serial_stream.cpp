@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <poll.h>
+#endif
+
 namespace orbiscope {
 
 namespace {
 
-// Longest single wait, so the stop flag is seen within this time.
+// Longest single wait where a stop cannot wake the wait, so the flag is seen within this time.
 constexpr int WAIT_SLICE_MS = 50;
 // How long a write may take to leave the computer before the port counts as stuck.
 constexpr int WRITE_TIMEOUT_MS = 2000;
@@ -59,7 +63,7 @@ QSerialPort::FlowControl flow_of(const SerialSettings& settings) {
 
 }  // namespace
 
-SerialStream::SerialStream(const SerialSettings& settings, const std::atomic_bool& stop)
+SerialStream::SerialStream(const SerialSettings& settings, const StopSignal& stop)
     : _name(settings.port), _stop(stop), _timeout(settings.timeout) {
     _port.setPortName(settings.port);
     if (!_port.open(QIODevice::ReadWrite)) fail();
@@ -82,6 +86,18 @@ void SerialStream::fail() {
 }
 
 void SerialStream::wait_for_data(int milliseconds) {
+#ifdef Q_OS_LINUX
+    if (_stop.poll_handle() >= 0) {
+        pollfd handles[] = {{static_cast<int>(_port.handle()), POLLIN, 0},
+                            {_stop.poll_handle(), POLLIN, 0}};
+        // Nothing yet, an interruption or a stop: the caller looks at its flag and its clock.
+        if (poll(handles, 2, milliseconds) <= 0 || handles[1].revents != 0) return;
+        // The port has news (data, or an error): the serial library takes it at once.
+        milliseconds = 0;
+    }
+#endif
+    // Without a stop handle, wait in slices and let the caller look at the flag between them.
+    if (milliseconds < 0 || milliseconds > WAIT_SLICE_MS) milliseconds = WAIT_SLICE_MS;
     if (_port.waitForReadyRead(milliseconds)) return;
     const auto error = _port.error();
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) {
@@ -105,11 +121,11 @@ Bytes SerialStream::read_until(std::size_t limit, Done done) {
             if (done(data)) return data;
         }
         if (data.size() >= limit || _stop) return data;
-        qint64 wait_ms = WAIT_SLICE_MS;
+        qint64 wait_ms = -1;  // until data or a stop
         if (budget_ms >= 0) {
             const qint64 left = budget_ms - timer.elapsed();
             if (left <= 0 && polled) return data;
-            wait_ms = std::clamp<qint64>(left, 0, WAIT_SLICE_MS);
+            wait_ms = std::max<qint64>(left, 0);
         }
         wait_for_data(static_cast<int>(wait_ms));
         polled = true;

@@ -1,13 +1,13 @@
 #pragma once
 // The receiver's serial port as a ByteStream. Built, used and destroyed on the reader thread.
 //
-// Reads wait for data in short slices and give up early when the stop flag is set, so a blocking
+// Reads wait for data or the stop signal and give up early when the signal is set, so a blocking
 // read (time-out none) still ends promptly when the user disconnects; to the reader it behaves
 // like a blocking read that came back short.
 #include <QSerialPort>
-#include <atomic>
 
 #include "orbiscope/acquisition/connection_settings.h"
+#include "orbiscope/acquisition/stop_signal.h"
 #include "orbiscope/protocol/byte_stream.h"
 
 namespace orbiscope {
@@ -16,7 +16,7 @@ class SerialStream : public ByteStream {
   public:
     // Opens the port; throws StreamError with the port's name and the serial library's text when
     // it cannot. Every error text starts with the port's name.
-    SerialStream(const SerialSettings& settings, const std::atomic_bool& stop);
+    SerialStream(const SerialSettings& settings, const StopSignal& stop);
     ~SerialStream() override;
 
     Bytes read(std::size_t n) override;
@@ -28,16 +28,18 @@ class SerialStream : public ByteStream {
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
 
   private:
-    // Reads until `done` says the buffer is complete, the time-out expires or the stop flag is set.
+    // Reads until `done` says the buffer is complete, the time-out expires or the stop signal is
+    // set.
     template <typename Done>
     Bytes read_until(std::size_t limit, Done done);
-    // Waits for more data for at most `milliseconds`; throws on a port error.
+    // Waits for more data for at most `milliseconds` (-1: no limit) or until a stop; throws on a
+    // port error.
     void wait_for_data(int milliseconds);
     [[noreturn]] void fail();
 
     const QString _name;  // as the user chose it, e.g. "/dev/ttyUSB1"
     QSerialPort _port;
-    const std::atomic_bool& _stop;
+    const StopSignal& _stop;
     std::optional<double> _timeout;
     bool _opened = false;  // from here on, a port error means the device has gone
 };

@@ -8,7 +8,7 @@ namespace orbiscope {
 
 namespace {
 
-// How long the handler's destruction waits for a reader to end (the port read slices are 50 ms).
+// How long the handler's destruction waits for a reader to end (a stop wakes its waits).
 constexpr std::chrono::milliseconds EXIT_JOIN_TIMEOUT{2000};
 
 }  // namespace
@@ -32,8 +32,8 @@ StreamHandler::~StreamHandler() {
 void StreamHandler::start_read_thread(const ConnectionSettings& settings,
                                       std::shared_ptr<ConnectionQueues> queues) {
     stop_read_thread();
-    // The last reader lets go of its port within a read slice; until then the port is locked to
-    // it and a new connection to the same port would be refused.
+    // The last reader lets go of its port as soon as it sees the stop; until then the port is
+    // locked to it and a new connection to the same port would be refused.
     join(EXIT_JOIN_TIMEOUT);
     forget_finished();
     _counters = std::make_shared<PublishedCounters>();

@@ -35,8 +35,8 @@ class StreamHandler {
     ~StreamHandler();
 
     // Starts a reader thread for this connection on the connection's own queues, once the last
-    // reader has let go of its port (a bounded wait of a read slice or so). The queues live as
-    // long as the thread.
+    // reader has let go of its port (a bounded wait: a stop wakes the reader's waits). The queues
+    // live as long as the thread.
     void start_read_thread(const ConnectionSettings& settings,
                            std::shared_ptr<ConnectionQueues> queues);
     // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none

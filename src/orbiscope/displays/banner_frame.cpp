@@ -1,5 +1,6 @@
 #include "orbiscope/displays/banner_frame.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,9 +66,15 @@ const QString NA = QStringLiteral("N/A");
 // The number of text lines a value label is sized for, whatever it shows.
 const char* const LINES_PROPERTY = "lines";
 
-QString label_style(const QString& foreground) {
-    return QStringLiteral("QLabel { color: %1; background-color: %2; }")
-        .arg(colour(foreground).name(), colour(BGCOL).name());
+// A black widget that fills its own background: drawn opaque, so a repaint of it (a value that
+// changed) does not repaint the frames behind it. Palettes rather than style sheets, which
+// re-polish on every change and draw through the slower style-sheet style.
+void paint_black(QWidget& widget, const QColor& foreground = QColor()) {
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::Window, colour(BGCOL));
+    if (foreground.isValid()) colours.setColor(QPalette::WindowText, foreground);
+    widget.setPalette(colours);
+    widget.setAutoFillBackground(true);
 }
 
 QString fixed(double value, int decimals) {
@@ -93,8 +100,7 @@ bool is_number(const std::optional<double>& value) {
 
 QFrame* black_frame(QWidget* parent) {
     auto* frame = new QFrame(parent);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame { background-color: %1; }").arg(colour(BGCOL).name()));
+    paint_black(*frame);
     return frame;
 }
 
@@ -110,14 +116,9 @@ BannerFrame::BannerFrame(App& app)
       _font_caption(app.font_md2),
       _font_value(app.font_lg),
       _font_small(app.font_sm) {
-    setStyleSheet(
-        QStringLiteral("BannerFrame { background-color: %1; }").arg(colour(BGCOL).name()));
-    setAutoFillBackground(true);
+    paint_black(*this);
     // The banner keeps the height its rows need: spare height of the window goes elsewhere.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, colour(BGCOL));
-    setPalette(black);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -152,6 +153,10 @@ BannerFrame::BannerFrame(App& app)
     toggle_layout->setContentsMargins(BUTTON_PAD_X, FRAME_PAD, BUTTON_PAD_X, FRAME_PAD);
     _btn_toggle = new QPushButton(frm_toggle);
     _btn_toggle->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
+    // The button keeps the window's own colour, from which the style draws its outline.
+    QPalette button_colours = _btn_toggle->palette();
+    button_colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    _btn_toggle->setPalette(button_colours);
     _btn_toggle->setIcon(QIcon(_img_contract));
     _btn_toggle->setIconSize(_img_contract.size());
     _btn_toggle->setToolTip(strings::TIP_BANNER_HIDE);
@@ -220,7 +225,7 @@ BannerFrame::BannerFrame(App& app)
 
 QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
     auto* label = new QLabel(text, this);
-    label->setStyleSheet(label_style(colour_name));
+    paint_black(*label, colour(colour_name));
     label->setProperty("font_class", static_cast<int>(font_class));
     label->setFont(font_class == FontClass::Caption ? _font_caption
                    : font_class == FontClass::Value ? _font_value
@@ -251,10 +256,9 @@ QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name, Fo
 }
 
 void BannerFrame::_paint_value(QLabel* label) {
-    const QString style =
-        label_style(_stale ? QString(STALE_COLOUR) : label->property("live_colour").toString());
-    // Setting a style sheet, even the same one, polishes the label anew: only a new colour does.
-    if (label->styleSheet() != style) label->setStyleSheet(style);
+    const QColor foreground =
+        colour(_stale ? QString(STALE_COLOUR) : label->property("live_colour").toString());
+    if (label->palette().color(QPalette::WindowText) != foreground) paint_black(*label, foreground);
 }
 
 void BannerFrame::check_stale() {

@@ -1,0 +1,29 @@
+#pragma once
+// A reader thread's stop request: a flag that any thread sets and that a poll can wake on. A
+// serial read that waits for data puts the signal's handle beside the port's in one poll, so it
+// sleeps until data or a stop comes instead of waking in slices to look at the flag.
+#include <atomic>
+
+namespace orbiscope {
+
+class StopSignal {
+  public:
+    StopSignal();
+    ~StopSignal();
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+
+    // Sets the signal; true when this call was the one to set it. Any thread.
+    bool set();
+    explicit operator bool() const { return _set; }
+
+    // A handle that polls readable once the signal is set; -1 where the platform has none, and
+    // then a wait looks at the flag in slices.
+    int poll_handle() const { return _handle; }
+
+  private:
+    std::atomic_bool _set = false;
+    int _handle = -1;
+};
+
+}  // namespace orbiscope
