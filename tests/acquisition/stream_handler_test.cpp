@@ -224,9 +224,9 @@ TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
     QThread idle;
     QObject stalled_gui;
     stalled_gui.moveToThread(&idle);
-    StreamHandler stalled{stalled_gui, events, inqueue, outqueue, clock};
+    StreamHandler stalled{stalled_gui, events, clock};
     PtyPair pty;
-    stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inqueue.size() == 1; }, WAIT_MS));
     stalled.stop_read_thread();
