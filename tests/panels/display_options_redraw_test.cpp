@@ -3,8 +3,8 @@
 
 #include <QLabel>
 
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {

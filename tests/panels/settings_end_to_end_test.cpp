@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_message.h"
 #include "panels/panel_fixture.h"

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {
@@ -38,13 +38,13 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     EXPECT_TRUE(panel._rad_kltr->isChecked());
     EXPECT_EQ(stored(h, "kltrprot_b"), 1);
     // The banner's dilution caption follows at the next connection-status change.
-    panel.enable_controls(ConnectionStatus::Disconnected);
+    h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
     click(panel._rad_nmea);
     EXPECT_EQ(stored(h, "kltrprot_b"), 0);
     EXPECT_EQ(stored(h, "nmeaprot_b"), 1);
     EXPECT_EQ(stored(h, "protocol_n"), 1);
-    panel.enable_controls(ConnectionStatus::Disconnected);
+    h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
 }
 

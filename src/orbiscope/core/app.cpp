@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QShortcut>
@@ -19,7 +18,8 @@
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
-#include "orbiscope/displays/helpers.h"
+#include "orbiscope/displays/scatter_frame.h"
+#include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
@@ -67,6 +67,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     _do_layout();
     connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
             &SettingsFrame::show_device_information);
+    connect(frm_settings, &SettingsFrame::displays_reset, this, &App::reset_displays);
 
     connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
     connect(&session, &ReceiverSession::message_received, this, &App::process_data);
@@ -208,6 +209,11 @@ void App::widget_reset() {
 void App::_show_conn_status(ConnectionStatus status) {
     frm_banner->update_conn_status(status);
     frm_settings->enable_controls(status);
+    // The dilution caption follows the protocol chosen, until the handlers name it after the
+    // values that arrive.
+    frm_banner->_lbl_lpdop->setText(is_truthy(configuration.get("kltrprot_b"))
+                                        ? strings::DOP_CAPTION_KLTR
+                                        : strings::DOP_CAPTION_NMEA);
     if (status == ConnectionStatus::Disconnected) set_connection(strings::NOT_CONNECTED, OKCOL);
 }
 
@@ -290,10 +296,15 @@ void App::_clear_widgets() {
             }
         }
     }
-    for (QLineEdit* entry :
-         {frm_settings->_ent_receiver_model, frm_settings->_ent_factory_number,
-          frm_settings->_ent_physical_number, frm_settings->_ent_firmware_version})
-        update_entry_text(*entry, QString());
+    frm_settings->show_device_information({});
+}
+
+void App::reset_displays() {
+    reset_gnssstatus();
+    _consoledata.clear();
+    _clear_widgets();
+    frm_scatterview->set_scale_index(MAX_SCALE_INDEX);
+    session.forget_data_rate();
 }
 
 void App::_on_replay_moved() {

@@ -109,6 +109,8 @@ class App : public QObject {
     void reset_gnssstatus();
     void _refresh_widgets();
     void _clear_widgets();
+    // The status record, the console rows and every display start afresh.
+    void reset_displays();
     // Seconds between two refreshes of the widgets.
     double _gui_update_interval() const;
 

@@ -16,8 +16,8 @@
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/setting_values.h"
 
 namespace orbiscope {

@@ -19,13 +19,10 @@
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/list_spin_box.h"
+#include "orbiscope/core/read_only_entry.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/displays/helpers.h"
-#include "orbiscope/displays/scatter_frame.h"
-#include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
@@ -265,7 +262,7 @@ void SettingsFrame::_attach_events() {
             [this] { _on_connect(ConnectionStatus::ConnectedFile); });
     connect(_btn_disconnect, &QToolButton::clicked, this,
             [this] { _on_connect(ConnectionStatus::Disconnected); });
-    connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::_reset_displays);
+    connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::displays_reset);
     connect(_rad_nmea, &QRadioButton::clicked, this, [this] { _on_protocol(false); });
     connect(_rad_kltr, &QRadioButton::clicked, this, [this] { _on_protocol(true); });
     connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
@@ -359,9 +356,6 @@ void SettingsFrame::enable_controls(ConnectionStatus status) {
     _btn_read_device->setEnabled(receiver);
     _replay_bar->set_conn_status(status);
     on_expand();
-    _app.frm_banner->_lbl_lpdop->setText(is_truthy(_app.configuration.get("kltrprot_b"))
-                                             ? strings::DOP_CAPTION_KLTR
-                                             : strings::DOP_CAPTION_NMEA);
 }
 
 void SettingsFrame::_on_connect(ConnectionStatus conntype) {
@@ -393,18 +387,10 @@ void SettingsFrame::_on_connect(ConnectionStatus conntype) {
     _app.set_connection(connection, OKCOL);
     _app.set_status(QString(), OKCOL);
     _app.session.set_status(conntype);
-    _reset_displays();
+    emit displays_reset();
     // The identity request waits in the output queue: the first command once the port opens.
     if (conntype == ConnectionStatus::Connected) _app.session.poll_version();
     _app.session.start_reader(settings);
-}
-
-void SettingsFrame::_reset_displays() {
-    _app.reset_gnssstatus();
-    _app._consoledata.clear();
-    _app._clear_widgets();
-    _app.frm_scatterview->set_scale_index(MAX_SCALE_INDEX);
-    _app.session.forget_data_rate();
 }
 
 void SettingsFrame::_on_protocol(bool kltr_clicked) {

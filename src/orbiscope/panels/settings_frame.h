@@ -61,6 +61,11 @@ class SettingsFrame : public DisplayFrame {
     // Receiver model, factory number, physical number and firmware version from the receiver.
     void show_device_information(const QStringList& fields);
 
+  signals:
+    // Clear, or a new connection: the status record and every display start afresh.
+    void displays_reset();
+
+  public:
     // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
     // (ConnectionStatus::Disconnected).
     void _on_connect(ConnectionStatus conntype);
@@ -111,7 +116,6 @@ class SettingsFrame : public DisplayFrame {
     void _body();
     void _attach_events();
     // Empties the status record, the console rows and every display.
-    void _reset_displays();
     void _on_protocol(bool kltr_clicked);
     void _on_constellation(bool gps_clicked);
     void _on_data_log();
