@@ -47,10 +47,10 @@ struct Fixture {
     Fixture() {
         window = std::make_unique<QMainWindow>();
         app = std::make_unique<App>(window.get());
-        app->configuration.set("maxlines_n", 2000);
-        app->configuration.set("colortag_b", 1);
-        app->configuration.set("colortags_l", nlohmann::ordered_json::parse(
-                                                  R"([["GGA", "yellow"], ["RMC", "cyan"],
+        app->configuration.set(setting::MAX_LINES, 2000);
+        app->configuration.set(setting::COLOUR_TAGGING, 1);
+        app->configuration.set(setting::COLOUR_TAGS, nlohmann::ordered_json::parse(
+                                                         R"([["GGA", "yellow"], ["RMC", "cyan"],
                                                       ["GSV", "grey40"], ["NO FIX", "HALT"]])"));
         console = std::make_unique<ConsoleFrame>(*app);
         window->show();

@@ -261,10 +261,10 @@ class Window {
             std::exit(1);
         }
         const bool kltr = protocol == "kltr";
-        app->configuration.set("nmeaprot_b", kltr ? 0 : 1);
-        app->configuration.set("kltrprot_b", kltr ? 1 : 0);
-        app->configuration.set("solutionrate_n", rate);
-        if (options.maxlines) app->configuration.set("maxlines_n", *options.maxlines);
+        app->configuration.set(setting::NMEA_OUTPUT, kltr ? 0 : 1);
+        app->configuration.set(setting::KLTR_OUTPUT, kltr ? 1 : 0);
+        app->configuration.set(setting::SOLUTION_RATE, rate);
+        if (options.maxlines) app->configuration.set(setting::MAX_LINES, *options.maxlines);
         app->frm_settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
         SerialConfigFrame& serial = *app->frm_settings->frm_serial;

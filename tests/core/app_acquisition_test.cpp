@@ -46,7 +46,8 @@ class AppAcquisition : public ::testing::Test {
         return frames;
     }
     QString status_text() const { return h.app->frm_status->status_label()->text().trimmed(); }
-    void set(const std::string& key, nlohmann::ordered_json value) {
+    template <SettingType T>
+    void set(SettingKey<T> key, nlohmann::ordered_json value) {
         h.app->configuration.set(key, std::move(value));
     }
     void handle(const Bytes& sentence) {
@@ -57,11 +58,11 @@ class AppAcquisition : public ::testing::Test {
 };
 
 TEST_F(AppAcquisition, SetAllQueuesFourFramesInOrderThenSaysSo) {
-    set("nmeaprot_b", 1);
-    set("solutionrate_n", 10);
-    set("usegps_b", 1);
-    set("usegln_b", 1);
-    set("raimstate_b", 1);
+    set(setting::NMEA_OUTPUT, 1);
+    set(setting::SOLUTION_RATE, 10);
+    set(setting::USE_GPS, 1);
+    set(setting::USE_GLONASS, 1);
+    set(setting::RAIM_STATE, 1);
     EXPECT_TRUE(h.app->session.set_all());
     const Bytes filler(10, '\xff');
     const auto frames = queued();
@@ -78,25 +79,25 @@ TEST_F(AppAcquisition, SetAllQueuesFourFramesInOrderThenSaysSo) {
 
 TEST_F(AppAcquisition, RefusedRateEndsSetAllAfterTheProtocolFrameWithoutAMessage) {
     h.app->set_status("before", OKCOL);
-    set("kltrprot_b", 1);
-    set("nmeaprot_b", 0);
-    set("solutionrate_n", 5);
+    set(setting::KLTR_OUTPUT, 1);
+    set(setting::NMEA_OUTPUT, 0);
+    set(setting::SOLUTION_RATE, 5);
     EXPECT_FALSE(h.app->session.set_all());
     EXPECT_EQ(queued(), std::vector<Bytes>{kltr_output_frame()});
     EXPECT_EQ(status_text(), "before");
 }
 
 TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
-    set("nmeaprot_b", 0);
-    set("kltrprot_b", 0);
+    set(setting::NMEA_OUTPUT, 0);
+    set(setting::KLTR_OUTPUT, 0);
     try {
         h.app->session.set_protocol();
         FAIL() << "no refusal";
     } catch (const CommandRefused& refused) {
         EXPECT_STREQ(refused.what(), "Error in method `set_protocol`.");
     }
-    set("usegps_b", 0);
-    set("usegln_b", 0);
+    set(setting::USE_GPS, 0);
+    set(setting::USE_GLONASS, 0);
     try {
         h.app->session.set_constellations();
         FAIL() << "no refusal";
@@ -107,10 +108,10 @@ TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
 }
 
 TEST_F(AppAcquisition, TwentyHertzFlagFollowsTheLastRateSent) {
-    set("solutionrate_n", 20);
+    set(setting::SOLUTION_RATE, 20);
     h.app->session.set_solution_rate();
     EXPECT_TRUE(h.app->session.is_data_rate_20_Hz());
-    set("solutionrate_n", 1);
+    set(setting::SOLUTION_RATE, 1);
     h.app->session.set_solution_rate();
     EXPECT_FALSE(h.app->session.is_data_rate_20_Hz());
     EXPECT_EQ(queued().back()[23], 20);
@@ -158,24 +159,24 @@ TEST_F(AppAcquisition, HandlersNameTheBannerCaptions) {
 
 TEST_F(AppAcquisition, DataLogWritesEveryHandledMessageWhileOn) {
     QTemporaryDir dir;
-    set("datalog_b", 1);
-    set("logpath_s", dir.path().toStdString());
-    set("logformat_s", "Binary");
+    set(setting::DATA_LOG, 1);
+    set(setting::LOG_PATH, dir.path().toStdString());
+    set(setting::LOG_FORMAT, "Binary");
     const Bytes first = nmea::make_sentence("GNZDA,120000,15,12,2026,00,00");
     const Bytes second = nmea::make_sentence("GNZDA,120001,15,12,2026,00,00");
     handle(first);
     handle(second);
-    set("datalog_b", 0);
+    set(setting::DATA_LOG, 0);
     handle(first);
     EXPECT_EQ(file_content(h.app->session.data_log().logname()), first + second);
 }
 
 TEST_F(AppAcquisition, DataLogFailureEndsLoggingWithAMessage) {
     QTemporaryDir dir;
-    set("datalog_b", 1);
-    set("logpath_s", dir.filePath("absent").toStdString());
+    set(setting::DATA_LOG, 1);
+    set(setting::LOG_PATH, dir.filePath("absent").toStdString());
     handle(nmea::make_sentence("GNZDA,120000,15,12,2026,00,00"));
-    EXPECT_FALSE(is_truthy(h.app->configuration.get("datalog_b")));
+    EXPECT_FALSE(h.app->configuration.flag(setting::DATA_LOG));
     EXPECT_TRUE(status_text().startsWith("Data logging stopped: ")) << status_text().toStdString();
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 0, 0}));  // the message itself was handled
 }

@@ -67,9 +67,9 @@ TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
 TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped) {
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
-    h.app->configuration.set("nmeaprot_b", 0);
-    h.app->configuration.set("kltrprot_b", 1);
-    h.app->configuration.set("solutionrate_n", 10);
+    h.app->configuration.set(setting::NMEA_OUTPUT, 0);
+    h.app->configuration.set(setting::KLTR_OUTPUT, 1);
+    h.app->configuration.set(setting::SOLUTION_RATE, 10);
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.fix == "VALID"; }, WAIT_MS));
     ASSERT_TRUE(h.app->session.set_all());
@@ -95,9 +95,9 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     QTemporaryDir live_dir, replay_dir;
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
-    h.app->configuration.set("logformat_s", "Binary");
-    h.app->configuration.set("logpath_s", live_dir.path().toStdString());
-    h.app->configuration.set("datalog_b", 1);
+    h.app->configuration.set(setting::LOG_FORMAT, "Binary");
+    h.app->configuration.set(setting::LOG_PATH, live_dir.path().toStdString());
+    h.app->configuration.set(setting::DATA_LOG, 1);
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->session.data_log().lines() >= 40; }, WAIT_MS));
     disconnect();
@@ -106,7 +106,7 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
 
     // Replaying the recording with logging on writes the messages handled a second time.
     h.app->session.data_log().open_on_next_write();
-    h.app->configuration.set("logpath_s", replay_dir.path().toStdString());
+    h.app->configuration.set(setting::LOG_PATH, replay_dir.path().toStdString());
     replay(live_log);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));

@@ -169,7 +169,7 @@ TEST_F(AppEvents, RefreshGoesOnWhenTheWallClockIsSetBack) {
 
 TEST_F(AppEvents, IntervalComesFromTheSettings) {
     record_hooks();
-    h.app->configuration.set("guiupdateinterval_f", 1.0);
+    h.app->configuration.set(setting::GUI_INTERVAL, 1.0);
     h.clock->advance(900ms);
     read("a");
     EXPECT_TRUE(log.isEmpty());

@@ -212,7 +212,7 @@ TEST(Exit, CloseRequestAndControlQExit) {
 
 TEST(Exit, SettingsAreNotSavedAtExit) {
     AppHarness h;
-    h.app->configuration.set("maxlines_n", 77);
+    h.app->configuration.set(setting::MAX_LINES, 77);
     h.app->on_exit();
     expect_window_destroyed(h);
     EXPECT_FALSE(QFile::exists(config_file()));

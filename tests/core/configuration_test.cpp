@@ -41,7 +41,7 @@ class ConfigurationTest : public ::testing::Test {
 
 TEST_F(ConfigurationTest, DefaultsStartWithTheWidgetsThenTheTableInOrder) {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : config.settings.items()) keys.push_back(key);
+    for (const auto& [key, value] : config.settings().items()) keys.push_back(key);
     ASSERT_EQ(keys.size(), 7u + 74u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 9),
               (std::vector<std::string>{"Banner", "Settings", "Status", "Sky View", "Levels",
@@ -49,19 +49,19 @@ TEST_F(ConfigurationTest, DefaultsStartWithTheWidgetsThenTheTableInOrder) {
                                         "transient_dialog_b"}));
     EXPECT_EQ(keys.back(), "colortags_l");
     EXPECT_EQ(config.get("Console"), true);
-    EXPECT_EQ(config.get("guiupdateinterval_f"), 0.05);
-    EXPECT_EQ(config.get("bpsrate_n"), 230400);
-    EXPECT_TRUE(config.get("stopbits_f").is_number_float());
-    EXPECT_EQ(config.get("scattersettings_d")["scattercenter_s"], "Average");
+    EXPECT_EQ(config.get(setting::GUI_INTERVAL), 0.05);
+    EXPECT_EQ(config.get(setting::BPS_RATE), 230400);
+    EXPECT_TRUE(config.get(setting::STOP_BITS).is_number_float());
+    EXPECT_EQ(config.get(setting::SCATTER_SETTINGS)["scattercenter_s"], "Average");
 }
 
 TEST_F(ConfigurationTest, SetRefusesUnknownKeysAndLeavesTheStoreAlone) {
-    const json before = config.settings;
+    const json before = config.settings();
     EXPECT_THROW(config.set("nosuchkey_n", 1), std::out_of_range);
-    EXPECT_EQ(config.settings, before);
+    EXPECT_EQ(config.settings(), before);
     EXPECT_THROW(config.get("nosuchkey_n"), std::exception);
-    config.set("maxlines_n", 250);
-    EXPECT_EQ(config.get("maxlines_n"), 250);
+    config.set(setting::MAX_LINES, 250);
+    EXPECT_EQ(config.get(setting::MAX_LINES), 250);
 }
 
 struct ValidationCase {
@@ -109,7 +109,7 @@ TEST_F(ConfigurationTest, LoadStopsAtTheFirstInvalidMemberAndAppliesNothing) {
     const auto [read_path, error] = config.loadfile(path);
     EXPECT_EQ(read_path, path);
     EXPECT_EQ(error, "Invalid int value for bpsrate_n: 9600.0");
-    EXPECT_EQ(config.get("maxlines_n"), 100);
+    EXPECT_EQ(config.get(setting::MAX_LINES), 100);
 }
 
 TEST_F(ConfigurationTest, UnrecognisedKeyStopsTheLoadAfterApplyingEarlierMembers) {
@@ -117,14 +117,14 @@ TEST_F(ConfigurationTest, UnrecognisedKeyStopsTheLoadAfterApplyingEarlierMembers
     const auto [read_path, error] = config.loadfile(path);
     EXPECT_EQ(error, "Unrecognised setting \"bogus_n\": 3");
     EXPECT_EQ(config.get("Console"), false);
-    EXPECT_EQ(config.get("maxlines_n"), 100);
+    EXPECT_EQ(config.get(setting::MAX_LINES), 100);
 }
 
 TEST_F(ConfigurationTest, GuiUpdateIntervalHasAFloor) {
     config.loadfile(write_file(dir, R"({"guiupdateinterval_f": 0.01})"));
-    EXPECT_EQ(config.get("guiupdateinterval_f"), 0.05);
+    EXPECT_EQ(config.get(setting::GUI_INTERVAL), 0.05);
     config.loadfile(write_file(dir, R"({"guiupdateinterval_f": 0.2})"));
-    EXPECT_EQ(config.get("guiupdateinterval_f"), 0.2);
+    EXPECT_EQ(config.get(setting::GUI_INTERVAL), 0.2);
 }
 
 struct BadFileCase {
@@ -136,10 +136,10 @@ struct BadFileCase {
 class BadFiles : public ConfigurationTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFiles, AreRefusedWithAnErrorAndChangeNothing) {
-    const json before = config.settings;
+    const json before = config.settings();
     const auto [path, error] = config.loadfile(write_file(dir, GetParam().content));
     EXPECT_TRUE(error.contains(GetParam().error_part)) << error.toStdString();
-    EXPECT_EQ(config.settings, before);
+    EXPECT_EQ(config.settings(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,11 +171,11 @@ TEST_F(ConfigurationTest, AnythingButARegularFileIsRefusedUnopened) {
     const QString link = dir.filePath("link.json");
     ASSERT_TRUE(QFile::link(fifo, link));
     for (const QString& path : {fifo, link, QString("/dev/null"), dir.path()}) {
-        const json before = config.settings;
+        const json before = config.settings();
         const auto [read_path, error] = config.loadfile(path);
         EXPECT_EQ(read_path, path);
         EXPECT_EQ(error, strings::CONFIG_NOT_REGULAR) << path.toStdString();
-        EXPECT_EQ(config.settings, before);
+        EXPECT_EQ(config.settings(), before);
     }
 }
 
@@ -185,13 +185,13 @@ TEST_F(ConfigurationTest, AHandWrittenSubsetLoadsAndSavingWritesEveryKeyAgain) {
     const QString out = dir.filePath("out.json");
     EXPECT_EQ(config.savefile(out), "");
     const json saved = json::parse(read_file(out).toStdString());
-    EXPECT_EQ(saved.size(), config.settings.size());
+    EXPECT_EQ(saved.size(), config.settings().size());
     EXPECT_EQ(saved["Console"], false);
     EXPECT_EQ(saved["maxlines_n"], 100);
 }
 
 TEST_F(ConfigurationTest, SavedFileHasTheExactOneLineForm) {
-    config.set("userport_s", "/dev/pts/Ж");
+    config.set(setting::USER_PORT, "/dev/pts/Ж");
     const QString out = dir.filePath("out.json");
     ASSERT_EQ(config.savefile(out), "");
     const QByteArray text = read_file(out);
@@ -211,25 +211,26 @@ TEST_F(ConfigurationTest, SavedFileHasTheExactOneLineForm) {
 }
 
 TEST_F(ConfigurationTest, SaveLoadSaveGivesIdenticalBytes) {
-    config.set("maxlines_n", 321);
-    config.set("timeout_f", 1e-05);
-    config.set("colortags_l", json::array({json::array({"GGA", "red"})}));
+    config.set(setting::MAX_LINES, 321);
+    config.set(setting::TIMEOUT, 1e-05);
+    config.set(setting::COLOUR_TAGS, json::array({json::array({"GGA", "red"})}));
     const QString first = dir.filePath("first.json");
     const QString second = dir.filePath("second.json");
     ASSERT_EQ(config.savefile(first), "");
     AppHarness other(first);
-    EXPECT_EQ(other.app->configuration.settings, config.settings);
+    EXPECT_EQ(other.app->configuration.settings(), config.settings());
     ASSERT_EQ(other.app->configuration.savefile(second), "");
     EXPECT_EQ(read_file(first), read_file(second));
 }
 
 TEST_F(ConfigurationTest, WidgetKeysAreSavedAsTrueOrFalse) {
-    config.loadfile(write_file(dir, R"({"Console": 0, "Levels": "x"})"));
+    config.loadfile(write_file(dir, R"({"Console": 0, "Levels": "x", "Status": ""})"));
     const QString out = dir.filePath("out.json");
     ASSERT_EQ(config.savefile(out), "");
     const json saved = json::parse(read_file(out).toStdString());
     EXPECT_EQ(saved["Console"], false);
     EXPECT_EQ(saved["Levels"], true);
+    EXPECT_EQ(saved["Status"], false);
 }
 
 TEST_F(ConfigurationTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFiles) {
@@ -247,7 +248,7 @@ TEST_F(ConfigurationTest, DialogsPickTheFilesWhenNoNameIsGiven) {
     const QString path = write_file(dir, R"({"maxlines_n": 55})");
     h.dialogs->paths = {path};
     EXPECT_EQ(config.loadfile(), std::make_pair(path, QString()));
-    EXPECT_EQ(config.get("maxlines_n"), 55);
+    EXPECT_EQ(config.get(setting::MAX_LINES), 55);
     ASSERT_EQ(h.dialogs->requests.size(), 1u);
     EXPECT_EQ(h.dialogs->requests[0].title, "Open CONFIG File");
     EXPECT_EQ(h.dialogs->requests[0].filters.front().second, "*.json");
@@ -277,19 +278,105 @@ TEST(ConfigurationCli, NamedInputsBeatTheEnvironmentWhichBeatsTheFile) {
     qunsetenv("MQAPIKEY");
     {
         AppHarness h(path);
-        EXPECT_EQ(h.app->configuration.get("userport_s"), "/dev/env");
-        EXPECT_EQ(h.app->configuration.get("mqapikey_s"), "filekey");
+        EXPECT_EQ(h.app->configuration.get(setting::USER_PORT), "/dev/env");
+        EXPECT_EQ(h.app->configuration.get(setting::MAP_API_KEY), "filekey");
         h.app->configuration.loadcli(QString("/dev/named"), std::nullopt);
-        EXPECT_EQ(h.app->configuration.get("userport_s"), "/dev/named");
+        EXPECT_EQ(h.app->configuration.get(setting::USER_PORT), "/dev/named");
     }
     qputenv("MQAPIKEY", "envkey");
     {
         AppHarness h(dir.filePath("absent.json"));
-        EXPECT_EQ(h.app->configuration.get("mqapikey_s"), "envkey");
+        EXPECT_EQ(h.app->configuration.get(setting::MAP_API_KEY), "envkey");
     }
     qunsetenv("ORBISCOPE_USERPORT");
     qunsetenv("MQAPIKEY");
 }
+
+QByteArray fixture(const char* name) {
+    return read_file(QString(ORBISCOPE_SOURCE_DIR "/tests/fixtures/settings/") + name);
+}
+
+// The fixtures hold the bytes the store wrote before it was typed: the file form stays.
+TEST_F(ConfigurationTest, SavedBytesMatchTheFixtures) {
+    const QString defaults = dir.filePath("defaults.json");
+    ASSERT_EQ(config.savefile(defaults), "");
+    EXPECT_EQ(read_file(defaults), fixture("defaults-saved.json"));
+
+    const QString in = dir.filePath("full.json");
+    ASSERT_TRUE(QFile::copy(ORBISCOPE_SOURCE_DIR "/tests/fixtures/settings/full-input.json", in));
+    ASSERT_EQ(config.loadfile(in).second, "");
+    const QString out = dir.filePath("full-saved.json");
+    ASSERT_EQ(config.savefile(out), "");
+    EXPECT_EQ(read_file(out), fixture("full-saved.json"));
+}
+
+// Every key with a value of a wrong type, every key with a letter too many, and a few odd files.
+TEST_F(ConfigurationTest, LoadMessagesMatchTheFixture) {
+    const QList<QByteArray> lines = fixture("messages.jsonl").split('\n');
+    int cases = 0;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty()) continue;
+        const json expected = json::parse(line.toStdString());
+        const QString path =
+            write_file(dir, QByteArray::fromStdString(expected["file"].get<std::string>()));
+        EXPECT_EQ(config.loadfile(path).second.toStdString(),
+                  expected["message"].get<std::string>())
+            << line.toStdString();
+        ++cases;
+    }
+    EXPECT_GT(cases, 2 * 81);
+}
+
+TEST_F(ConfigurationTest, EveryKeyConstantFindsItsOwnValue) {
+    for (std::size_t row = 0; row < setting::NAMES.size(); ++row) {
+        const SettingKey<SettingType::Map> key{row};
+        EXPECT_EQ(&config.get(key), &config.get(std::string(setting::NAMES[row])))
+            << setting::NAMES[row];
+    }
+    config.loadfile(write_file(dir, R"({"units_s": "Imperial mph", "Console": false})"));
+    EXPECT_EQ(config.text(setting::UNITS), "Imperial mph");
+}
+
+// What a hand-edited file may leave in the store, or a caller may set, as each typed read sees it.
+struct TypedReadCase {
+    const char* name;
+    const char* stored;  // JSON value put into every key below
+    bool flag;
+    std::optional<int> whole;
+    std::optional<double> number;
+    const char* text;  // the fallback "-" when the value is not a text
+};
+
+class TypedReads : public ConfigurationTest, public ::testing::WithParamInterface<TypedReadCase> {};
+
+TEST_P(TypedReads, NeverThrow) {
+    const auto& c = GetParam();
+    const json stored = json::parse(c.stored);
+    config.set(setting::USE_GPS, stored);
+    config.set(setting::MAX_LINES, stored);
+    config.set(setting::TIMEOUT, stored);
+    config.set(setting::UNITS, stored);
+    EXPECT_EQ(config.flag(setting::USE_GPS), c.flag);
+    EXPECT_EQ(config.whole(setting::MAX_LINES), c.whole);
+    EXPECT_EQ(config.number(setting::MAX_LINES), c.number);
+    EXPECT_EQ(config.number(setting::TIMEOUT), c.number);
+    EXPECT_EQ(config.text(setting::UNITS, "-"), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TypedReads,
+    ::testing::Values(TypedReadCase{"true", "true", true, 1, 1.0, "-"},
+                      TypedReadCase{"false", "false", false, 0, 0.0, "-"},
+                      TypedReadCase{"fraction", "2.75", true, 2, 2.75, "-"},
+                      TypedReadCase{"negative_fraction", "-2.75", true, -2, -2.75, "-"},
+                      TypedReadCase{"beyond_int", "99999999999", true, std::nullopt, 99999999999.0,
+                                    "-"},
+                      TypedReadCase{"text", R"("12")", true, std::nullopt, std::nullopt, "12"},
+                      TypedReadCase{"empty_text", R"("")", false, std::nullopt, std::nullopt, ""},
+                      TypedReadCase{"null", "null", false, std::nullopt, std::nullopt, "-"},
+                      TypedReadCase{"empty_list", "[]", false, std::nullopt, std::nullopt, "-"},
+                      TypedReadCase{"map", R"({"a": 1})", true, std::nullopt, std::nullopt, "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orbiscope

@@ -111,7 +111,7 @@ class OddSettings : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(OddSettings, StartLoadFromTheMenuAndKeepWorking) {
     QTemporaryDir dir;
-    const json store = AppHarness().app->configuration.settings;
+    const json store = AppHarness().app->configuration.settings();
     const QString path = write_file(dir, odd_file(store, GetParam()));
 
     AppHarness h(path);

@@ -188,7 +188,7 @@ TEST_F(DialogTest, AboutShowsVersionsAndSupportAddress) {
 }
 
 TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
-    h.app->configuration.set("transient_dialog_b", 0);
+    h.app->configuration.set(setting::TRANSIENT_DIALOG, 0);
     h.app->start_dialog(DLGTABOUT);
     QPointer<AboutDialog> dialog = about();
     EXPECT_EQ(dialog->parentWidget(), nullptr);

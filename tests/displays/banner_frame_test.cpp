@@ -102,7 +102,7 @@ TEST_F(Banner, SpeedInEachUnit) {
     GNSSStatus status;
     status.speed = 1.0;
     for (const Case& c : cases) {
-        app->configuration.set("units_s", c.units);
+        app->configuration.set(setting::UNITS, c.units);
         show(status);
         EXPECT_EQ(banner()._lbl_spd->text(), c.speed) << c.units;
         EXPECT_EQ(banner()._lbl_spd_u->text(), c.unit) << c.units;
@@ -115,7 +115,7 @@ TEST_F(Banner, SpeedInEachUnit) {
 }
 
 TEST_F(Banner, ImperialHeightInFeet) {
-    app->configuration.set("units_s", "Imperial knots");
+    app->configuration.set(setting::UNITS, "Imperial knots");
     GNSSStatus status;
     status.alt = 100.0;
     show(status);
@@ -124,8 +124,8 @@ TEST_F(Banner, ImperialHeightInFeet) {
 }
 
 TEST_F(Banner, EcefInFeet) {
-    app->configuration.set("units_s", "Imperial mph");
-    app->configuration.set("degreesformat_s", "ECEF");
+    app->configuration.set(setting::UNITS, "Imperial mph");
+    app->configuration.set(setting::DEGREES_FORMAT, "ECEF");
     GNSSStatus status;
     status.lat = 55.75;
     status.lon = 37.62;
@@ -140,7 +140,7 @@ TEST_F(Banner, EcefInFeet) {
     EXPECT_EQ(banner()._lbl_alt->text(), fixed(z * 3.28084, 4));
     EXPECT_EQ(banner()._lbl_alt_u->text(), "ft");
     // Back to degrees: the captions follow.
-    app->configuration.set("degreesformat_s", "DD.D");
+    app->configuration.set(setting::DEGREES_FORMAT, "DD.D");
     show(status);
     EXPECT_EQ(banner()._lbl_llat->text(), "lat:");
     EXPECT_EQ(banner()._lbl_lat->text(), "55.750000000");

@@ -72,7 +72,7 @@ TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
     };
     h.app->session.set_status(ConnectionStatus::Connected);
     for (const Case& c : cases) {
-        h.app->configuration.set("solutionrate_n", c.rate_hz);
+        h.app->configuration.set(setting::SOLUTION_RATE, c.rate_hz);
         receive();
         h.clock->advance(std::chrono::duration<double>(c.silent_s));
         banner().check_stale();

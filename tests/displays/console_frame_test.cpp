@@ -60,8 +60,8 @@ class Console : public test::AppFixture {
   protected:
     // A console built with these colour tags and colouring switched on.
     std::unique_ptr<ConsoleFrame> console_with_tags(const ordered_json& tags) {
-        app->configuration.set("colortags_l", tags);
-        app->configuration.set("colortag_b", 1);
+        app->configuration.set(setting::COLOUR_TAGS, tags);
+        app->configuration.set(setting::COLOUR_TAGGING, 1);
         return std::make_unique<ConsoleFrame>(*app);
     }
     static QString text_of(const ConsoleFrame& console) {
@@ -89,7 +89,7 @@ TEST_F(Console, EmptyBatchLeavesTheText) {
 
 TEST_F(Console, TrimsToTheLineLimit) {
     ConsoleFrame& console = *app->frm_console;
-    app->configuration.set("maxlines_n", 100);
+    app->configuration.set(setting::MAX_LINES, 100);
     for (int entry = 1; entry <= 150; ++entry) {
         console.update_frame(rows_of({"entry " + std::to_string(entry)}));
     }
@@ -102,7 +102,7 @@ TEST_F(Console, TrimsToTheLineLimit) {
 
 TEST_F(Console, TrimsABigBatchAtOnce) {
     ConsoleFrame& console = *app->frm_console;
-    app->configuration.set("maxlines_n", 10);
+    app->configuration.set(setting::MAX_LINES, 10);
     ConsoleRows rows;
     for (int entry = 1; entry <= 25; ++entry) {
         rows.emplace_back("x", std::make_shared<TextMessage>("entry " + std::to_string(entry)));
@@ -118,7 +118,7 @@ TEST_F(Console, FiveFormats) {
     const TextMessage parsed("GNGSA(opMode=A)");
     for (std::string_view format : message_format::FORMATS) {
         console.clear();
-        app->configuration.set("consoleformat_s", std::string(format));
+        app->configuration.set(setting::CONSOLE_FORMAT, std::string(format));
         console.update_frame({{raw, std::make_shared<TextMessage>(parsed)}});
         const QString expected =
             QString::fromStdString(message_format::console_entry(format, raw, &parsed) + "\n");
@@ -135,7 +135,7 @@ TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
     const QFont text_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const QFont fixed_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     EXPECT_EQ(console.text_widget()->font().family(), text_font.family());
-    app->configuration.set("consoleformat_s", "Hex Tabular");
+    app->configuration.set(setting::CONSOLE_FORMAT, "Hex Tabular");
     console.update_frame(rows_of({"tabular entry"}));
     EXPECT_EQ(console.text_widget()->font().family(), fixed_font.family());
     // The old entry carries no font of its own, so it is drawn in the new one.
@@ -146,7 +146,7 @@ TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
 
 TEST_F(Console, UnknownFormatShowsParsedText) {
     ConsoleFrame& console = *app->frm_console;
-    app->configuration.set("consoleformat_s", "Morse");
+    app->configuration.set(setting::CONSOLE_FORMAT, "Morse");
     console.update_frame(rows_of({"GNRMC(status=A)"}));
     EXPECT_EQ(text_of(console), "GNRMC(status=A)\n");
 }
@@ -156,13 +156,13 @@ TEST_F(Console, AutoscrollShowsTheEnd) {
     ConsoleFrame& console = *app->frm_console;
     ConsoleRows rows;
     for (int i = 0; i < 300; ++i) rows.emplace_back("x", std::make_shared<TextMessage>("line"));
-    app->configuration.set("maxlines_n", 1000);
-    app->configuration.set("autoscroll_b", 0);
+    app->configuration.set(setting::MAX_LINES, 1000);
+    app->configuration.set(setting::AUTOSCROLL, 0);
     console.update_frame(rows);
     QScrollBar* bar = console.text_widget()->verticalScrollBar();
     EXPECT_EQ(bar->value(), 0);
     ASSERT_GT(bar->maximum(), 0);
-    app->configuration.set("autoscroll_b", 1);
+    app->configuration.set(setting::AUTOSCROLL, 1);
     console.update_frame(rows);
     EXPECT_EQ(bar->value(), bar->maximum());
 }
@@ -194,14 +194,14 @@ TEST_F(Console, LaterStylesAreDrawnOnTop) {
 
 TEST_F(Console, ColourTagsOffNothingColouredNoHalt) {
     auto console = console_with_tags(ordered_json::parse(R"([["GGA", "red"], ["BAD", "HALT"]])"));
-    app->configuration.set("colortag_b", 0);
+    app->configuration.set(setting::COLOUR_TAGGING, 0);
     app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"GGA BAD"}));
     EXPECT_FALSE(coloured_at(*console, 0));
     EXPECT_FALSE(coloured_at(*console, 4));
     EXPECT_EQ(app->session.status(), ConnectionStatus::Connected);
     // Switched on: new text, and the last line before it, are coloured.
-    app->configuration.set("colortag_b", 1);
+    app->configuration.set(setting::COLOUR_TAGGING, 1);
     app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"GGA"}));
     EXPECT_TRUE(coloured_at(*console, 0));

@@ -187,12 +187,12 @@ TEST_F(Graph, DoubleClickTogglesTheLegendOfBothViews) {
     };
     EXPECT_EQ(legend_shown(), Counts(1, 1));
     QTest::mouseDClick(graph().canvas()->viewport(), Qt::LeftButton);
-    EXPECT_EQ(h.app->configuration.get("legend_b"), 0);
+    EXPECT_EQ(h.app->configuration.get(setting::LEGEND), 0);
     EXPECT_EQ(legend_shown(), Counts(0, 0));
     QTest::mouseDClick(graph().canvas()->viewport(), Qt::RightButton);
-    EXPECT_EQ(h.app->configuration.get("legend_b"), 0);
+    EXPECT_EQ(h.app->configuration.get(setting::LEGEND), 0);
     QTest::mouseDClick(graph().canvas()->viewport(), Qt::LeftButton);
-    EXPECT_EQ(h.app->configuration.get("legend_b"), 1);
+    EXPECT_EQ(h.app->configuration.get(setting::LEGEND), 1);
     EXPECT_EQ(legend_shown(), Counts(1, 1));
 }
 

@@ -40,7 +40,7 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
         return [this, degrees] { add(SYSTEM_GPS, 7, degrees, 40.0, 45); };
     };
     const auto used = [this] { add(SYSTEM_GPS, 7, 30.0, 40.0, 45, true); };
-    const auto legend_off = [this] { h.app->configuration.set("legend_b", 0); };
+    const auto legend_off = [this] { h.app->configuration.set(setting::LEGEND, 0); };
     const auto second = [this] { add(SYSTEM_GPS, 8, 60.0, 90.0, 50); };
     const auto rate_notice = [this] { testing::send_solution_rate(*h.app, 20); };
     const auto nothing = [] {};
@@ -63,7 +63,7 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
     size_canvases(300, 200);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        h.app->configuration.set("legend_b", 1);
+        h.app->configuration.set(setting::LEGEND, 1);
         h.app->session.forget_data_rate();
         h.app->gnss_status.gsv_data.clear();
         CanvasFrame& view = c.sky_view ? static_cast<CanvasFrame&>(sky()) : graph();

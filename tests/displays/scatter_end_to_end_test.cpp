@@ -75,7 +75,7 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     ASSERT_EQ(sim.exitCode(), 0);
 
     // Every message refreshes the widgets, so every epoch's position reaches the plot.
-    app->configuration.set("guiupdateinterval_f", 0.0);
+    app->configuration.set(setting::GUI_INTERVAL, 0.0);
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;

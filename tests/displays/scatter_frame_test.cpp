@@ -69,7 +69,7 @@ class Scatter : public ::testing::Test {
         return rings;
     }
     const nlohmann::ordered_json& stored() const {
-        return h.app->configuration.get("scattersettings_d");
+        return h.app->configuration.get(setting::SCATTER_SETTINGS);
     }
     void set_reference(const QString& lat, const QString& lon) {
         view()._ent_reflat->setText(lat);
@@ -273,8 +273,8 @@ TEST_F(Scatter, ClickSetsTheReference) {
     EXPECT_DOUBLE_EQ(lat.toDouble(), std::round(expected->lat * 1e9) / 1e9);
     EXPECT_DOUBLE_EQ(lon.toDouble(), std::round(expected->lon * 1e9) / 1e9);
     EXPECT_LE(lat.size() - lat.indexOf('.') - 1, 9);
-    EXPECT_EQ(stored()["scatterlat_f"], lat.toDouble());
-    EXPECT_EQ(stored()["scatterlon_f"], lon.toDouble());
+    EXPECT_EQ(stored()[setting::SCATTER_LAT], lat.toDouble());
+    EXPECT_EQ(stored()[setting::SCATTER_LON], lon.toDouble());
     // The green marker moves there at once.
     const auto fixed = items_of(canvas(), QColor(0, 255, 0));
     ASSERT_EQ(fixed.size(), 1u);
@@ -288,7 +288,7 @@ TEST_F(Scatter, ReferenceTextIsNotANumber) {
     set_reference("55.7558", "37.6173");
     view()._spn_center->stepBy(1);
     const auto before = stored();
-    ASSERT_EQ(before["scattercenter_s"], "Fixed");
+    ASSERT_EQ(before[setting::SCATTER_CENTER], "Fixed");
     view()._ent_reflat->setText("55.7558x");
     view()._spn_interval->stepBy(1);
     EXPECT_EQ(stored(), before);
@@ -342,7 +342,7 @@ TEST_F(Scatter, ResetFromAnEditedMap) {
     EXPECT_EQ(view().scale_index(), 0);
     EXPECT_FALSE(view()._chk_autorange->isChecked());
 
-    h.app->configuration.set("scattersettings_d", nlohmann::ordered_json::object());
+    h.app->configuration.set(setting::SCATTER_SETTINGS, nlohmann::ordered_json::object());
     view().reset();
     EXPECT_EQ(view().scale_index(), 17);
     EXPECT_TRUE(view()._chk_autorange->isChecked());

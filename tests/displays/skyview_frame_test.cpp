@@ -179,7 +179,7 @@ TEST_F(Sky, RateNoticeOverTheSatellites) {
 
 TEST_F(Sky, LegendOff) {
     size_canvases(200, 200);
-    h.app->configuration.set("legend_b", 0);
+    h.app->configuration.set(setting::LEGEND, 0);
     sky().init_frame();
     EXPECT_TRUE(texts(sky().scene(), "GPS").empty());
     for (QGraphicsItem* item : sky().scene().items())

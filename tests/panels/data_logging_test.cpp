@@ -49,7 +49,7 @@ TEST_F(DataLogSwitch, MessagesWhileTheChooserIsOpenAreNotLoggedAndCancelLeavesNo
     h.dialogs->while_open = [this] { handle_message(); };
     click_datalog();
     EXPECT_FALSE(panel()._chk_datalog->isChecked());
-    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
     EXPECT_TRUE(log_files(workdir.path()).isEmpty());
     handle_message();
     EXPECT_TRUE(log_files(workdir.path()).isEmpty());
@@ -59,7 +59,7 @@ TEST_F(DataLogSwitch, MessagesWhileTheChooserIsOpenAreNotLoggedAndAPickLogsInThe
     h.dialogs->while_open = [this] { handle_message(); };
     h.dialogs->paths.push_back(logs.path());
     click_datalog();
-    EXPECT_EQ(stored(h, "datalog_b"), 1);
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 1);
     handle_message();
     EXPECT_TRUE(log_files(workdir.path()).isEmpty());
     EXPECT_EQ(log_files(logs.path()).size(), 1);
@@ -71,13 +71,13 @@ TEST_F(DataLogSwitch, AFailedFolderIsForgottenSoTheNextSwitchOnAsksAgain) {
     EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
         << status_message(h).toStdString();
     EXPECT_FALSE(panel()._chk_datalog->isChecked());
-    EXPECT_EQ(stored(h, "logpath_s"), "");
+    EXPECT_EQ(stored(h, setting::LOG_PATH), "");
 
     h.dialogs->paths.push_back(logs.path());
     click_datalog();
     EXPECT_EQ(h.dialogs->requests.size(), 2u);
-    EXPECT_EQ(stored(h, "datalog_b"), 1);
-    EXPECT_EQ(stored(h, "logpath_s"), logs.path().toStdString());
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 1);
+    EXPECT_EQ(stored(h, setting::LOG_PATH), logs.path().toStdString());
     EXPECT_EQ(status_message(h), "Data logging enabled: " + logs.path());
     handle_message();
     EXPECT_EQ(log_files(logs.path()).size(), 1);
@@ -118,7 +118,7 @@ TEST_P(DataLogSwitchReload, TheSwitchTheFormatBoxAndTheLogFollowTheLoadedValue) 
 
     EXPECT_EQ(panel()._chk_datalog->isChecked(), c.logging_after);
     EXPECT_EQ(panel()._spn_logformat->isEnabled(), !c.logging_after);
-    EXPECT_EQ(stored(h, "datalog_b"), c.logging_after ? 1 : 0);
+    EXPECT_EQ(stored(h, setting::DATA_LOG), c.logging_after ? 1 : 0);
     const qint64 before = logged_bytes(logs.path());
     handle_message();
     EXPECT_EQ(logged_bytes(logs.path()) > before, c.logging_after);

@@ -12,8 +12,12 @@
 
 namespace orbiscope::testing {
 
-inline const nlohmann::ordered_json& stored(const AppHarness& h, const char* key) {
+template <SettingType T>
+const nlohmann::ordered_json& stored(const AppHarness& h, SettingKey<T> key) {
     return h.app->configuration.get(key);
+}
+inline const nlohmann::ordered_json& stored(const AppHarness& h, std::string_view key) {
+    return h.app->configuration.get(std::string(key));
 }
 
 // The status bar's message without its leading padding.

@@ -113,7 +113,7 @@ TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
     EXPECT_TRUE(frame.port_list()->isEnabled());
     EXPECT_EQ(frame.port(), "/dev/ttyUSB0");
     // A refresh by the button writes the chosen port at once.
-    EXPECT_EQ(stored(h, "serialport_s"), "/dev/ttyUSB0");
+    EXPECT_EQ(stored(h, setting::SERIAL_PORT), "/dev/ttyUSB0");
 }
 
 TEST(PortListRefresh, DoesNothingWhileConnected) {
@@ -139,7 +139,7 @@ TEST(PortChoice, HandPickedLineIsCutAtTheFirstColon) {
     frame.port_list()->setCurrentRow(1);
     EXPECT_EQ(frame.port(), "COM3");
     EXPECT_EQ(frame.port_desc(), " CP2105");  // the blank after the colon stays
-    EXPECT_EQ(stored(h, "serialport_s"), "COM3");
+    EXPECT_EQ(stored(h, setting::SERIAL_PORT), "COM3");
     frame.port_list()->setCurrentRow(2);
     EXPECT_EQ(frame.port(), "X");
     EXPECT_EQ(frame.port_desc(), "9: odd");
@@ -149,7 +149,7 @@ struct ChoiceCase {
     const char* name;
     ListSpinBox* (SerialConfigFrame::*box)() const;
     const char* choice;
-    const char* key;
+    std::string_view key;
     nlohmann::ordered_json stored;
 };
 
@@ -168,23 +168,30 @@ TEST_P(Choice, StepsToAChoiceAndStoresItsCode) {
     EXPECT_EQ(stored(h, c.key), c.stored);
     EXPECT_EQ(stored(h, c.key).type(), c.stored.type());
     // Every other key is written with it, in its own form.
-    EXPECT_EQ(stored(h, "serialport_s"), "/dev/ttyS0");
-    EXPECT_EQ(stored(h, "stopbits_f").type(), nlohmann::ordered_json::value_t::number_float);
+    EXPECT_EQ(stored(h, setting::SERIAL_PORT), "/dev/ttyS0");
+    EXPECT_EQ(stored(h, setting::STOP_BITS).type(), nlohmann::ordered_json::value_t::number_float);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Choice,
-    ::testing::Values(
-        ChoiceCase{"stop_bits_2", &SerialConfigFrame::stopbits_box, "2", "stopbits_f", 2.0},
-        ChoiceCase{"stop_bits_1_5", &SerialConfigFrame::stopbits_box, "1.5", "stopbits_f", 1.5},
-        ChoiceCase{"parity_even", &SerialConfigFrame::parity_box, "Even", "parity_s", "E"},
-        ChoiceCase{"parity_space", &SerialConfigFrame::parity_box, "Space", "parity_s", "S"},
-        ChoiceCase{"msgmode_poll", &SerialConfigFrame::msgmode_box, "POLL", "msgmode_n", 2},
-        ChoiceCase{"rate_9600", &SerialConfigFrame::bpsrate_box, "9600", "bpsrate_n", 9600},
-        ChoiceCase{"inactivity_30", &SerialConfigFrame::inactivity_box, "30",
-                   "inactivity_timeout_n", 30},
-        ChoiceCase{"timeout_0", &SerialConfigFrame::timeout_box, "0", "timeout_f", 0.0},
-        ChoiceCase{"timeout_none", &SerialConfigFrame::timeout_box, "None", "timeout_f", -1.0}),
+    ::testing::Values(ChoiceCase{"stop_bits_2", &SerialConfigFrame::stopbits_box, "2",
+                                 setting::name(setting::STOP_BITS), 2.0},
+                      ChoiceCase{"stop_bits_1_5", &SerialConfigFrame::stopbits_box, "1.5",
+                                 setting::name(setting::STOP_BITS), 1.5},
+                      ChoiceCase{"parity_even", &SerialConfigFrame::parity_box, "Even",
+                                 setting::name(setting::PARITY), "E"},
+                      ChoiceCase{"parity_space", &SerialConfigFrame::parity_box, "Space",
+                                 setting::name(setting::PARITY), "S"},
+                      ChoiceCase{"msgmode_poll", &SerialConfigFrame::msgmode_box, "POLL",
+                                 setting::name(setting::MESSAGE_MODE), 2},
+                      ChoiceCase{"rate_9600", &SerialConfigFrame::bpsrate_box, "9600",
+                                 setting::name(setting::BPS_RATE), 9600},
+                      ChoiceCase{"inactivity_30", &SerialConfigFrame::inactivity_box, "30",
+                                 "inactivity_timeout_n", 30},
+                      ChoiceCase{"timeout_0", &SerialConfigFrame::timeout_box, "0",
+                                 setting::name(setting::TIMEOUT), 0.0},
+                      ChoiceCase{"timeout_none", &SerialConfigFrame::timeout_box, "None",
+                                 setting::name(setting::TIMEOUT), -1.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeoutNone, NeverBlocksTheLaterKeysAndReadsBackAfterReset) {
@@ -193,8 +200,8 @@ TEST(TimeoutNone, NeverBlocksTheLaterKeysAndReadsBackAfterReset) {
     frame.timeout_box()->set_current_text("20");
     frame.timeout_box()->stepBy(1);  // "None"
     frame.inactivity_box()->stepBy(1);
-    EXPECT_EQ(stored(h, "timeout_f"), -1.0);
-    EXPECT_EQ(stored(h, "inactivity_timeout_n"), 1);
+    EXPECT_EQ(stored(h, setting::TIMEOUT), -1.0);
+    EXPECT_EQ(stored(h, setting::INACTIVITY_TIMEOUT), 1);
     EXPECT_EQ(frame.timeout(), std::nullopt);
 
     frame.timeout_box()->set_current_text("0.1");
@@ -211,10 +218,10 @@ TEST(WriteThrough, StopsAtTheFirstValueThatDoesNotConvert) {
     SerialConfigFrame frame(*h.app, *h.ports, &parent, options);
     frame.bpsrate_box()->set_current_text("fast");
     frame.userport_entry()->setText("/dev/ttyQ");
-    EXPECT_EQ(stored(h, "userport_s"), "/dev/ttyQ");  // before the bad value: written
+    EXPECT_EQ(stored(h, setting::USER_PORT), "/dev/ttyQ");  // before the bad value: written
     frame.parity_box()->stepBy(1);
-    EXPECT_EQ(stored(h, "bpsrate_n"), 230400);  // the bad value and all after it: not written
-    EXPECT_EQ(stored(h, "parity_s"), "N");
+    EXPECT_EQ(stored(h, setting::BPS_RATE), 230400);  // the bad value and all after it: not written
+    EXPECT_EQ(stored(h, setting::PARITY), "N");
 }
 
 TEST(Reset, ShowsALoadedFileAndWritesNothingBack) {
@@ -234,9 +241,9 @@ TEST(Reset, ShowsALoadedFileAndWritesNothingBack) {
     EXPECT_EQ(frame.timeout_box()->current_text(), "2");
     // The refresh chose another port, yet the store keeps the file's values.
     EXPECT_EQ(frame.port(), "/dev/ttyS0");
-    EXPECT_EQ(stored(h, "serialport_s"), "/dev/ttyGONE");
-    EXPECT_EQ(stored(h, "stopbits_f"), 1);
-    EXPECT_EQ(stored(h, "xonxoff_b"), true);
+    EXPECT_EQ(stored(h, setting::SERIAL_PORT), "/dev/ttyGONE");
+    EXPECT_EQ(stored(h, setting::STOP_BITS), 1);
+    EXPECT_EQ(stored(h, setting::XON_XOFF), true);
 }
 
 TEST(Controls, AdvancedPartTogglesAndControlsFollowTheStatus) {

@@ -158,7 +158,7 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
 
     h.dialogs->paths.push_back(logs.path());
     click(panel._chk_datalog);
-    ASSERT_EQ(stored(h, "datalog_b"), 1);
+    ASSERT_EQ(stored(h, setting::DATA_LOG), 1);
 
     h.dialogs->paths.push_back(recording);
     click(panel._btn_connect_file);

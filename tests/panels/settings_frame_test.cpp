@@ -30,20 +30,20 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
     click(panel._rad_kltr);
-    EXPECT_EQ(stored(h, "kltrprot_b"), 1);
-    EXPECT_EQ(stored(h, "nmeaprot_b"), 0);
-    EXPECT_EQ(stored(h, "protocol_n"), 128);
+    EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
+    EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 0);
+    EXPECT_EQ(stored(h, setting::PROTOCOL), 128);
     EXPECT_FALSE(panel._rad_nmea->isChecked());
     click(panel._rad_kltr);  // clicking the chosen one keeps it chosen
     EXPECT_TRUE(panel._rad_kltr->isChecked());
-    EXPECT_EQ(stored(h, "kltrprot_b"), 1);
+    EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     // The banner's dilution caption follows at the next connection-status change.
     h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
     click(panel._rad_nmea);
-    EXPECT_EQ(stored(h, "kltrprot_b"), 0);
-    EXPECT_EQ(stored(h, "nmeaprot_b"), 1);
-    EXPECT_EQ(stored(h, "protocol_n"), 1);
+    EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
+    EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
+    EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
     h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
 }
@@ -56,19 +56,19 @@ TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {
         SettingsFrame& panel = settings_panel(h);
         EXPECT_TRUE(panel._rad_nmea->isChecked());
         EXPECT_TRUE(panel._rad_kltr->isChecked());
-        EXPECT_EQ(stored(h, "protocol_n"), 129);
+        EXPECT_EQ(stored(h, setting::PROTOCOL), 129);
         panel._spn_units->stepBy(1);  // any other change leaves NMEA chosen
-        EXPECT_EQ(stored(h, "nmeaprot_b"), 1);
-        EXPECT_EQ(stored(h, "kltrprot_b"), 0);
-        EXPECT_EQ(stored(h, "protocol_n"), 1);
+        EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
+        EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
+        EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
         EXPECT_FALSE(panel._rad_kltr->isChecked());
     }
     AppHarness h(path);
     h.window->show();
     click(settings_panel(h)._rad_kltr);
-    EXPECT_EQ(stored(h, "nmeaprot_b"), 0);
-    EXPECT_EQ(stored(h, "kltrprot_b"), 1);
-    EXPECT_EQ(stored(h, "protocol_n"), 128);
+    EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 0);
+    EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
+    EXPECT_EQ(stored(h, setting::PROTOCOL), 128);
 }
 
 TEST(Constellations, AtLeastOneStaysChosen) {
@@ -76,43 +76,45 @@ TEST(Constellations, AtLeastOneStaysChosen) {
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
     click(panel._chk_gps);
-    EXPECT_EQ(stored(h, "usegps_b"), 0);
-    EXPECT_EQ(stored(h, "usegln_b"), 1);
+    EXPECT_EQ(stored(h, setting::USE_GPS), 0);
+    EXPECT_EQ(stored(h, setting::USE_GLONASS), 1);
     click(panel._chk_gln);
     EXPECT_TRUE(panel._chk_gps->isChecked());
     EXPECT_FALSE(panel._chk_gln->isChecked());
-    EXPECT_EQ(stored(h, "usegps_b"), 1);
-    EXPECT_EQ(stored(h, "usegln_b"), 0);
+    EXPECT_EQ(stored(h, setting::USE_GPS), 1);
+    EXPECT_EQ(stored(h, setting::USE_GLONASS), 0);
 }
 
 TEST(WriteThrough, EveryControlWritesItsKeyAtOnce) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    h.app->configuration.set("legend_b", 0);  // toggled on the signal graph, not here
+    h.app->configuration.set(setting::LEGEND, 0);  // toggled on the signal graph, not here
 
     click(panel._grp_rate->button(10));
-    EXPECT_EQ(stored(h, "solutionrate_n"), 10);
+    EXPECT_EQ(stored(h, setting::SOLUTION_RATE), 10);
     click(panel._grp_raim->button(0));
-    EXPECT_EQ(stored(h, "raimstate_b"), 0);
+    EXPECT_EQ(stored(h, setting::RAIM_STATE), 0);
     panel._spn_format->stepBy(3);
-    EXPECT_EQ(stored(h, "degreesformat_s"), "ECEF");
+    EXPECT_EQ(stored(h, setting::DEGREES_FORMAT), "ECEF");
     panel._spn_units->stepBy(1);
-    EXPECT_EQ(stored(h, "units_s"), "Imperial knots");
+    EXPECT_EQ(stored(h, setting::UNITS), "Imperial knots");
     click(panel._chk_scroll);
-    EXPECT_EQ(stored(h, "autoscroll_b"), 0);
+    EXPECT_EQ(stored(h, setting::AUTOSCROLL), 0);
     panel._spn_maxlines->stepBy(-1);  // from 100, the last value, back to 2000
-    EXPECT_EQ(stored(h, "maxlines_n"), 2000);
+    EXPECT_EQ(stored(h, setting::MAX_LINES), 2000);
     panel._spn_conformat->stepBy(2);
-    EXPECT_EQ(stored(h, "consoleformat_s"), "Hex String");
+    EXPECT_EQ(stored(h, setting::CONSOLE_FORMAT), "Hex String");
     click(panel._chk_unusedsat);
-    EXPECT_EQ(stored(h, "unusedsat_b"), 0);
+    EXPECT_EQ(stored(h, setting::UNUSED_SATELLITES), 0);
     panel._spn_logformat->stepBy(-1);
-    EXPECT_EQ(stored(h, "logformat_s"), "Parsed");
+    EXPECT_EQ(stored(h, setting::LOG_FORMAT), "Parsed");
 
-    EXPECT_EQ(stored(h, "legend_b"), 0);
-    for (const char* flag : {"solutionrate_n", "autoscroll_b", "maxlines_n", "datalog_b"})
-        EXPECT_TRUE(stored(h, flag).is_number_integer()) << flag;
+    EXPECT_EQ(stored(h, setting::LEGEND), 0);
+    for (std::string_view key :
+         {setting::name(setting::SOLUTION_RATE), setting::name(setting::AUTOSCROLL),
+          setting::name(setting::MAX_LINES), setting::name(setting::DATA_LOG)})
+        EXPECT_TRUE(stored(h, key).is_number_integer()) << key;
 }
 
 TEST(WriteThrough, ARateNoButtonStandsForIsKeptAndLaterKeysStillWritten) {
@@ -121,8 +123,8 @@ TEST(WriteThrough, ARateNoButtonStandsForIsKeptAndLaterKeysStillWritten) {
     SettingsFrame& panel = settings_panel(h);
     EXPECT_EQ(panel._grp_rate->checkedId(), -1);
     panel._spn_units->stepBy(1);
-    EXPECT_EQ(stored(h, "solutionrate_n"), 5);
-    EXPECT_EQ(stored(h, "units_s"), "Imperial knots");
+    EXPECT_EQ(stored(h, setting::SOLUTION_RATE), 5);
+    EXPECT_EQ(stored(h, setting::UNITS), "Imperial knots");
 }
 
 struct EnableCase {
@@ -231,8 +233,8 @@ TEST(DataLogging, CancelledDirectoryLeavesLoggingOff) {
     EXPECT_EQ(h.dialogs->requests.front().kind, "directory");
     EXPECT_EQ(h.dialogs->requests.front().title, "Select Directory");
     EXPECT_FALSE(panel._chk_datalog->isChecked());
-    EXPECT_EQ(stored(h, "datalog_b"), 0);
-    EXPECT_EQ(stored(h, "logpath_s"), "");
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
+    EXPECT_EQ(stored(h, setting::LOG_PATH), "");
     EXPECT_TRUE(panel._spn_logformat->isEnabled());
 }
 
@@ -243,19 +245,19 @@ TEST(DataLogging, OnWithAChosenDirectoryThenOff) {
     h.window->show();
     h.dialogs->paths.push_back(logs.path());
     click(panel._chk_datalog);
-    EXPECT_EQ(stored(h, "datalog_b"), 1);
-    EXPECT_EQ(stored(h, "logpath_s"), logs.path().toStdString());
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 1);
+    EXPECT_EQ(stored(h, setting::LOG_PATH), logs.path().toStdString());
     EXPECT_EQ(status_message(h), "Data logging enabled: " + logs.path());
     EXPECT_FALSE(panel._spn_logformat->isEnabled());
 
     click(panel._chk_datalog);
-    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
     EXPECT_EQ(status_message(h), "Data logging disabled");
     EXPECT_TRUE(panel._spn_logformat->isEnabled());
 
     click(panel._chk_datalog);  // the directory chosen once is used without asking
     EXPECT_EQ(h.dialogs->requests.size(), 1u);
-    EXPECT_EQ(stored(h, "datalog_b"), 1);
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 1);
 }
 
 TEST(DataLogging, AFolderThatCannotTakeTheLogLeavesLoggingOff) {
@@ -268,7 +270,7 @@ TEST(DataLogging, AFolderThatCannotTakeTheLogLeavesLoggingOff) {
     EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
         << status_message(h).toStdString();
     EXPECT_FALSE(panel._chk_datalog->isChecked());
-    EXPECT_EQ(stored(h, "datalog_b"), 0);
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
     EXPECT_TRUE(panel._spn_logformat->isEnabled());
 }
 
@@ -288,7 +290,7 @@ TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
     EXPECT_EQ(panel._grp_raim->checkedId(), 0);
     EXPECT_EQ(panel._grp_rate->checkedId(), 20);
     EXPECT_EQ(panel.frm_serial->bpsrate_box()->current_text(), "115200");
-    EXPECT_EQ(stored(h, "protocol_n"), 1);  // recomputed from the flags
+    EXPECT_EQ(stored(h, setting::PROTOCOL), 1);  // recomputed from the flags
 }
 
 TEST(Size, AsksForItsShareOfTheMediumFont) {

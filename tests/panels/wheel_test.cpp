@@ -48,14 +48,14 @@ class Wheel : public ::testing::Test {
 TEST_F(Wheel, UnfocusedSpinBoxesPassTheWheelOnAndKeepTheirValues) {
     const auto boxes = settings_panel(h).findChildren<ListSpinBox*>();
     ASSERT_GE(boxes.size(), 10);
-    const nlohmann::ordered_json before = h.app->configuration.settings;
+    const nlohmann::ordered_json before = h.app->configuration.settings();
     for (ListSpinBox* box : boxes) {
         const QString text = box->current_text();
         EXPECT_FALSE(wheel(box)) << text.toStdString();
         EXPECT_EQ(box->current_text(), text);
         EXPECT_NE(box->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
     }
-    EXPECT_EQ(h.app->configuration.settings, before);
+    EXPECT_EQ(h.app->configuration.settings(), before);
 }
 
 TEST_F(Wheel, AClickedSpinBoxStepsWithTheWheel) {
@@ -63,7 +63,7 @@ TEST_F(Wheel, AClickedSpinBoxStepsWithTheWheel) {
     QTest::mouseClick(units->findChild<QLineEdit*>(), Qt::LeftButton);
     ASSERT_TRUE(units->hasFocus());
     EXPECT_TRUE(wheel(units, 1));
-    EXPECT_EQ(stored(h, "units_s"), "Imperial knots");
+    EXPECT_EQ(stored(h, setting::UNITS), "Imperial knots");
 }
 
 TEST_F(Wheel, TheUnfocusedPortListDoesNotScroll) {

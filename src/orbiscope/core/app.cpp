@@ -211,7 +211,7 @@ void App::_show_conn_status(ConnectionStatus status) {
     frm_settings->enable_controls(status);
     // The dilution caption follows the protocol chosen, until the handlers name it after the
     // values that arrive.
-    frm_banner->_lbl_lpdop->setText(is_truthy(configuration.get("kltrprot_b"))
+    frm_banner->_lbl_lpdop->setText(configuration.flag(setting::KLTR_OUTPUT)
                                         ? strings::DOP_CAPTION_KLTR
                                         : strings::DOP_CAPTION_NMEA);
     if (status == ConnectionStatus::Disconnected) set_connection(strings::NOT_CONNECTED, OKCOL);
@@ -259,7 +259,7 @@ void App::reset_gnssstatus() {
 }
 
 double App::_gui_update_interval() const {
-    return as_number(configuration.get("guiupdateinterval_f")).value_or(GUI_UPDATE_INTERVAL);
+    return configuration.number(setting::GUI_INTERVAL).value_or(GUI_UPDATE_INTERVAL);
 }
 
 void App::_refresh_widgets() {
@@ -317,7 +317,7 @@ void App::start_dialog(const QString& name) {
     DialogEntry& entry = dialog_state.state.at(name);
     if (entry.dlg) return;
     static const nlohmann::ordered_json no_config = nlohmann::ordered_json::object();
-    entry.dlg = entry.make(*this, entry.cfg ? configuration.settings : no_config);
+    entry.dlg = entry.make(*this, entry.cfg ? configuration.settings() : no_config);
     entry.dlg->show();
 }
 

@@ -1,5 +1,6 @@
 #include "orbiscope/core/configuration.h"
 
+#include <cassert>
 #include <stdexcept>
 
 #include "orbiscope/core/app.h"
@@ -10,31 +11,67 @@ namespace orbiscope {
 
 using json = nlohmann::ordered_json;
 
-Configuration::Configuration(App& app) : settings(json::object()), _app(app) {
+Configuration::Configuration(App& app) : _settings(json::object()), _app(app) {
     for (const auto& entry : app.widget_state.state)
-        settings[entry.name.toStdString()] = entry.visible;
-    for (const auto& [key, value] : default_settings().items()) settings[key] = value;
+        _settings[entry.name.toStdString()] = entry.visible;
+    _first_row = _settings.size();
+    for (const auto& [key, value] : default_settings().items()) _settings[key] = value;
+    assert(_settings.size() == _first_row + setting::NAMES.size());
+}
+
+const json& Configuration::_value(std::size_t row) const {
+    const auto& member = *(_settings.get_ref<const json::object_t&>().begin() + _first_row + row);
+    assert(member.first == setting::NAMES[row]);
+    return member.second;
+}
+
+json& Configuration::_value(std::size_t row) {
+    auto& member = *(_settings.get_ref<json::object_t&>().begin() + _first_row + row);
+    assert(member.first == setting::NAMES[row]);
+    return member.second;
+}
+
+bool Configuration::flag(SettingKey<SettingType::Flag> key) const {
+    return is_truthy(_value(key.row));
+}
+
+std::optional<int> Configuration::whole(SettingKey<SettingType::Int> key) const {
+    return as_int(_value(key.row));
+}
+
+std::optional<double> Configuration::number(SettingKey<SettingType::Int> key) const {
+    return as_number(_value(key.row));
+}
+
+std::optional<double> Configuration::number(SettingKey<SettingType::Number> key) const {
+    return as_number(_value(key.row));
+}
+
+QString Configuration::text(SettingKey<SettingType::Text> key, const QString& fallback) const {
+    const json& value = _value(key.row);
+    if (!value.is_string()) return fallback;
+    return QString::fromStdString(value.get<std::string>());
 }
 
 const json& Configuration::get(const std::string& name) const {
-    return settings.at(name);
+    return _settings.at(name);
 }
 
 void Configuration::set(const std::string& name, json value) {
-    auto it = settings.find(name);
-    if (it == settings.end()) throw std::out_of_range("no setting named " + name);
+    auto it = _settings.find(name);
+    if (it == _settings.end()) throw std::out_of_range("no setting named " + name);
     *it = std::move(value);
 }
 
 std::pair<QString, QString> Configuration::loadfile(const std::optional<QString>& filename) {
     ConfigRead read = _app.file_handler.load_config(filename);
     if (!read.error.isEmpty()) return {read.path, read.error};
-    return {read.path, apply_config(settings, read.settings)};
+    return {read.path, apply_config(_settings, read.settings)};
 }
 
 QString Configuration::savefile(const std::optional<QString>& filename) {
     // The widget keys go out as true or false, whatever form a loaded file gave them.
-    json out = settings;
+    json out = _settings;
     for (const auto& entry : _app.widget_state.state) {
         auto& value = out[entry.name.toStdString()];
         value = is_truthy(value);
@@ -44,16 +81,16 @@ QString Configuration::savefile(const std::optional<QString>& filename) {
 
 void Configuration::loadcli(const std::optional<QString>& userport,
                             const std::optional<QString>& mqapikey) {
-    const auto apply = [this](const char* key, const std::optional<QString>& named,
-                              const char* variable) {
+    const auto apply = [this](SettingKey<SettingType::Text> key,
+                              const std::optional<QString>& named, const char* variable) {
         if (named) {
             set(key, named->toStdString());
         } else if (qEnvironmentVariableIsSet(variable)) {
             set(key, qEnvironmentVariable(variable).toStdString());
         }
     };
-    apply("userport_s", userport, "ORBISCOPE_USERPORT");
-    apply("mqapikey_s", mqapikey, "MQAPIKEY");
+    apply(setting::USER_PORT, userport, "ORBISCOPE_USERPORT");
+    apply(setting::MAP_API_KEY, mqapikey, "MQAPIKEY");
 }
 
 }  // namespace orbiscope

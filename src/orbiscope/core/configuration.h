@@ -2,11 +2,13 @@
 // The settings store: one flat map from key to value in a fixed key order. Built from the
 // defaults, then a settings file, then the environment; the panels write changes straight in.
 #include <QString>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "orbiscope/core/setting_keys.h"
 #include "orbiscope/core/settings_content.h"
 
 namespace orbiscope {
@@ -15,12 +17,36 @@ class App;
 
 class Configuration {
   public:
-    // Defaults: the seven widget keys with the registry's visibility, then every other key.
+    // Defaults: the seven widget keys with the registry's visibility, then the key table.
     explicit Configuration(App& app);
+    // The typed reads find a key by its place in the map, which copies would not keep.
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
 
-    // The value of a key; a key not in the store is a programming error (throws).
+    // A key of the table, read without a search. A settings file edited by hand may hold a value
+    // of another type than its key names (a flag for a number, a number too large for an int);
+    // these reads never throw: nothing, or the fallback, when the value does not convert.
+    bool flag(SettingKey<SettingType::Flag> key) const;
+    std::optional<int> whole(SettingKey<SettingType::Int> key) const;
+    std::optional<double> number(SettingKey<SettingType::Int> key) const;
+    std::optional<double> number(SettingKey<SettingType::Number> key) const;
+    QString text(SettingKey<SettingType::Text> key, const QString& fallback = {}) const;
+    // The stored value as it stands, for maps, lists and controls that show any value.
+    template <SettingType T>
+    const nlohmann::ordered_json& get(SettingKey<T> key) const {
+        return _value(key.row);
+    }
+    // Replaces the value of a key of the table; the value is not checked.
+    template <SettingType T>
+    void set(SettingKey<T> key, nlohmann::ordered_json value) {
+        _value(key.row) = std::move(value);
+    }
+
+    // The value of a key by name, for the widget keys; a key not in the store is a programming
+    // error (throws).
     const nlohmann::ordered_json& get(const std::string& name) const;
-    // Replaces the value of a key; a key not in the store is refused (throws, store unchanged).
+    // Replaces the value of a key by name; a key not in the store is refused (throws, store
+    // unchanged).
     void set(const std::string& name, nlohmann::ordered_json value);
 
     // Loads a settings file (the user picks it when no name is given). Returns the path read or
@@ -31,10 +57,15 @@ class Configuration {
     // The named inputs, else the environment variables, for the user port and the map key.
     void loadcli(const std::optional<QString>& userport, const std::optional<QString>& mqapikey);
 
-    // The live map; never gains or loses a key.
-    nlohmann::ordered_json settings;
+    // The whole map, widget keys first, then the key table; it never gains or loses a key.
+    const nlohmann::ordered_json& settings() const { return _settings; }
 
   private:
+    const nlohmann::ordered_json& _value(std::size_t row) const;
+    nlohmann::ordered_json& _value(std::size_t row);
+
+    nlohmann::ordered_json _settings;
+    std::size_t _first_row = 0;  // where the key table starts, after the widget keys
     App& _app;
 };
 

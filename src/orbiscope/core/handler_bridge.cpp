@@ -7,7 +7,7 @@ namespace orbiscope {
 HandlerBridge::HandlerBridge(const Configuration& configuration) : _configuration(configuration) {}
 
 bool HandlerBridge::show_unused_satellites() const {
-    return is_truthy(_configuration.get("unusedsat_b"));
+    return _configuration.flag(setting::UNUSED_SATELLITES);
 }
 
 void HandlerBridge::speed_caption_changed(const std::string& caption) {

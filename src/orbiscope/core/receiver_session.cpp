@@ -74,13 +74,10 @@ void ReceiverSession::_end_of_stream(const QString& message) {
 }
 
 void ReceiverSession::write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) {
-    if (!is_truthy(_configuration.get("datalog_b"))) return;
-    const auto& directory = _configuration.get("logpath_s");
-    const auto& format = _configuration.get("logformat_s");
+    if (!_configuration.flag(setting::DATA_LOG)) return;
     const QString error = _data_log.write_logfile(
-        directory.is_string() ? QString::fromStdString(directory.get<std::string>()) : QString(),
-        format.is_string() ? format.get<std::string>() : std::string(), raw_data,
-        parsed_data.get());
+        _configuration.text(setting::LOG_PATH),
+        _configuration.text(setting::LOG_FORMAT).toStdString(), raw_data, parsed_data.get());
     if (error.isEmpty()) return;
     // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
     _data_log.close_logfile();
@@ -92,16 +89,16 @@ void ReceiverSession::_queue_command(Bytes frame) {
 }
 
 void ReceiverSession::set_protocol() {
-    if (is_truthy(_configuration.get("nmeaprot_b")))
+    if (_configuration.flag(setting::NMEA_OUTPUT))
         _queue_command(nmea_output_frame(NMEA_ALL_SENTENCES));
-    else if (is_truthy(_configuration.get("kltrprot_b")))
+    else if (_configuration.flag(setting::KLTR_OUTPUT))
         _queue_command(kltr_output_frame());
     else
         throw CommandRefused(strings::SET_PROTOCOL_ERROR.toStdString());
 }
 
 void ReceiverSession::set_solution_rate() {
-    const double requested = as_number(_configuration.get("solutionrate_n")).value_or(0.0);
+    const double requested = _configuration.number(setting::SOLUTION_RATE).value_or(0.0);
     // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
     const int rate =
         requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
@@ -110,8 +107,8 @@ void ReceiverSession::set_solution_rate() {
 }
 
 void ReceiverSession::set_constellations() {
-    const bool gps = is_truthy(_configuration.get("usegps_b"));
-    const bool gln = is_truthy(_configuration.get("usegln_b"));
+    const bool gps = _configuration.flag(setting::USE_GPS);
+    const bool gln = _configuration.flag(setting::USE_GLONASS);
     const int mode = gps && gln ? MODE_GPS_GLONASS
                      : gln      ? MODE_GLONASS_ONLY
                      : gps      ? MODE_GPS_ONLY
@@ -120,7 +117,7 @@ void ReceiverSession::set_constellations() {
 }
 
 void ReceiverSession::set_raim_state() {
-    _queue_command(raim_frame(is_truthy(_configuration.get("raimstate_b"))));
+    _queue_command(raim_frame(_configuration.flag(setting::RAIM_STATE)));
 }
 
 bool ReceiverSession::set_all() {

@@ -8,6 +8,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/json_reader.h"
 #include "orbiscope/core/json_writer.h"
+#include "orbiscope/core/setting_keys.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/protocol/message_format.h"
 
@@ -47,91 +48,54 @@ const SuffixRule SUFFIX_RULES[] = {
     {"_s", "str", [](const json& v) { return v.is_string(); }},
 };
 
+// The suffix the validator checks for each type of the key table.
+constexpr std::string_view suffix_of(SettingType type) {
+    switch (type) {
+        case SettingType::Flag:
+            return "_b";
+        case SettingType::Int:
+            return "_n";
+        case SettingType::Number:
+            return "_f";
+        case SettingType::Text:
+            return "_s";
+        case SettingType::Map:
+            return "_d";
+        case SettingType::List:
+            return "_l";
+    }
+    return {};
+}
+
+constexpr bool suffixes_fit_types() {
+    for (std::size_t row = 0; row < setting::NAMES.size(); ++row)
+        if (!setting::NAMES[row].ends_with(suffix_of(setting::TYPES[row]))) return false;
+    return true;
+}
+static_assert(suffixes_fit_types(), "a key's suffix must name the type of its row");
+
+json scatter_defaults() {
+    return {{setting::SCATTER_AUTORANGE, 1}, {setting::SCATTER_CENTER, "Average"},
+            {setting::SCATTER_INTERVAL, 1},  {setting::SCATTER_SCALE, 100},
+            {setting::SCATTER_LAT, 0.0},     {setting::SCATTER_LON, 0.0}};
+}
+json imu_defaults() {
+    return {{"source_s", "ESF-ALG"}, {"range_n", 180}, {"option_s", "N/A"}};
+}
+json chart_defaults() {
+    return {{"numchn", 4}, {"timrng", 240}};
+}
+
 }  // namespace
 
 const json& default_settings() {
-    static const json defaults = {
-        {"checkforupdate_b", 0},
-        {"transient_dialog_b", 1},
-        {"guiupdateinterval_f", GUI_UPDATE_INTERVAL},
-        {"defaultport_s", RCVR_CONNECTION},
-        {"protocol_n", 15},
-        {"nmeaprot_b", 1},
-        {"kltrprot_b", 0},
-        {"solutionrate_n", 1},
-        {"usegps_b", 1},
-        {"usegln_b", 1},
-        {"raimstate_b", 1},
-        {"degreesformat_s", DDD},
-        {"colortag_b", 0},
-        {"units_s", UMM},
-        {"autoscroll_b", 1},
-        {"maxlines_n", 100},
-        {"consoleformat_s", std::string(message_format::FORMAT_PARSED)},
-        {"maptype_s", "world"},
-        {"mapzoom_n", 10},
-        {"mapzoom_disabled_b", 0},
-        {"gpxmaptype_s", "custom"},
-        {"gpxmapzoom_n", 10},
-        {"mqapikey_s", strings::MQAPIKEY_PLACEHOLDER.toStdString()},
-        {"showtrack_b", 0},
-        {"legend_b", 1},
-        {"unusedsat_b", 1},
-        {"datalog_b", 0},
-        {"logformat_s", std::string(message_format::FORMAT_BINARY)},
-        {"logpath_s", ""},
-        {"recordtrack_b", 0},
-        {"trackpath_s", ""},
-        {"serialport_s", "/dev/ttyACM0"},
-        {"bpsrate_n", 230400},
-        {"databits_n", 8},
-        {"stopbits_f", 2.0},
-        {"parity_s", PARITY_NONE},
-        {"rtscts_b", 0},
-        {"xonxoff_b", 0},
-        {"timeout_f", 0.1},
-        {"msgmode_n", 0},
-        {"userport_s", ""},
-        {"inactivity_timeout_n", 0},
-        {"sockclienthost_s", "localhost"},
-        {"sockclientport_n", 50010},
-        {"sockclienthttps_b", 0},
-        {"sockclientprotocol_s", "TCP IPv4"},
-        {"sockserver_b", 0},
-        {"sockhost_s", "0.0.0.0"},
-        {"sockport_n", 50012},
-        {"sockmode_b", 0},
-        {"lbandclientserialport_s", "/dev/ttyACM1"},
-        {"lbandclientbpsrate_n", 9600},
-        {"lbandclientdatabits_n", 8},
-        {"lbandclientstopbits_f", 1.0},
-        {"lbandclientparity_s", PARITY_NONE},
-        {"lbandclientrtscts_b", 0},
-        {"lbandclientxonxoff_b", 0},
-        {"lbandclienttimeout_f", 0.1},
-        {"lbandclientmsgmode_n", 0},
-        {"lbandclientinactivity_timeout_n", 0},
-        {"lbandclientdrat_n", 2400},
-        {"lbandclientusesid_b", 0},
-        {"lbandclientdescrm_b", 1},
-        {"lbandclientprescrm_b", 0},
-        {"lbandclientoutport_s", "Passthrough"},
-        {"lbandclientdebug_b", 0},
-        {"scattersettings_d",
-         {{"scatterautorange_b", 1},
-          {"scattercenter_s", "Average"},
-          {"scatterinterval_n", 1},
-          {"scatterscale_n", 100},
-          {"scatterlat_f", 0.0},
-          {"scatterlon_f", 0.0}}},
-        {"imusettings_d", {{"source_s", "ESF-ALG"}, {"range_n", 180}, {"option_s", "N/A"}}},
-        {"chartsettings_d", {{"numchn", 4}, {"timrng", 240}}},
-        {"ubxpresets_l", json::array()},
-        {"nmeapresets_l", json::array()},
-        {"ttypresets_l", json::array()},
-        {"usermaps_l", json::array()},
-        {"colortags_l", json::array()},
-    };
+    static const json defaults = [] {
+        json table = json::object();
+#define ORBISCOPE_SETTING_DEFAULT(id, type, name, value) table[name] = value;
+        ORBISCOPE_SETTING_KEYS(ORBISCOPE_SETTING_DEFAULT)
+#undef ORBISCOPE_SETTING_DEFAULT
+        return table;
+    }();
     return defaults;
 }
 
@@ -146,6 +110,8 @@ bool is_truthy(const json& value) {
         case json::value_t::number_float:
             return value.get<double>() != 0.0;
         case json::value_t::string:
+            // empty() is false for every text; the text itself tells.
+            return !value.get_ref<const std::string&>().empty();
         case json::value_t::array:
         case json::value_t::object:
             return !value.empty();
@@ -203,7 +169,7 @@ QString apply_config(json& store, const json& loaded) {
         if (it == store.end())
             return strings::UNRECOGNISED_SETTING.arg(QString::fromStdString(key),
                                                      value_text(value));
-        if (key == "guiupdateinterval_f")
+        if (key == setting::name(setting::GUI_INTERVAL))
             *it = std::max(MIN_GUI_UPDATE_INTERVAL, as_number(value).value_or(GUI_UPDATE_INTERVAL));
         else
             *it = value;

@@ -37,7 +37,7 @@ LowresCheck check_lowres(QSize screen, int height, int width) {
 
 ToplevelDialog::ToplevelDialog(App& app, const QString& name, int height, int width)
     // Transient: a parent keeps the dialog above the main window and minimised with it.
-    : QDialog(is_truthy(app.configuration.get("transient_dialog_b")) ? app.appmaster : nullptr),
+    : QDialog(app.configuration.flag(setting::TRANSIENT_DIALOG) ? app.appmaster : nullptr),
       _app(app),
       _name(name) {
     const QScreen* screen = app.appmaster->screen();

@@ -18,7 +18,6 @@
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/helpers.h"
-#include "orbiscope/displays/settings_access.h"
 #include "orbiscope/gnss/units.h"
 #include "orbiscope/protocol/text_format.h"
 
@@ -264,8 +263,8 @@ void BannerFrame::_paint_value(QLabel* label) {
 void BannerFrame::check_stale() {
     bool stale = _app.session.status() == ConnectionStatus::Disconnected;
     if (!stale) {
-        const auto& rate = _app.configuration.get("solutionrate_n");
-        const double hz = rate.is_number() && rate.get<double>() > 0 ? rate.get<double>() : 1.0;
+        const double rate = _app.configuration.number(setting::SOLUTION_RATE).value_or(0.0);
+        const double hz = rate > 0 ? rate : 1.0;
         const auto& last = _app.last_data_time;
         stale = !last || _app.monotonic_clock() - *last > std::max(2.0 / hz, STALE_MINIMUM_S);
     }
@@ -356,8 +355,8 @@ void BannerFrame::_update_time() {
 
 void BannerFrame::_update_position() {
     const GNSSStatus& status = _app.gnss_status;
-    const QString degrees_format = setting_text(_app.configuration, "degreesformat_s", DDD);
-    const bool imperial = is_imperial(setting_text(_app.configuration, "units_s", UMM));
+    const QString degrees_format = _app.configuration.text(setting::DEGREES_FORMAT, DDD);
+    const bool imperial = is_imperial(_app.configuration.text(setting::UNITS, UMM));
     const bool ecef = degrees_format == ECEF;
     _lbl_llat->setText(ecef ? strings::BANNER_X : strings::BANNER_LAT);
     _lbl_llon->setText(ecef ? strings::BANNER_Y : strings::BANNER_LON);
@@ -380,7 +379,7 @@ void BannerFrame::_update_position() {
 void BannerFrame::_update_speed() {
     const GNSSStatus& status = _app.gnss_status;
     if (is_number(status.speed)) {
-        const QString units = setting_text(_app.configuration, "units_s", UMM);
+        const QString units = _app.configuration.text(setting::UNITS, UMM);
         double speed = *status.speed;
         QString unit = strings::UNIT_MS;
         if (units == UI) {

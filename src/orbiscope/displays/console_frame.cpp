@@ -18,7 +18,6 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
-#include "orbiscope/displays/settings_access.h"
 #include "orbiscope/protocol/message_format.h"
 
 namespace orbiscope {
@@ -83,7 +82,7 @@ std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foregr
 void ConsoleFrame::load_colour_tags() {
     _styles.clear();
     _colour_tags.clear();
-    const auto& tags = _app.configuration.get("colortags_l");
+    const auto& tags = _app.configuration.get(setting::COLOUR_TAGS);
     if (!tags.is_array()) return;
     for (const auto& tag : tags) {
         const QString shown = QString::fromStdString(tag.dump());
@@ -115,12 +114,12 @@ int ConsoleFrame::line_count() const {
 }
 
 void ConsoleFrame::update_frame(const ConsoleRows& rows) {
-    const QString format = setting_text(_app.configuration, "consoleformat_s",
-                                        QString::fromLatin1(message_format::FORMAT_PARSED.data()));
+    const QString format = _app.configuration.text(
+        setting::CONSOLE_FORMAT, QString::fromLatin1(message_format::FORMAT_PARSED.data()));
     const int max_lines =
-        std::max(1, setting_int(_app.configuration, "maxlines_n", DEFAULT_MAX_LINES));
-    const bool autoscroll = setting_flag(_app.configuration, "autoscroll_b");
-    const bool colour_tags = setting_flag(_app.configuration, "colortag_b");
+        std::max(1, _app.configuration.whole(setting::MAX_LINES).value_or(DEFAULT_MAX_LINES));
+    const bool autoscroll = _app.configuration.flag(setting::AUTOSCROLL);
+    const bool colour_tags = _app.configuration.flag(setting::COLOUR_TAGGING);
 
     const QFont font = QFontDatabase::systemFont(is_tabular(format) ? QFontDatabase::FixedFont
                                                                     : QFontDatabase::GeneralFont);

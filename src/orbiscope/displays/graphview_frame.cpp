@@ -14,7 +14,6 @@
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/satellite_display.h"
-#include "orbiscope/displays/settings_access.h"
 
 namespace orbiscope {
 
@@ -62,7 +61,7 @@ void GraphviewFrame::_draw_axes() {
     _notice = nullptr;
     _marks.clear();
     _bars_drawn = false;
-    _legend_shown = setting_flag(_app.configuration, "legend_b");
+    _legend_shown = _app.configuration.flag(setting::LEGEND);
     const int w = canvas_width(), h = canvas_height();
     const QColor axis = colour(AXISCOL), grid = colour(GRIDCOL), fg = colour(FGCOL);
     const double right = w - AXIS_XR + 2;
@@ -104,7 +103,7 @@ void GraphviewFrame::update_frame() {
     });
 
     // The same bars: the items stay and only their hover texts follow, so nothing is repainted.
-    if (_bars_drawn && !_notice && _legend_shown == setting_flag(_app.configuration, "legend_b") &&
+    if (_bars_drawn && !_notice && _legend_shown == _app.configuration.flag(setting::LEGEND) &&
         same_bars(entries, _shown)) {
         _retip_bars(entries);
     } else {
@@ -197,7 +196,7 @@ void GraphviewFrame::canvas_resized() {
 
 void GraphviewFrame::canvas_double_clicked() {
     // Stored as 0 or 1, the form of every flag in the settings file.
-    _app.configuration.set("legend_b", setting_flag(_app.configuration, "legend_b") ? 0 : 1);
+    _app.configuration.set(setting::LEGEND, _app.configuration.flag(setting::LEGEND) ? 0 : 1);
 }
 
 }  // namespace orbiscope

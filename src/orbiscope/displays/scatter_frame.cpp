@@ -35,7 +35,6 @@ namespace {
 
 constexpr const char* FIXCOL = "#00FF00";  // fixed point, statistics, reference fields
 constexpr const char* PNTTOPCOL = "red";   // the newest point
-constexpr const char* SETTINGS_KEY = "scattersettings_d";
 
 const QStringList INTS = {"1", "2", "5", "10", "20", "50", "100"};
 
@@ -229,23 +228,23 @@ void ScatterViewFrame::_build_controls() {
 void ScatterViewFrame::reset() {
     const QSignalBlocker block_lat(_ent_reflat), block_lon(_ent_reflon), block_center(_spn_center),
         block_auto(_chk_autorange), block_interval(_spn_interval), block_range(_sld_range);
-    const auto& stored = _app.configuration.get(SETTINGS_KEY);
-    for (auto [field, key] :
-         {std::pair{_ent_reflat, "scatterlat_f"}, std::pair{_ent_reflon, "scatterlon_f"}}) {
+    const auto& stored = _app.configuration.get(setting::SCATTER_SETTINGS);
+    for (auto [field, key] : {std::pair{_ent_reflat, setting::SCATTER_LAT},
+                              std::pair{_ent_reflon, setting::SCATTER_LON}}) {
         const double value = stored_number(stored, key, 0.0);
         // 0.0 stands for no reference: the field shows its placeholder.
         field->setText(value == 0.0 ? QString() : QString::fromStdString(text::shortest(value)));
     }
-    const auto* autorange = stored_member(stored, "scatterautorange_b");
+    const auto* autorange = stored_member(stored, setting::SCATTER_AUTORANGE);
     _chk_autorange->setChecked(autorange ? is_truthy(*autorange) : true);
     // The slider keeps the index within its ends: the default 100 becomes 17.
-    const double scale = stored_number(stored, "scatterscale_n", DEFAULT_SCALE);
+    const double scale = stored_number(stored, setting::SCATTER_SCALE, DEFAULT_SCALE);
     _sld_range->setValue(static_cast<int>(std::clamp(scale, 0.0, double(MAX_SCALE_INDEX))));
-    const double interval = stored_number(stored, "scatterinterval_n", DEFAULT_INTERVAL);
+    const double interval = stored_number(stored, setting::SCATTER_INTERVAL, DEFAULT_INTERVAL);
     _spn_interval->set_current_text(QString::number(
         interval >= 1 && interval <= std::numeric_limits<int>::max() ? static_cast<int>(interval)
                                                                      : DEFAULT_INTERVAL));
-    const auto* center = stored_member(stored, "scattercenter_s");
+    const auto* center = stored_member(stored, setting::SCATTER_CENTER);
     const bool fixed = center && center->is_string() &&
                        center->get<std::string>() == strings::SCATTER_FIXED.toStdString();
     _spn_center->set_current_text(fixed ? strings::SCATTER_FIXED : strings::SCATTER_AVERAGE);
@@ -313,14 +312,14 @@ void ScatterViewFrame::_store_settings() {
     const int interval = _spn_interval->current_text().toInt(&interval_ok);
     if (!lat || !lon || !interval_ok) return;
     auto settings = nlohmann::ordered_json::object();
-    settings["maxpoints_n"] = ScatterData::MAXPOINTS;
-    settings["scatterautorange_b"] = _chk_autorange->isChecked() ? 1 : 0;
-    settings["scattercenter_s"] = _spn_center->current_text().toStdString();
-    settings["scatterinterval_n"] = interval;
-    settings["scatterscale_n"] = scale_index();
-    settings["scatterlat_f"] = *lat;
-    settings["scatterlon_f"] = *lon;
-    _app.configuration.set(SETTINGS_KEY, std::move(settings));
+    settings[setting::SCATTER_MAX_POINTS] = ScatterData::MAXPOINTS;
+    settings[setting::SCATTER_AUTORANGE] = _chk_autorange->isChecked() ? 1 : 0;
+    settings[setting::SCATTER_CENTER] = _spn_center->current_text().toStdString();
+    settings[setting::SCATTER_INTERVAL] = interval;
+    settings[setting::SCATTER_SCALE] = scale_index();
+    settings[setting::SCATTER_LAT] = *lat;
+    settings[setting::SCATTER_LON] = *lon;
+    _app.configuration.set(setting::SCATTER_SETTINGS, std::move(settings));
 }
 
 // The new range shows in the bounds and rings from the next accepted point; until then the old

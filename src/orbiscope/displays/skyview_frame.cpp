@@ -17,7 +17,6 @@
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/graphview_frame.h"
 #include "orbiscope/displays/satellite_display.h"
-#include "orbiscope/displays/settings_access.h"
 
 namespace orbiscope {
 
@@ -85,7 +84,7 @@ void SkyviewFrame::init_frame() {
     _marks.clear();
     _notice_shown = false;
     _satellites_drawn = false;
-    _legend_shown = setting_flag(_app.configuration, "legend_b");
+    _legend_shown = _app.configuration.flag(setting::LEGEND);
     const auto [cx, cy, r, margin] = _geometry();
     const QPen grid(colour(GRIDCOL), 1);
     for (double ring : RINGS) create_circle(scene(), cx, cy, ring * r, grid);
@@ -134,8 +133,7 @@ void SkyviewFrame::update_frame() {
                      [](const auto& a, const auto& b) { return order_level(a) < order_level(b); });
     // Nothing moved: the items stay and only their hover texts follow, so nothing is repainted.
     if (_satellites_drawn && _notice_shown == _app.session.is_data_rate_20_Hz() &&
-        _legend_shown == setting_flag(_app.configuration, "legend_b") &&
-        same_sky(entries, _shown)) {
+        _legend_shown == _app.configuration.flag(setting::LEGEND) && same_sky(entries, _shown)) {
         _retip_satellites(entries);
         return;
     }

@@ -39,12 +39,12 @@ QString msgmode_name(const nlohmann::ordered_json& value) {
         const auto code = value.get<long long>();
         if (code >= 0 && code < MSGMODES.size()) return MSGMODES.at(code);
     }
-    return setting_text(value);
+    return control_text(value);
 }
 
 QString timeout_text(const nlohmann::ordered_json& value) {
     if (value.is_number() && value.get<double>() < 0) return TIMEOUT_NONE;
-    return setting_text(value);
+    return control_text(value);
 }
 
 constexpr int BUTTON_WIDTH = 28;
@@ -66,7 +66,7 @@ SerialConfigFrame::SerialConfigFrame(App& app, const PortEnumerator& enumerator,
     setFont(_app.font_sm);
     _body();
     _do_layout();
-    _ent_userport->setText(setting_text(_app.configuration.get("userport_s")));
+    _ent_userport->setText(control_text(_app.configuration.get(setting::USER_PORT)));
     _attach_events();
     reset();
 }
@@ -244,17 +244,17 @@ void SerialConfigFrame::_set_controls_enabled(bool enabled) {
 void SerialConfigFrame::reset() {
     _watching = false;
     const Configuration& cfg = _app.configuration;
-    _port = setting_text(cfg.get("serialport_s"));
-    _ent_userport->setText(setting_text(cfg.get("userport_s")));
-    _spn_bpsrate->set_current_text(setting_text(cfg.get("bpsrate_n")));
-    _spn_databits->set_current_text(setting_text(cfg.get("databits_n")));
-    _spn_stopbits->set_current_text(setting_text(cfg.get("stopbits_f")));
-    _spn_parity->set_current_text(parity_name(setting_text(cfg.get("parity_s"))));
-    _chk_rtscts->setChecked(is_truthy(cfg.get("rtscts_b")));
-    _chk_xonxoff->setChecked(is_truthy(cfg.get("xonxoff_b")));
-    _spn_timeout->set_current_text(timeout_text(cfg.get("timeout_f")));
-    _spn_msgmode->set_current_text(msgmode_name(cfg.get("msgmode_n")));
-    _spn_inactivity->set_current_text(setting_text(cfg.get("inactivity_timeout_n")));
+    _port = control_text(cfg.get(setting::SERIAL_PORT));
+    _ent_userport->setText(control_text(cfg.get(setting::USER_PORT)));
+    _spn_bpsrate->set_current_text(control_text(cfg.get(setting::BPS_RATE)));
+    _spn_databits->set_current_text(control_text(cfg.get(setting::DATA_BITS)));
+    _spn_stopbits->set_current_text(control_text(cfg.get(setting::STOP_BITS)));
+    _spn_parity->set_current_text(parity_name(control_text(cfg.get(setting::PARITY))));
+    _chk_rtscts->setChecked(cfg.flag(setting::RTS_CTS));
+    _chk_xonxoff->setChecked(cfg.flag(setting::XON_XOFF));
+    _spn_timeout->set_current_text(timeout_text(cfg.get(setting::TIMEOUT)));
+    _spn_msgmode->set_current_text(msgmode_name(cfg.get(setting::MESSAGE_MODE)));
+    _spn_inactivity->set_current_text(control_text(cfg.get(setting::INACTIVITY_TIMEOUT)));
     refresh();
     _watching = true;
 }
@@ -332,29 +332,29 @@ void SerialConfigFrame::_on_toggle_advanced() {
 void SerialConfigFrame::_on_change() {
     if (!_watching) return;
     Configuration& cfg = _app.configuration;
-    cfg.set("serialport_s", _port.toStdString());
-    cfg.set("userport_s", userport().toStdString());
+    cfg.set(setting::SERIAL_PORT, _port.toStdString());
+    cfg.set(setting::USER_PORT, userport().toStdString());
     const auto bps = whole_number(_spn_bpsrate->current_text());
     if (!bps) return;
-    cfg.set("bpsrate_n", *bps);
+    cfg.set(setting::BPS_RATE, *bps);
     const auto data = whole_number(_spn_databits->current_text());
     if (!data) return;
-    cfg.set("databits_n", *data);
+    cfg.set(setting::DATA_BITS, *data);
     const auto stop = decimal_number(_spn_stopbits->current_text());
     if (!stop) return;
-    cfg.set("stopbits_f", *stop);
-    cfg.set("parity_s", std::string(1, parity()));
-    cfg.set("rtscts_b", rtscts());
-    cfg.set("xonxoff_b", xonxoff());
+    cfg.set(setting::STOP_BITS, *stop);
+    cfg.set(setting::PARITY, std::string(1, parity()));
+    cfg.set(setting::RTS_CTS, rtscts());
+    cfg.set(setting::XON_XOFF, xonxoff());
     const QString timeout_choice = _spn_timeout->current_text();
     const auto seconds = timeout_choice == TIMEOUT_NONE ? std::optional(TIMEOUT_NONE_STORED)
                                                         : decimal_number(timeout_choice);
     if (!seconds) return;
-    cfg.set("timeout_f", *seconds);
-    cfg.set("msgmode_n", msgmode());
+    cfg.set(setting::TIMEOUT, *seconds);
+    cfg.set(setting::MESSAGE_MODE, msgmode());
     const auto inactivity = whole_number(_spn_inactivity->current_text());
     if (!inactivity) return;
-    cfg.set("inactivity_timeout_n", *inactivity);
+    cfg.set(setting::INACTIVITY_TIMEOUT, *inactivity);
 }
 
 void SerialConfigFrame::resizeEvent(QResizeEvent* event) {

@@ -2,7 +2,7 @@
 
 namespace orbiscope {
 
-QString setting_text(const nlohmann::ordered_json& value) {
+QString control_text(const nlohmann::ordered_json& value) {
     if (value.is_string()) return QString::fromStdString(value.get<std::string>());
     if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
     if (value.is_number_integer()) return QString::number(value.get<long long>());

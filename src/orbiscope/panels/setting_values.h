@@ -9,7 +9,7 @@ namespace orbiscope {
 
 // A stored value as a control shows it: texts as they are, whole numbers without a fraction,
 // other numbers in their shortest form ("2" for 2.0, "1.5", "0.1"), flags as 1 or 0.
-QString setting_text(const nlohmann::ordered_json& value);
+QString control_text(const nlohmann::ordered_json& value);
 
 // The text as a whole number or a number; nothing when it is not one.
 std::optional<int> whole_number(const QString& text);

@@ -295,33 +295,33 @@ void SettingsFrame::_attach_events() {
 void SettingsFrame::reset() {
     _watching = false;
     const Configuration& cfg = _app.configuration;
-    _rad_nmea->setChecked(is_truthy(cfg.get("nmeaprot_b")));
-    _rad_kltr->setChecked(is_truthy(cfg.get("kltrprot_b")));
-    _solutionrate = cfg.get("solutionrate_n");
+    _rad_nmea->setChecked(cfg.flag(setting::NMEA_OUTPUT));
+    _rad_kltr->setChecked(cfg.flag(setting::KLTR_OUTPUT));
+    _solutionrate = cfg.get(setting::SOLUTION_RATE);
     _select(_grp_rate, as_int(_solutionrate).value_or(-1));
-    _chk_gps->setChecked(is_truthy(cfg.get("usegps_b")));
-    _chk_gln->setChecked(is_truthy(cfg.get("usegln_b")));
-    _raimstate = cfg.get("raimstate_b");
+    _chk_gps->setChecked(cfg.flag(setting::USE_GPS));
+    _chk_gln->setChecked(cfg.flag(setting::USE_GLONASS));
+    _raimstate = cfg.get(setting::RAIM_STATE);
     _select(_grp_raim, is_truthy(_raimstate) ? 1 : 0);
-    _spn_format->set_current_text(setting_text(cfg.get("degreesformat_s")));
-    _spn_units->set_current_text(setting_text(cfg.get("units_s")));
-    _chk_scroll->setChecked(is_truthy(cfg.get("autoscroll_b")));
-    _spn_maxlines->set_current_text(setting_text(cfg.get("maxlines_n")));
-    _spn_conformat->set_current_text(setting_text(cfg.get("consoleformat_s")));
-    _chk_unusedsat->setChecked(is_truthy(cfg.get("unusedsat_b")));
-    _spn_logformat->set_current_text(setting_text(cfg.get("logformat_s")));
-    _logpath = setting_text(cfg.get("logpath_s"));
+    _spn_format->set_current_text(control_text(cfg.get(setting::DEGREES_FORMAT)));
+    _spn_units->set_current_text(control_text(cfg.get(setting::UNITS)));
+    _chk_scroll->setChecked(cfg.flag(setting::AUTOSCROLL));
+    _spn_maxlines->set_current_text(control_text(cfg.get(setting::MAX_LINES)));
+    _spn_conformat->set_current_text(control_text(cfg.get(setting::CONSOLE_FORMAT)));
+    _chk_unusedsat->setChecked(cfg.flag(setting::UNUSED_SATELLITES));
+    _spn_logformat->set_current_text(control_text(cfg.get(setting::LOG_FORMAT)));
+    _logpath = control_text(cfg.get(setting::LOG_PATH));
     _reset_data_log();
     _watching = true;
-    _app.configuration.set("protocol_n", (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
-                                             (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
+    _app.configuration.set(setting::PROTOCOL, (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
+                                                  (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
 }
 
 void SettingsFrame::_reset_data_log() {
-    const bool stored_on = is_truthy(_app.configuration.get("datalog_b"));
+    const bool stored_on = _app.configuration.flag(setting::DATA_LOG);
     // Logging needs a folder; without one the stored switch is turned off.
     const bool logging = stored_on && !_logpath.isEmpty();
-    if (stored_on && !logging) _app.configuration.set("datalog_b", 0);
+    if (stored_on && !logging) _app.configuration.set(setting::DATA_LOG, 0);
     _chk_datalog->setChecked(logging);
     // The format of a log cannot change while it is written.
     _spn_logformat->setEnabled(!logging);
@@ -444,10 +444,10 @@ void SettingsFrame::logging_stopped() {
         const QSignalBlocker quiet(_chk_datalog);
         _chk_datalog->setChecked(false);
     }
-    _app.configuration.set("datalog_b", 0);
+    _app.configuration.set(setting::DATA_LOG, 0);
     // The folder that failed is forgotten, so switching logging on again asks for one.
     _logpath.clear();
-    _app.configuration.set("logpath_s", "");
+    _app.configuration.set(setting::LOG_PATH, "");
     _spn_logformat->setEnabled(true);
 }
 
@@ -468,32 +468,32 @@ void SettingsFrame::_write_protocol() {
     const bool nmea = _rad_nmea->isChecked();
     _rad_kltr->setChecked(!nmea);
     Configuration& cfg = _app.configuration;
-    cfg.set("nmeaprot_b", nmea ? 1 : 0);
-    cfg.set("kltrprot_b", nmea ? 0 : 1);
-    cfg.set("protocol_n", nmea ? nmea::NMEA_PROTOCOL : KLTR_PROTOCOL);
+    cfg.set(setting::NMEA_OUTPUT, nmea ? 1 : 0);
+    cfg.set(setting::KLTR_OUTPUT, nmea ? 0 : 1);
+    cfg.set(setting::PROTOCOL, nmea ? nmea::NMEA_PROTOCOL : KLTR_PROTOCOL);
 }
 
 void SettingsFrame::_on_change() {
     if (!_watching) return;
     _write_protocol();
     Configuration& cfg = _app.configuration;
-    const auto rate = whole_number(setting_text(_solutionrate));
+    const auto rate = whole_number(control_text(_solutionrate));
     if (!rate) return;
-    cfg.set("solutionrate_n", *rate);
-    cfg.set("usegps_b", _chk_gps->isChecked() ? 1 : 0);
-    cfg.set("usegln_b", _chk_gln->isChecked() ? 1 : 0);
-    cfg.set("raimstate_b", is_truthy(_raimstate) ? 1 : 0);
-    cfg.set("degreesformat_s", _spn_format->current_text().toStdString());
-    cfg.set("units_s", _spn_units->current_text().toStdString());
-    cfg.set("autoscroll_b", _chk_scroll->isChecked() ? 1 : 0);
+    cfg.set(setting::SOLUTION_RATE, *rate);
+    cfg.set(setting::USE_GPS, _chk_gps->isChecked() ? 1 : 0);
+    cfg.set(setting::USE_GLONASS, _chk_gln->isChecked() ? 1 : 0);
+    cfg.set(setting::RAIM_STATE, is_truthy(_raimstate) ? 1 : 0);
+    cfg.set(setting::DEGREES_FORMAT, _spn_format->current_text().toStdString());
+    cfg.set(setting::UNITS, _spn_units->current_text().toStdString());
+    cfg.set(setting::AUTOSCROLL, _chk_scroll->isChecked() ? 1 : 0);
     const auto maxlines = whole_number(_spn_maxlines->current_text());
     if (!maxlines) return;
-    cfg.set("maxlines_n", *maxlines);
-    cfg.set("consoleformat_s", _spn_conformat->current_text().toStdString());
-    cfg.set("unusedsat_b", _chk_unusedsat->isChecked() ? 1 : 0);
-    cfg.set("datalog_b", _chk_datalog->isChecked() ? 1 : 0);
-    cfg.set("logformat_s", _spn_logformat->current_text().toStdString());
-    cfg.set("logpath_s", _logpath.toStdString());
+    cfg.set(setting::MAX_LINES, *maxlines);
+    cfg.set(setting::CONSOLE_FORMAT, _spn_conformat->current_text().toStdString());
+    cfg.set(setting::UNUSED_SATELLITES, _chk_unusedsat->isChecked() ? 1 : 0);
+    cfg.set(setting::DATA_LOG, _chk_datalog->isChecked() ? 1 : 0);
+    cfg.set(setting::LOG_FORMAT, _spn_logformat->current_text().toStdString());
+    cfg.set(setting::LOG_PATH, _logpath.toStdString());
 }
 
 void SettingsFrame::on_expand() {
