@@ -62,9 +62,11 @@ class FakeUiDialogs : public UiDialogs {
         return answer;
     }
     std::optional<QString> next_path() {
-        if (paths.empty()) return std::nullopt;
-        auto path = paths.front();
-        paths.pop_front();
+        std::optional<QString> path;
+        if (!paths.empty()) {
+            path.swap(paths.front());
+            paths.pop_front();
+        }
         return path;
     }
 };

@@ -57,6 +57,9 @@ ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
     colours.setColor(QPalette::Base, colour(BGCOL));
     colours.setColor(QPalette::Text, colour(FGCOL));
     _txt_console->setPalette(colours);
+    // The text area fills its own frame and corner (in the window's colour, as behind it): when
+    // its scroll bars are laid out anew, it repaints alone rather than with the window behind it.
+    _txt_console->setAutoFillBackground(true);
     _txt_console->viewport()->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
