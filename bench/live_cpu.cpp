@@ -271,7 +271,7 @@ class Window {
         serial.userport_entry()->setText(QString::fromStdString(sim.device));
         serial.refresh();
         app->frm_settings->_btn_connect->click();
-        app->set_all();
+        app->session.set_all();
         run_events_for(options.warmup);
 
         Figures figures;
@@ -294,11 +294,11 @@ class Window {
             std::printf("%s %d Hz:\n", protocol.c_str(), rate);
             paints.print(options.seconds);
         }
-        if (app->conn_status() != CONNECTED)
+        if (app->session.status() != ConnectionStatus::Connected)
             std::fprintf(stderr, "warning: the connection ended during the run\n");
 
         app->frm_settings->_btn_disconnect->click();
-        app->stream_handler.join(std::chrono::seconds(5));
+        app->session.join(std::chrono::seconds(5));
         QCoreApplication::processEvents();
         return figures;
     }

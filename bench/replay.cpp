@@ -96,15 +96,14 @@ void BM_FileReplay(benchmark::State& state) {
     double cpu = 0.0;
     long handled = 0;
     for (auto _ : state) {
-        MessageQueue<ReadResult> inqueue;
-        MessageQueue<Bytes> outqueue;
-        Consumer consumer(inqueue);
-        StreamHandler handler(consumer, consumer, inqueue, outqueue);
+        auto queues = std::make_shared<ConnectionQueues>();
+        Consumer consumer(queues->inqueue);
+        StreamHandler handler(consumer, consumer);
         ConnectionSettings settings;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = path;
         const double cpu_before = cpu_seconds();
-        handler.start_read_thread(settings);
+        handler.start_read_thread(settings, queues);
         consumer.loop.exec();
         cpu += cpu_seconds() - cpu_before;
         handled += consumer.handled;
@@ -132,15 +131,15 @@ void BM_AppReplay(benchmark::State& state) {
         ConnectionSettings settings;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = path;
-        app->set_conn_status(CONNECTED_FILE);
+        app->session.set_status(ConnectionStatus::ConnectedFile);
         const double cpu_before = cpu_seconds();
-        app->stream_handler.start_read_thread(settings);
+        app->session.start_reader(settings);
         // The App says nothing when a replay ends but its connection status; look at it often.
         // (QTest::qWaitFor would sleep 10 ms between event rounds and pace the replay itself.)
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (app->conn_status() == DISCONNECTED) loop.quit();
+            if (app->session.status() == ConnectionStatus::Disconnected) loop.quit();
         });
         poll.start(1);
         loop.exec();

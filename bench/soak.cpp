@@ -64,7 +64,7 @@ bool run_until(Done done, int limit_ms) {
 }
 
 StreamCounters::Count messages_read(const App& app) {
-    const auto counters = app.stream_handler.counters();
+    const auto counters = app.session.counters();
     if (!counters) return 0;
     const StreamCounters now = counters->snapshot();
     return now.kltr_total() + now.nmea_total();
@@ -73,7 +73,7 @@ StreamCounters::Count messages_read(const App& app) {
 // Lets the stopped readers end and their last queued calls run, so what is measured is what
 // stays behind.
 void settle(App& app) {
-    app.stream_handler.join(std::chrono::seconds(5));
+    app.session.join(std::chrono::seconds(5));
     QCoreApplication::processEvents();
 }
 
@@ -115,13 +115,13 @@ int main(int argc, char** argv) {
 
     report("start", usage_now());
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        panel._on_connect(CONNECTED);
+        panel._on_connect(ConnectionStatus::Connected);
         if (!run_until([&] { return messages_read(app) > 0; }, WAIT_MS)) {
             std::fprintf(stderr, "soak: cycle %d read nothing; status: %s\n", cycle,
                          qPrintable(app.frm_status->status_label()->text().trimmed()));
             return 1;
         }
-        panel._on_connect(DISCONNECTED);
+        panel._on_connect(ConnectionStatus::Disconnected);
         if (cycle == 1) {
             settle(app);
             report("after the first cycle", usage_now());
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     settle(app);
     report(("after " + std::to_string(cycles) + " cycles").c_str(), usage_now());
 
-    panel._on_connect(CONNECTED);
+    panel._on_connect(ConnectionStatus::Connected);
     StreamCounters::Count total = 0;
     for (int minute = 1; minute <= minutes; ++minute) {
         run_until([] { return false; }, 60 * 1000);
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: the long run read nothing\n");
         return 1;
     }
-    panel._on_connect(DISCONNECTED);
+    panel._on_connect(ConnectionStatus::Disconnected);
     settle(app);
     report("end", usage_now());
     delete window;

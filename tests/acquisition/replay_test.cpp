@@ -91,7 +91,7 @@ class Replay : public ::testing::Test {
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = path();
         settings.replay_speed = speed;
-        handler.start_read_thread(settings);
+        handler.start_read_thread(settings, queues);
     }
 
     void run_to_the_end() {
@@ -110,10 +110,10 @@ class Replay : public ::testing::Test {
     QTemporaryDir dir;
     const std::vector<Bytes> sentences = recording();
     std::shared_ptr<FakeReplayClock> clock = std::make_shared<FakeReplayClock>();
-    MessageQueue<ReadResult> inqueue;
-    MessageQueue<Bytes> outqueue;
-    TimedEvents events{inqueue, *clock};
-    StreamHandler handler{events, events, inqueue, outqueue, clock};
+    // One pair of queues for every connection of a test.
+    std::shared_ptr<ConnectionQueues> queues = std::make_shared<ConnectionQueues>();
+    TimedEvents events{queues->inqueue, *clock};
+    StreamHandler handler{events, events, clock};
 };
 
 TEST_F(Replay, EachEpochComesAtTheRecordingsPaceAndEveryReadKeepsTheLeastGap) {

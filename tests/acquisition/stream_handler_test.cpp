@@ -82,11 +82,13 @@ class StreamHandlerTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    MessageQueue<ReadResult> inqueue;
-    MessageQueue<Bytes> outqueue;
+    // One pair of queues for every connection of a test.
+    std::shared_ptr<ConnectionQueues> queues = std::make_shared<ConnectionQueues>();
+    MessageQueue<ReadResult>& inqueue = queues->inqueue;
+    MessageQueue<Bytes>& outqueue = queues->outqueue;
     RecordingEvents events{inqueue};
     std::shared_ptr<FakeReplayClock> clock = std::make_shared<FakeReplayClock>();
-    StreamHandler handler{events, events, inqueue, outqueue, clock};
+    StreamHandler handler{events, events, clock};
 };
 
 const Bytes GGA =
@@ -95,7 +97,7 @@ const Bytes RMC = nmea::make_sentence("GNRMC,120000,A,4807.038,N,01131.000,E,1.0
 const Bytes ZDA = nmea::make_sentence("GNZDA,120000,15,12,2026,00,00");
 
 TEST_F(StreamHandlerTest, FileOfThreeMessagesGivesThreeReadsThenOneEof) {
-    handler.start_read_thread(file_connection(write_file(GGA + RMC + ZDA)));
+    handler.start_read_thread(file_connection(write_file(GGA + RMC + ZDA)), queues);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
     finish();
@@ -104,7 +106,7 @@ TEST_F(StreamHandlerTest, FileOfThreeMessagesGivesThreeReadsThenOneEof) {
 }
 
 TEST_F(StreamHandlerTest, EmptyFileGivesEofAtOnce) {
-    handler.start_read_thread(file_connection(write_file("")));
+    handler.start_read_thread(file_connection(write_file("")), queues);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty(); }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"eof"});
@@ -112,7 +114,8 @@ TEST_F(StreamHandlerTest, EmptyFileGivesEofAtOnce) {
 
 TEST_F(StreamHandlerTest, FrameCutShortAtTheEndOfTheFileIsNotDelivered) {
     const Bytes frame = build_frame('s', Bytes(3, '\0'));
-    handler.start_read_thread(file_connection(write_file(GGA + frame + frame.substr(0, 7))));
+    handler.start_read_thread(file_connection(write_file(GGA + frame + frame.substr(0, 7))),
+                              queues);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
     finish();
@@ -121,7 +124,7 @@ TEST_F(StreamHandlerTest, FrameCutShortAtTheEndOfTheFileIsNotDelivered) {
 }
 
 TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
-    handler.start_read_thread(file_connection(dir.filePath("absent.log")));
+    handler.start_read_thread(file_connection(dir.filePath("absent.log")), queues);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"error"});
@@ -130,7 +133,7 @@ TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
 }
 
 TEST_F(StreamHandlerTest, MissingSerialPortIsAnErrorNamingThePort) {
-    handler.start_read_thread(serial_connection("/dev/orbiscope-no-such-port", 0.1, 0));
+    handler.start_read_thread(serial_connection("/dev/orbiscope-no-such-port", 0.1, 0), queues);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"error"});
@@ -142,7 +145,7 @@ TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfter
     outqueue.push("first");
     outqueue.push("second");
     outqueue.push("third");
-    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
     EXPECT_EQ(pty.receive(16, 5s), "firstsecondthird");
@@ -160,7 +163,7 @@ TEST_F(StreamHandlerTest, ReconnectingAtOnceFindsThePortFree) {
     PtyPair pty;
     const std::vector<Bytes> sentences{GGA, RMC, ZDA};
     for (std::size_t i = 0; i < sentences.size(); ++i) {
-        handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+        handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
         pty.send(sentences[i]);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return events.raws.size() == i + 1 || !events.errors.empty(); }, WAIT_MS));
@@ -173,7 +176,7 @@ TEST_F(StreamHandlerTest, ReconnectingAtOnceFindsThePortFree) {
 
 TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
     PtyPair pty;
-    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1));
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1), queues);
     // Twice more: at least one reading began after the move, so the reader has seen it.
     const auto reader_looked_again = [&] {
         const long seen = clock->readings();
@@ -192,7 +195,7 @@ TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
 
 TEST_F(StreamHandlerTest, WithoutInactivityTimeoutASilentLineStaysConnected) {
     PtyPair pty;
-    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
     // Far longer than any inactivity time-out; the next message still arrives.
@@ -206,7 +209,7 @@ TEST_F(StreamHandlerTest, WithoutInactivityTimeoutASilentLineStaysConnected) {
 
 TEST_F(StreamHandlerTest, BlockingReadsStillNoticeTheStop) {
     PtyPair pty;
-    handler.start_read_thread(serial_connection(pty.slave_path(), std::nullopt, 5));
+    handler.start_read_thread(serial_connection(pty.slave_path(), std::nullopt, 5), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
     handler.stop_read_thread();
@@ -221,9 +224,9 @@ TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
     QThread idle;
     QObject stalled_gui;
     stalled_gui.moveToThread(&idle);
-    StreamHandler stalled{stalled_gui, events, inqueue, outqueue, clock};
+    StreamHandler stalled{stalled_gui, events, clock};
     PtyPair pty;
-    stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inqueue.size() == 1; }, WAIT_MS));
     stalled.stop_read_thread();
@@ -233,7 +236,7 @@ TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
 
 TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {
     PtyPair pty;
-    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
     pty.close_master();
@@ -246,7 +249,7 @@ TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {
 
 TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {
     PtyPair pty;
-    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0));
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
     handler.stop_read_thread();
@@ -258,9 +261,9 @@ TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {
 
 TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {
     handler.stop_read_thread();
-    handler.start_read_thread(file_connection(write_file(GGA)));
+    handler.start_read_thread(file_connection(write_file(GGA)), queues);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.events.size() == 2; }, WAIT_MS));
-    handler.start_read_thread(file_connection(write_file(RMC)));
+    handler.start_read_thread(file_connection(write_file(RMC)), queues);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.events.size() == 4; }, WAIT_MS));
     finish();
     EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC}));

@@ -37,9 +37,12 @@ std::string file_content(const QString& path) {
 
 class AppAcquisition : public ::testing::Test {
   protected:
+    // A connection to put commands on; no reader runs.
+    AppAcquisition() { h.app->session.set_status(ConnectionStatus::Connected); }
+
     std::vector<Bytes> queued() {
         std::vector<Bytes> frames;
-        while (auto frame = h.app->gnss_outqueue.try_pop()) frames.push_back(*frame);
+        while (auto frame = h.app->session.queues()->outqueue.try_pop()) frames.push_back(*frame);
         return frames;
     }
     QString status_text() const { return h.app->frm_status->status_label()->text().trimmed(); }
@@ -60,7 +63,7 @@ TEST_F(AppAcquisition, SetAllQueuesFourFramesInOrderThenSaysSo) {
     set(setting::USE_GPS, 1);
     set(setting::USE_GLONASS, 1);
     set(setting::RAIM_STATE, 1);
-    EXPECT_TRUE(h.app->set_all());
+    EXPECT_TRUE(h.app->session.set_all());
     const Bytes filler(10, '\xff');
     const auto frames = queued();
     ASSERT_EQ(frames.size(), 4u);
@@ -79,7 +82,7 @@ TEST_F(AppAcquisition, RefusedRateEndsSetAllAfterTheProtocolFrameWithoutAMessage
     set(setting::KLTR_OUTPUT, 1);
     set(setting::NMEA_OUTPUT, 0);
     set(setting::SOLUTION_RATE, 5);
-    EXPECT_FALSE(h.app->set_all());
+    EXPECT_FALSE(h.app->session.set_all());
     EXPECT_EQ(queued(), std::vector<Bytes>{kltr_output_frame()});
     EXPECT_EQ(status_text(), "before");
 }
@@ -88,7 +91,7 @@ TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
     set(setting::NMEA_OUTPUT, 0);
     set(setting::KLTR_OUTPUT, 0);
     try {
-        h.app->set_protocol();
+        h.app->session.set_protocol();
         FAIL() << "no refusal";
     } catch (const CommandRefused& refused) {
         EXPECT_STREQ(refused.what(), "Error in method `set_protocol`.");
@@ -96,7 +99,7 @@ TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
     set(setting::USE_GPS, 0);
     set(setting::USE_GLONASS, 0);
     try {
-        h.app->set_constellations();
+        h.app->session.set_constellations();
         FAIL() << "no refusal";
     } catch (const CommandRefused& refused) {
         EXPECT_STREQ(refused.what(), "Mode value error. Value = -1");
@@ -106,17 +109,35 @@ TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
 
 TEST_F(AppAcquisition, TwentyHertzFlagFollowsTheLastRateSent) {
     set(setting::SOLUTION_RATE, 20);
-    h.app->set_solution_rate();
-    EXPECT_TRUE(h.app->is_data_rate_20_Hz);
+    h.app->session.set_solution_rate();
+    EXPECT_TRUE(h.app->session.is_data_rate_20_Hz());
     set(setting::SOLUTION_RATE, 1);
-    h.app->set_solution_rate();
-    EXPECT_FALSE(h.app->is_data_rate_20_Hz);
+    h.app->session.set_solution_rate();
+    EXPECT_FALSE(h.app->session.is_data_rate_20_Hz());
     EXPECT_EQ(queued().back()[23], 20);
 }
 
 TEST_F(AppAcquisition, PollVersionQueuesTheIdentityPoll) {
-    h.app->poll_version();
+    h.app->session.poll_version();
     EXPECT_EQ(queued(), std::vector<Bytes>{"KLTR" + bytes({0x56, 0x00, 0x00, 0x00, 0x56, 0x00})});
+}
+
+TEST_F(AppAcquisition, EachConnectionHasQueuesOfItsOwn) {
+    ReceiverSession& session = h.app->session;
+    session.poll_version();
+    const std::shared_ptr<ConnectionQueues> first = session.queues();
+    session.set_status(ConnectionStatus::Disconnected);
+    EXPECT_EQ(session.queues(), nullptr);
+    session.poll_version();  // no connection: goes nowhere
+    EXPECT_EQ(first->outqueue.size(), 1u);
+
+    session.set_status(ConnectionStatus::Connected);
+    ASSERT_NE(session.queues(), nullptr);
+    EXPECT_NE(session.queues(), first);
+    EXPECT_TRUE(queued().empty());
+    session.set_status(ConnectionStatus::ConnectedFile);  // still the same connection
+    session.poll_version();
+    EXPECT_EQ(queued().size(), 1u);
 }
 
 TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
@@ -147,7 +168,7 @@ TEST_F(AppAcquisition, DataLogWritesEveryHandledMessageWhileOn) {
     handle(second);
     set(setting::DATA_LOG, 0);
     handle(first);
-    EXPECT_EQ(file_content(h.app->data_log.logname()), first + second);
+    EXPECT_EQ(file_content(h.app->session.data_log().logname()), first + second);
 }
 
 TEST_F(AppAcquisition, DataLogFailureEndsLoggingWithAMessage) {
@@ -166,12 +187,13 @@ TEST_F(AppAcquisition, ReplayedFileRunsThroughTheReaderThreadToEndOfFile) {
     std::ofstream(path.toStdString(), std::ios::binary)
         << nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")
         << nmea::make_sentence("GNZDA,235959,15,12,2026,00,00");
-    h.app->set_conn_status(CONNECTED_FILE);
+    h.app->session.set_status(ConnectionStatus::ConnectedFile);
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
-    h.app->stream_handler.start_read_thread(settings);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, 5000));
+    h.app->session.start_reader(settings);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, 5000));
     EXPECT_EQ(status_text(), "End of file reached");
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{23, 59, 59, 0}));
     EXPECT_EQ(h.app->gnss_status.sip, 8);
@@ -188,14 +210,14 @@ TEST_F(AppAcquisition, ExitStopsAConnectedReader) {
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
-    h.app->stream_handler.start_read_thread(settings);
+    h.app->session.start_reader(settings);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0});
         },
         5000));
     h.app->on_exit();
-    EXPECT_TRUE(h.app->stream_handler.join(std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(h.app->session.join(std::chrono::milliseconds(2000)));
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ class AppEndToEnd : public ::testing::Test {
         ConnectionSettings settings;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = path;
-        h.app->set_conn_status(CONNECTED_FILE);
-        h.app->stream_handler.start_read_thread(settings);
+        h.app->session.set_status(ConnectionStatus::ConnectedFile);
+        h.app->session.start_reader(settings);
     }
 
     void disconnect() { testing::disconnect(*h.app); }
@@ -53,7 +53,9 @@ TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
     QSignalSpy identity(&h.app->handler_bridge, &HandlerBridge::device_information);
-    h.app->poll_version();  // queued before the connection, as the settings panel does
+    // Queued on the new connection before its reader starts, as the settings panel does.
+    h.app->session.set_status(ConnectionStatus::Connected);
+    h.app->session.poll_version();
     connect_serial(sim.device());
     ASSERT_TRUE(identity.wait(WAIT_MS) || identity.count() > 0);
     const QStringList fields = identity.first().first().toStringList();
@@ -70,12 +72,12 @@ TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped
     h.app->configuration.set(setting::SOLUTION_RATE, 10);
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.fix == "VALID"; }, WAIT_MS));
-    ASSERT_TRUE(h.app->set_all());
+    ASSERT_TRUE(h.app->session.set_all());
     // Only the receiver's own solution record sets the constellation mode.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return h.app->gnss_status.used_groups == "GPS+GLONASS"; }, WAIT_MS));
     EXPECT_FALSE(h.app->gnss_status.hdop.has_value());
-    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     disconnect();
 }
 
@@ -83,7 +85,8 @@ TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
     SimProcess sim({"--faults", "hangup=0.5"});
     ASSERT_FALSE(sim.device().empty());
     connect_serial(sim.device());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "Not connected");
     EXPECT_FALSE(h.app->frm_status->status_label()->text().trimmed().isEmpty());
 }
@@ -96,20 +99,20 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     h.app->configuration.set(setting::LOG_PATH, live_dir.path().toStdString());
     h.app->configuration.set(setting::DATA_LOG, 1);
     connect_serial(sim.device());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->data_log.lines() >= 40; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->session.data_log().lines() >= 40; }, WAIT_MS));
     disconnect();
-    h.app->data_log.close_logfile();
-    const QString live_log = h.app->data_log.logname();
+    h.app->session.data_log().close_logfile();
+    const QString live_log = h.app->session.data_log().logname();
 
     // Replaying the recording with logging on writes the messages handled a second time.
-    DataLog fresh;
-    std::swap(h.app->data_log, fresh);
+    h.app->session.data_log().open_on_next_write();
     h.app->configuration.set(setting::LOG_PATH, replay_dir.path().toStdString());
     replay(live_log);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
-    h.app->data_log.close_logfile();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+    h.app->session.data_log().close_logfile();
 
-    QFile live(live_log), replayed(h.app->data_log.logname());
+    QFile live(live_log), replayed(h.app->session.data_log().logname());
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
     ASSERT_TRUE(replayed.open(QIODevice::ReadOnly));
     const QByteArray recorded = live.readAll();

@@ -47,6 +47,10 @@ class RecordingFrame : public DisplayFrame {
 
 class AppEvents : public ::testing::Test {
   protected:
+    AppEvents() { h.app->session.set_status(ConnectionStatus::Connected); }
+
+    MessageQueue<ReadResult>& inqueue() { return h.app->session.queues()->inqueue; }
+
     // Puts recording frames with the hooks of the real displays into the registry.
     void record_hooks() {
         using H = DisplayFrame;
@@ -68,8 +72,8 @@ class AppEvents : public ::testing::Test {
     }
 
     void read(const std::string& text) {
-        h.app->gnss_inqueue.push({Bytes(text), message(text)});
-        h.app->on_gnss_read();
+        inqueue().push({Bytes(text), message(text)});
+        h.app->session.on_gnss_read();
     }
 
     AppHarness h;
@@ -77,33 +81,40 @@ class AppEvents : public ::testing::Test {
 };
 
 TEST_F(AppEvents, ReadEventTakesExactlyOneItemAndMarksItDone) {
-    h.app->gnss_inqueue.push({Bytes("a"), message("a")});
-    h.app->gnss_inqueue.push({Bytes("b"), message("b")});
-    h.app->on_gnss_read();
-    EXPECT_EQ(h.app->gnss_inqueue.size(), 1u);
+    inqueue().push({Bytes("a"), message("a")});
+    inqueue().push({Bytes("b"), message("b")});
+    h.app->session.on_gnss_read();
+    EXPECT_EQ(inqueue().size(), 1u);
     ASSERT_EQ(h.app->_consoledata.size(), 1u);
     EXPECT_EQ(h.app->_consoledata[0].first, "a");
-    EXPECT_FALSE(h.app->gnss_inqueue.wait_all_done(0ms));
-    h.app->on_gnss_read();
-    EXPECT_TRUE(h.app->gnss_inqueue.wait_all_done(0ms));
-    h.app->on_gnss_read();  // empty queue: nothing happens
+    EXPECT_FALSE(inqueue().wait_all_done(0ms));
+    h.app->session.on_gnss_read();
+    EXPECT_TRUE(inqueue().wait_all_done(0ms));
+    h.app->session.on_gnss_read();  // empty queue: nothing happens
     EXPECT_EQ(h.app->_consoledata.size(), 2u);
 }
 
-TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {
-    h.app->gnss_inqueue.push({std::nullopt, message("x")});
-    h.app->gnss_inqueue.push({Bytes("$GPXXX,bad"), nullptr});
-    h.app->on_gnss_read();
-    h.app->on_gnss_read();
+TEST_F(AppEvents, ReadEventOfAClosedConnectionIsDropped) {
+    inqueue().push({Bytes("late"), message("late")});
+    h.app->session.set_status(ConnectionStatus::Disconnected);
+    h.app->session.on_gnss_read();
     EXPECT_TRUE(h.app->_consoledata.empty());
-    EXPECT_TRUE(h.app->gnss_inqueue.wait_all_done(0ms));
+}
+
+TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {
+    inqueue().push({std::nullopt, message("x")});
+    inqueue().push({Bytes("$GPXXX,bad"), nullptr});
+    h.app->session.on_gnss_read();
+    h.app->session.on_gnss_read();
+    EXPECT_TRUE(h.app->_consoledata.empty());
+    EXPECT_TRUE(inqueue().wait_all_done(0ms));
 }
 
 TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
     std::thread reader([&] {
         for (int i = 0; i < 3; ++i) {
-            h.app->gnss_inqueue.push({Bytes(1, char('0' + i)), message("m")});
-            QMetaObject::invokeMethod(h.app, "on_gnss_read", Qt::QueuedConnection);
+            inqueue().push({Bytes(1, char('0' + i)), message("m")});
+            QMetaObject::invokeMethod(&h.app->session, "on_gnss_read", Qt::QueuedConnection);
         }
         h.app->set_status("from the reader", ERRCOL);
     });
@@ -187,7 +198,7 @@ TEST_F(AppEvents, ClearFollowsEachWidgetsSteps) {
 
 struct EndCase {
     const char* name;
-    void (App::*event)();
+    void (ReceiverSession::*event)();
     const char* message;  // nullptr: the status line keeps the reader's own text
 };
 
@@ -195,24 +206,24 @@ class EndOfStream : public AppEvents, public ::testing::WithParamInterface<EndCa
 
 TEST_P(EndOfStream, RefreshesAtOnceAndDisconnects) {
     record_hooks();
-    h.app->set_conn_status(CONNECTED_FILE);
+    h.app->session.set_status(ConnectionStatus::ConnectedFile);
     h.app->set_status("reader error text", ERRCOL);
     read("last");  // within the throttle: not shown yet
     ASSERT_TRUE(log.isEmpty());
-    (h.app->*GetParam().event)();
+    (h.app->session.*GetParam().event)();
     EXPECT_TRUE(log.contains("Console.update_frame(1 rows)"));
-    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_status->connection_label()->text(), "  Not connected");
     const QString expected = GetParam().message ? GetParam().message : "reader error text";
     EXPECT_EQ(h.app->frm_status->status_label()->text(), "  " + expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, EndOfStream,
-                         ::testing::Values(EndCase{"eof", &App::on_gnss_eof, "End of file reached"},
-                                           EndCase{"timeout", &App::on_gnss_timeout,
-                                                   "Inactivity timeout"},
-                                           EndCase{"error", &App::on_stream_error, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Events, EndOfStream,
+    ::testing::Values(EndCase{"eof", &ReceiverSession::on_gnss_eof, "End of file reached"},
+                      EndCase{"timeout", &ReceiverSession::on_gnss_timeout, "Inactivity timeout"},
+                      EndCase{"error", &ReceiverSession::on_stream_error, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orbiscope

@@ -150,7 +150,7 @@ TEST(FileMenu, LoadFailureAndCancel) {
 
 TEST(FileMenu, LoadIsRefusedWhileConnected) {
     AppHarness h;
-    h.app->set_conn_status(CONNECTED);
+    h.app->session.set_status(ConnectionStatus::Connected);
     h.app->load_config();
     EXPECT_TRUE(h.dialogs->requests.empty());
     EXPECT_EQ(status_text(h),
@@ -174,10 +174,10 @@ TEST(FileMenu, SaveOutcomes) {
 
 TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
     AppHarness h;
-    h.app->set_conn_status(CONNECTED_FILE);
-    EXPECT_EQ(h.app->conn_status(), CONNECTED_FILE);
+    h.app->session.set_status(ConnectionStatus::ConnectedFile);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
     EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
-    h.app->set_conn_status(DISCONNECTED);
+    h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_status->connection_label()->text(), "  Not connected");
 }
 

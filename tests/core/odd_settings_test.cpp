@@ -117,8 +117,8 @@ TEST_P(OddSettings, StartLoadFromTheMenuAndKeepWorking) {
     AppHarness h(path);
     EXPECT_TRUE(reports_loaded(h, path)) << h.app->frm_status->status_label()->text().toStdString();
     handle_traffic(h);
-    h.app->set_all();
-    h.app->poll_version();
+    h.app->session.set_all();
+    h.app->session.poll_version();
 
     h.dialogs->paths.push_back(path);
     h.app->load_config();

@@ -71,7 +71,8 @@ class StreamStatistics : public ::testing::Test {
     void replay(const QString& path) {
         h.dialogs->paths.push_back(path);
         h.app->frm_settings->_btn_connect_file->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     }
 
     QTemporaryDir dir;

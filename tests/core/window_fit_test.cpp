@@ -68,14 +68,14 @@ std::vector<QWidget*> controls(const AppHarness& h) {
 
 struct ColumnCase {
     WindowSize size;
-    int conn_status;
+    ConnectionStatus conn_status;
 };
 
 class SettingsColumn : public ::testing::TestWithParam<ColumnCase> {};
 
 TEST_P(SettingsColumn, EveryControlInSightWithoutScrollBars) {
     AppHarness h;
-    h.app->set_conn_status(GetParam().conn_status);
+    h.app->session.set_status(GetParam().conn_status);
     show_at(h, GetParam().size);
     const std::vector<QWidget*> shown = controls(h);
     ASSERT_GT(shown.size(), 40u);
@@ -92,11 +92,12 @@ TEST_P(SettingsColumn, EveryControlInSightWithoutScrollBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UsualScreens, SettingsColumn,
-                         ::testing::Values(ColumnCase{{1280, 800}, DISCONNECTED},
-                                           ColumnCase{{1280, 800}, CONNECTED},
-                                           ColumnCase{{1280, 800}, CONNECTED_FILE},
-                                           ColumnCase{{1600, 1000}, DISCONNECTED},
-                                           ColumnCase{{1600, 1000}, CONNECTED_FILE}));
+                         ::testing::Values(ColumnCase{{1280, 800}, ConnectionStatus::Disconnected},
+                                           ColumnCase{{1280, 800}, ConnectionStatus::Connected},
+                                           ColumnCase{{1280, 800}, ConnectionStatus::ConnectedFile},
+                                           ColumnCase{{1600, 1000}, ConnectionStatus::Disconnected},
+                                           ColumnCase{{1600, 1000},
+                                                      ConnectionStatus::ConnectedFile}));
 
 TEST(SettingsColumnLogo, WholeOnALargeScreen) {
     AppHarness h;
@@ -160,7 +161,7 @@ TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
     EXPECT_EQ(start, banner.sizeHint().height());
     EXPECT_LT(start, GetParam().size.height / 4);
 
-    h.app->set_conn_status(CONNECTED);
+    h.app->session.set_status(ConnectionStatus::Connected);
     GNSSStatus& status = h.app->gnss_status;
     status.siv = 12;
     status.sip = 9;

@@ -28,7 +28,7 @@ class Banner : public test::AppFixture {
     // Shows a status record as live data: connected, a message just in.
     void show(GNSSStatus status) {
         app->gnss_status = std::move(status);
-        app->set_conn_status(CONNECTED);
+        app->session.set_status(ConnectionStatus::Connected);
         app->last_data_time = app->monotonic_clock();
         banner().update_frame();
     }
@@ -270,18 +270,18 @@ TEST_F(Banner, FoldButtonHidesAndShowsTheAdvancedRow) {
 }
 
 TEST_F(Banner, ConnectionIcons) {
-    const auto icon = [this](int status) {
+    const auto icon = [this](ConnectionStatus status) {
         banner().update_conn_status(status);
         return banner()._lbl_status->pixmap().toImage();
     };
-    const QImage serial = icon(CONNECTED);
-    const QImage file = icon(CONNECTED_FILE);
-    const QImage none = icon(DISCONNECTED);
+    const QImage serial = icon(ConnectionStatus::Connected);
+    const QImage file = icon(ConnectionStatus::ConnectedFile);
+    const QImage none = icon(ConnectionStatus::Disconnected);
     EXPECT_FALSE(serial.isNull());
     EXPECT_NE(serial, file);
     EXPECT_NE(serial, none);
     EXPECT_NE(file, none);
-    EXPECT_EQ(icon(NOPORTS), none);
+    EXPECT_EQ(icon(ConnectionStatus::NoPorts), none);
 }
 
 TEST_F(Banner, FontsFollowTheWidth) {

@@ -39,7 +39,7 @@ TEST_F(BannerStale, DimmedWhileNotConnectedTextsStay) {
     receive();
     EXPECT_TRUE(banner().values_stale());
     EXPECT_EQ(drawn(banner()._lbl_lat), colour("grey50"));
-    h.app->set_conn_status(CONNECTED);
+    h.app->session.set_status(ConnectionStatus::Connected);
     receive();
     ASSERT_FALSE(banner().values_stale());
     const QString fix = banner()._lbl_fix->text();
@@ -47,7 +47,7 @@ TEST_F(BannerStale, DimmedWhileNotConnectedTextsStay) {
     EXPECT_EQ(drawn(banner()._lbl_fix), colour("green2"));
     EXPECT_EQ(drawn(banner()._lbl_lat), colour("orange"));
 
-    h.app->set_conn_status(DISCONNECTED);  // STOP
+    h.app->session.set_status(ConnectionStatus::Disconnected);  // STOP
     EXPECT_TRUE(banner().values_stale());
     EXPECT_EQ(drawn(banner()._lbl_fix), colour("grey50"));
     EXPECT_EQ(drawn(banner()._lbl_time), colour("grey50"));
@@ -70,7 +70,7 @@ TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
         {20, 0.4, false},
         {20, 0.6, true},
     };
-    h.app->set_conn_status(CONNECTED);
+    h.app->session.set_status(ConnectionStatus::Connected);
     for (const Case& c : cases) {
         h.app->configuration.set(setting::SOLUTION_RATE, c.rate_hz);
         receive();

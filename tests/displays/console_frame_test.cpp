@@ -178,7 +178,7 @@ TEST_F(Console, ColourTagsFirstOccurrenceWithCase) {
     EXPECT_FALSE(coloured_at(*console, 8));
     EXPECT_FALSE(coloured_at(*console, 3));
     EXPECT_EQ(colour_at(*console, 13), QColor(0, 255, 0));
-    EXPECT_EQ(app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected);
 }
 
 TEST_F(Console, LaterStylesAreDrawnOnTop) {
@@ -195,14 +195,14 @@ TEST_F(Console, LaterStylesAreDrawnOnTop) {
 TEST_F(Console, ColourTagsOffNothingColouredNoHalt) {
     auto console = console_with_tags(ordered_json::parse(R"([["GGA", "red"], ["BAD", "HALT"]])"));
     app->configuration.set(setting::COLOUR_TAGGING, 0);
-    app->set_conn_status(CONNECTED);
+    app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"GGA BAD"}));
     EXPECT_FALSE(coloured_at(*console, 0));
     EXPECT_FALSE(coloured_at(*console, 4));
-    EXPECT_EQ(app->conn_status(), CONNECTED);
+    EXPECT_EQ(app->session.status(), ConnectionStatus::Connected);
     // Switched on: new text, and the last line before it, are coloured.
     app->configuration.set(setting::COLOUR_TAGGING, 1);
-    app->set_conn_status(CONNECTED);
+    app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"GGA"}));
     EXPECT_TRUE(coloured_at(*console, 0));
     EXPECT_TRUE(coloured_at(*console, 8));
@@ -212,9 +212,9 @@ TEST_F(Console, HaltTermInAnyCaseStopsTheStream) {
     for (const char* halt : {"HALT", "halt", "HaLt"}) {
         auto console =
             console_with_tags(ordered_json::array({ordered_json::array({"FAIL", halt})}));
-        app->set_conn_status(CONNECTED);
+        app->session.set_status(ConnectionStatus::Connected);
         console->update_frame(rows_of({"ok", "a FAIL here", "after"}));
-        EXPECT_EQ(app->conn_status(), DISCONNECTED) << halt;
+        EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected) << halt;
         EXPECT_EQ(status_text(), "HALTED ON USER TAG MATCH: FAIL");
         EXPECT_EQ(colour_at(*console, 5), colour("salmon"));
         // The entries after the matching one stay.
@@ -225,24 +225,24 @@ TEST_F(Console, HaltTermInAnyCaseStopsTheStream) {
 TEST_F(Console, TwoHaltTermsNameTheLastInScanOrder) {
     auto console = console_with_tags(
         ordered_json::parse(R"([["ALPHA", "HALT"], ["BETA", "HALT"], ["GAMMA", "HALT"]])"));
-    app->set_conn_status(CONNECTED);
+    app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"GAMMA", "BETA ALPHA", "nothing"}));
     EXPECT_EQ(status_text(), "HALTED ON USER TAG MATCH: BETA");
-    EXPECT_EQ(app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected);
 }
 
 TEST_F(Console, HaltLineIsScannedAgainByTheNextBatch) {
     auto console = console_with_tags(ordered_json::parse(R"([["FAIL", "HALT"]])"));
     console->update_frame(rows_of({"FAIL"}));
-    app->set_conn_status(CONNECTED);
+    app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"fine"}));
-    EXPECT_EQ(app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected);
     // Cleared in between: no halt.
     console->update_frame(rows_of({"FAIL"}));
     console->clear();
-    app->set_conn_status(CONNECTED);
+    app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"fine"}));
-    EXPECT_EQ(app->conn_status(), CONNECTED);
+    EXPECT_EQ(app->session.status(), ConnectionStatus::Connected);
 }
 
 TEST_F(Console, MalformedTagsAreSkippedWithADiagnostic) {
@@ -302,22 +302,22 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     console.update_frame(rows_of({"xGGA RMC"}));
     EXPECT_EQ(colour_at(console, 1), colour("red"));
     EXPECT_FALSE(coloured_at(console, 5));
-    h.app->set_conn_status(CONNECTED);
+    h.app->session.set_status(ConnectionStatus::Connected);
     console.update_frame(rows_of({"fix LOST"}));
     EXPECT_EQ(h.app->frm_status->status_label()->text().trimmed(),
               "HALTED ON USER TAG MATCH: LOST");
-    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 
     // Another file replaces the tags: the old ones colour and halt nothing new; the text shown
     // keeps its colours.
     load("second.json", R"({"colortag_b": 1, "colortags_l": [["RMC", "blue"]]})");
-    h.app->set_conn_status(CONNECTED);
+    h.app->session.set_status(ConnectionStatus::Connected);
     const int start = static_cast<int>(console.text_widget()->toPlainText().size());
     console.update_frame(rows_of({"xGGA RMC LOST"}));
     EXPECT_FALSE(coloured_at(console, start + 1));
     EXPECT_EQ(colour_at(console, start + 5), colour("blue"));
     EXPECT_FALSE(coloured_at(console, start + 9));
-    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     EXPECT_EQ(colour_at(console, 1), colour("red"));
 }
 

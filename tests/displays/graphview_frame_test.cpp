@@ -156,7 +156,7 @@ TEST_F(Graph, EmptyTableLeavesTheCanvasAsItIs) {
 // The notice: a black box over the middle fifth, drawn once however often the graph updates.
 TEST_F(Graph, RateNoticeOnlyWithoutSatellites) {
     size_canvases(300, 200);
-    h.app->is_data_rate_20_Hz = true;
+    testing::send_solution_rate(*h.app, 20);
     graph().update_frame();
     graph().update_frame();
     const auto notice = texts(graph().scene(), "Not available at\nsolution rate 20 Hz");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <cmath>
 #include <limits>
 
@@ -88,15 +87,4 @@ TEST(Units, ImperialIsMphAndKnots) {
     EXPECT_TRUE(is_imperial(UIK));
     EXPECT_FALSE(is_imperial(UMM));
     EXPECT_FALSE(is_imperial(UMK));
-}
-
-TEST(UpdateEntryText, ReplacesTheTextAndStaysReadOnly) {
-    QLineEdit entry;
-    entry.setReadOnly(true);
-    entry.setText("old text");
-    update_entry_text(entry, "MR-1");
-    EXPECT_EQ(entry.text(), "MR-1");
-    EXPECT_TRUE(entry.isReadOnly());
-    update_entry_text(entry, "");
-    EXPECT_EQ(entry.text(), "");
 }

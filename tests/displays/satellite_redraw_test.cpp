@@ -42,7 +42,7 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
     const auto used = [this] { add(SYSTEM_GPS, 7, 30.0, 40.0, 45, true); };
     const auto legend_off = [this] { h.app->configuration.set(setting::LEGEND, 0); };
     const auto second = [this] { add(SYSTEM_GPS, 8, 60.0, 90.0, 50); };
-    const auto rate_notice = [this] { h.app->is_data_rate_20_Hz = true; };
+    const auto rate_notice = [this] { testing::send_solution_rate(*h.app, 20); };
     const auto nothing = [] {};
     const Case cases[] = {
         {"sky, nothing new", true, nothing, true, "45"},
@@ -64,7 +64,7 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h.app->configuration.set(setting::LEGEND, 1);
-        h.app->is_data_rate_20_Hz = false;
+        h.app->session.forget_data_rate();
         h.app->gnss_status.gsv_data.clear();
         CanvasFrame& view = c.sky_view ? static_cast<CanvasFrame&>(sky()) : graph();
         view.init_frame();

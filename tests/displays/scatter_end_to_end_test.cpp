@@ -26,15 +26,14 @@ constexpr double METRES_PER_DEGREE = 6378137.0 * M_PI / 180;
 class ScatterEndToEnd : public test::AppFixture {
   protected:
     ScatterViewFrame& view() { return *app->frm_scatterview; }
-    void start(ConnectionSettings settings, int status) {
-        app->set_conn_status(status);
-        app->stream_handler.start_read_thread(settings);
+    void start(ConnectionSettings settings, ConnectionStatus status) {
+        app->session.set_status(status);
+        app->session.start_reader(settings);
     }
     void stop() {
-        app->stream_handler.stop_read_thread();
-        ASSERT_TRUE(app->stream_handler.join(std::chrono::milliseconds(WAIT_MS)));
+        app->session.set_status(ConnectionStatus::Disconnected);
+        ASSERT_TRUE(app->session.join(std::chrono::milliseconds(WAIT_MS)));
         QCoreApplication::processEvents();
-        app->set_conn_status(DISCONNECTED);
     }
 };
 
@@ -48,7 +47,7 @@ TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
     settings.serial_settings.port = QString::fromStdString(sim.device());
     settings.serial_settings.bpsrate = 115200;
     settings.serial_settings.timeout = 0.1;
-    start(settings, CONNECTED);
+    start(settings, ConnectionStatus::Connected);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view().data().points().size() >= 20; }, WAIT_MS));
     stop();
 
@@ -80,8 +79,9 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
-    start(settings, CONNECTED_FILE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->conn_status() == DISCONNECTED; }, 10 * WAIT_MS));
+    start(settings, ConnectionStatus::ConnectedFile);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app->session.status() == ConnectionStatus::Disconnected; }, 10 * WAIT_MS));
     stop();
 
     ASSERT_GE(view().data().points().size(), 500u);

@@ -15,10 +15,10 @@
 #include <cmath>
 
 #include "displays/fake_one_shot_timer.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/displays/point_set_item.h"
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_scale.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
 

@@ -165,7 +165,7 @@ TEST_F(Sky, EmptyTableShowsTheBackgroundAndClearsEveryTable) {
 
 TEST_F(Sky, RateNoticeOverTheSatellites) {
     size_canvases(200, 200);
-    h.app->is_data_rate_20_Hz = true;
+    testing::send_solution_rate(*h.app, 20);
     add(SYSTEM_GPS, 5, 90.0, 0.0, 40);
     sky().update_frame();
     const auto notice = texts(sky().scene(), "Not available at\nsolution rate 20 Hz");

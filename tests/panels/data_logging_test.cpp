@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "panels/panel_fixture.h"

@@ -3,8 +3,8 @@
 
 #include <QLabel>
 
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {
@@ -20,7 +20,7 @@ void choose(ListSpinBox* box, const QString& text) {
 
 TEST(DisplayOptions, RedrawTheBannerAtOnceWhileDisconnected) {
     AppHarness h;
-    ASSERT_EQ(h.app->conn_status(), DISCONNECTED);
+    ASSERT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     h.app->gnss_status.lat = 48.1173;
     h.app->gnss_status.lon = 11.5167;
     h.app->gnss_status.alt = 545.4;

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {

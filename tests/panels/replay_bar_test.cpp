@@ -59,20 +59,21 @@ class ReplayBarTest : public ::testing::Test {
 TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
     h.window->show();
     struct Case {
-        int status;
+        ConnectionStatus status;
         bool shown;
     };
-    for (const Case c : {Case{DISCONNECTED, false}, Case{CONNECTED, false},
-                         Case{CONNECTED_FILE, true}, Case{NOPORTS, false}}) {
-        h.app->set_conn_status(c.status);
-        EXPECT_EQ(bar().isVisible(), c.shown) << c.status;
+    for (const Case c :
+         {Case{ConnectionStatus::Disconnected, false}, Case{ConnectionStatus::Connected, false},
+          Case{ConnectionStatus::ConnectedFile, true}, Case{ConnectionStatus::NoPorts, false}}) {
+        h.app->session.set_status(c.status);
+        EXPECT_EQ(bar().isVisible(), c.shown) << static_cast<int>(c.status);
     }
 }
 
 TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
     h.window->show();
     replay();
-    const auto control = h.app->stream_handler.replay();
+    const auto control = h.app->session.replay();
     ASSERT_TRUE(control);
     for (QWidget* widget :
          {static_cast<QWidget*>(bar().speed_box()), static_cast<QWidget*>(bar().progress_bar())}) {
@@ -93,7 +94,7 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     h.window->show();
     bar().speed_box()->setCurrentText("×1");
     replay();
-    const auto control = h.app->stream_handler.replay();
+    const auto control = h.app->session.replay();
     ASSERT_TRUE(control);
     EXPECT_EQ(control->speed(), 1.0);
     EXPECT_TRUE(bar().isVisible());
@@ -124,7 +125,8 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     EXPECT_EQ(control->speed(), REPLAY_MAX);
     bar().pause_button()->click();
     EXPECT_FALSE(control->paused());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 59, 0}));

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {
@@ -41,7 +41,7 @@ TEST_P(PortList, ListsSortsAndPreselects) {
     EXPECT_EQ(lines(frame), c.lines);
     EXPECT_EQ(frame.port(), c.port);
     EXPECT_EQ(frame.port_desc(), c.port_desc);
-    EXPECT_EQ(frame.status(), DISCONNECTED);
+    EXPECT_EQ(frame.status(), ConnectionStatus::Disconnected);
     ASSERT_NE(frame.port_list()->currentItem(), nullptr);
     EXPECT_TRUE(frame.port_list()->currentItem()->text().startsWith(QString(c.port) + ":"));
 }
@@ -99,17 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
     AppHarness h(std::nullopt, {});
     SerialConfigFrame& frame = serial_panel(h);
-    EXPECT_EQ(frame.status(), NOPORTS);
+    EXPECT_EQ(frame.status(), ConnectionStatus::NoPorts);
     EXPECT_EQ(status_message(h), "Welcome to Orbiscope for Keltara!");
     EXPECT_FALSE(frame.port_list()->isEnabled());
     EXPECT_TRUE(frame.refresh_button()->isEnabled());
     EXPECT_TRUE(frame.toggle_button()->isEnabled());
-    settings_panel(h)._on_connect(CONNECTED);  // nothing to connect to
-    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    settings_panel(h)._on_connect(ConnectionStatus::Connected);  // nothing to connect to
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 
     h.ports->records = {{"/dev/ttyUSB0", CP2105, ""}};
     QTest::mouseClick(frame.refresh_button(), Qt::LeftButton);
-    EXPECT_EQ(frame.status(), DISCONNECTED);
+    EXPECT_EQ(frame.status(), ConnectionStatus::Disconnected);
     EXPECT_TRUE(frame.port_list()->isEnabled());
     EXPECT_EQ(frame.port(), "/dev/ttyUSB0");
     // A refresh by the button writes the chosen port at once.
@@ -117,7 +117,7 @@ TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
 }
 
 TEST(PortListRefresh, DoesNothingWhileConnected) {
-    for (int status : {CONNECTED, CONNECTED_FILE}) {
+    for (ConnectionStatus status : {ConnectionStatus::Connected, ConnectionStatus::ConnectedFile}) {
         AppHarness h(std::nullopt, {{"COM3", CP2105, ""}});
         SerialConfigFrame& frame = serial_panel(h);
         frame.set_status(status);
@@ -261,13 +261,13 @@ TEST(Controls, AdvancedPartTogglesAndControlsFollowTheStatus) {
     QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
     EXPECT_FALSE(frame.advanced_part()->isVisible());
 
-    frame.set_status(CONNECTED);
+    frame.set_status(ConnectionStatus::Connected);
     for (QWidget* w : std::initializer_list<QWidget*>{frame.port_list(), frame.bpsrate_box(),
                                                       frame.rtscts_check(), frame.userport_entry()})
         EXPECT_FALSE(w->isEnabled());
     EXPECT_TRUE(frame.refresh_button()->isEnabled());
     EXPECT_TRUE(frame.toggle_button()->isEnabled());
-    frame.set_status(DISCONNECTED);
+    frame.set_status(ConnectionStatus::Disconnected);
     EXPECT_TRUE(frame.bpsrate_box()->isEnabled());
     EXPECT_TRUE(frame.bpsrate_box()->isReadOnly());
 }

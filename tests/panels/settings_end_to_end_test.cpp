@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_message.h"
 #include "panels/panel_fixture.h"
@@ -85,7 +85,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
 
     click(panel._btn_connect);
     EXPECT_EQ(connection_text(h), port + ":USER-DEFINED PORT @ 230400");
-    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     EXPECT_FALSE(panel._btn_connect->isEnabled());
     EXPECT_FALSE(panel._btn_connect_file->isEnabled());
     EXPECT_TRUE(panel._btn_disconnect->isEnabled());
@@ -101,7 +101,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
 
     click(panel._btn_clear);
     EXPECT_EQ(panel._ent_receiver_model->text(), "");
-    EXPECT_EQ(h.app->conn_status(), CONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     click(panel._btn_read_device);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !panel._ent_receiver_model->text().isEmpty(); }, WAIT_MS));
@@ -113,7 +113,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return kltr_at_10_hz(h.app->_consoledata); }, WAIT_MS));
 
     click(panel._btn_disconnect);
-    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_EQ(connection_text(h), "Not connected");
     EXPECT_TRUE(panel._btn_connect->isEnabled());
     EXPECT_FALSE(panel._btn_send_command->isEnabled());
@@ -129,15 +129,16 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
 
     h.dialogs->paths.push_back(recording);
     click(panel._btn_connect_file);
-    ASSERT_EQ(h.app->conn_status(), CONNECTED_FILE);
+    ASSERT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
     click(panel._btn_send_command);
     click(panel._btn_read_device);
     EXPECT_NE(status_message(h), "Settings messages sent");
-    h.app->set_all();  // frames queued outside a serial connection all the same
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
+    h.app->session.set_all();  // frames queued outside a serial connection all the same
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
 
     click(panel._btn_connect);
-    ASSERT_EQ(h.app->conn_status(), CONNECTED);
+    ASSERT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -162,7 +163,7 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     h.dialogs->paths.push_back(recording);
     click(panel._btn_connect_file);
     EXPECT_EQ(connection_text(h), recording);
-    EXPECT_EQ(h.app->conn_status(), CONNECTED_FILE);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
     EXPECT_FALSE(panel._btn_connect->isEnabled());
     EXPECT_FALSE(panel._btn_connect_file->isEnabled());
     EXPECT_TRUE(panel._btn_disconnect->isEnabled());
@@ -170,7 +171,8 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     EXPECT_FALSE(panel._btn_read_device->isEnabled());
     EXPECT_FALSE(panel._btn_send_command->isEnabled());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->conn_status() == DISCONNECTED; }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     EXPECT_EQ(status_message(h), "End of file reached");
     EXPECT_TRUE(panel._btn_connect_file->isEnabled());
 

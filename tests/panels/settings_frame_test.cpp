@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {
@@ -38,13 +38,13 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     EXPECT_TRUE(panel._rad_kltr->isChecked());
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     // The banner's dilution caption follows at the next connection-status change.
-    panel.enable_controls(DISCONNECTED);
+    h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
     click(panel._rad_nmea);
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
-    panel.enable_controls(DISCONNECTED);
+    h.app->session.set_status(ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
 }
 
@@ -128,7 +128,7 @@ TEST(WriteThrough, ARateNoButtonStandsForIsKeptAndLaterKeysStillWritten) {
 }
 
 struct EnableCase {
-    int status;
+    ConnectionStatus status;
     bool usb, file, stop, set, read;
 };
 
@@ -152,10 +152,10 @@ TEST_P(EnableControls, FollowTheConnectionStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, EnableControls,
-    ::testing::Values(EnableCase{DISCONNECTED, true, true, false, false, false},
-                      EnableCase{CONNECTED, false, false, true, true, true},
-                      EnableCase{CONNECTED_FILE, false, false, true, false, false},
-                      EnableCase{NOPORTS, false, true, true, true, true}));
+    ::testing::Values(EnableCase{ConnectionStatus::Disconnected, true, true, false, false, false},
+                      EnableCase{ConnectionStatus::Connected, false, false, true, true, true},
+                      EnableCase{ConnectionStatus::ConnectedFile, false, false, true, false, false},
+                      EnableCase{ConnectionStatus::NoPorts, false, true, true, true, true}));
 
 TEST(EnableControls, InitialStates) {
     AppHarness h;
@@ -181,15 +181,15 @@ TEST(Connect, CancellingTheReplayDialogChangesNothing) {
     const FileFilters expected = {
         {"datalog files", "*.log"}, {"u-center logs", "*.ubx"}, {"all files", "*.*"}};
     EXPECT_EQ(request.filters, expected);
-    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_FALSE(panel.infilepath().has_value());
     EXPECT_TRUE(panel._btn_connect_file->isEnabled());
 }
 
 TEST(Connect, SerialWithNoPortsDoesNothing) {
     AppHarness h(std::nullopt, {});
-    settings_panel(h)._on_connect(CONNECTED);
-    EXPECT_EQ(h.app->conn_status(), DISCONNECTED);
+    settings_panel(h)._on_connect(ConnectionStatus::Connected);
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "");
 }
 
@@ -199,10 +199,10 @@ TEST(Connect, TheConnectionTextTakesPortNamesAsTheyAre) {
         {"/dev/tty%3x", "CP2105"}, {"/dev/ttyUSB0", "GPS %1 adapter"}, {"COM%2", "%3%1 %%"}};
     for (const auto& [device, description] : ports) {
         AppHarness h(std::nullopt, {{device, description, ""}});
-        settings_panel(h)._on_connect(CONNECTED);
+        settings_panel(h)._on_connect(ConnectionStatus::Connected);
         EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(),
                   device + ":" + description + " @ 230400");
-        settings_panel(h)._on_connect(DISCONNECTED);
+        settings_panel(h)._on_connect(ConnectionStatus::Disconnected);
     }
 }
 
@@ -215,12 +215,13 @@ TEST(Clear, EmptiesTheDeviceInformation) {
         EXPECT_TRUE(entry->isReadOnly());
         entry->setText("x");
     }
-    h.app->is_data_rate_20_Hz = true;
+    send_solution_rate(*h.app, 20);
+    ASSERT_TRUE(h.app->session.is_data_rate_20_Hz());
     click(panel._btn_clear);
     for (QLineEdit* entry : {panel._ent_receiver_model, panel._ent_factory_number,
                              panel._ent_physical_number, panel._ent_firmware_version})
         EXPECT_EQ(entry->text(), "");
-    EXPECT_FALSE(h.app->is_data_rate_20_Hz);
+    EXPECT_FALSE(h.app->session.is_data_rate_20_Hz());
 }
 
 TEST(DataLogging, CancelledDirectoryLeavesLoggingOff) {

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "panels/panel_fixture.h"
 
 namespace orbiscope {

@@ -48,4 +48,10 @@ class AppHarness {
     BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };
 
+// Sends the receiver a solution rate, as the Set button does with the rate chosen in the panel.
+inline void send_solution_rate(App& app, int hz) {
+    app.configuration.set(setting::SOLUTION_RATE, hz);
+    app.session.set_solution_rate();
+}
+
 }  // namespace orbiscope::testing

@@ -19,16 +19,15 @@ inline void connect_serial(App& app, const std::string& device) {
     settings.serial_settings.port = QString::fromStdString(device);
     settings.serial_settings.bpsrate = 115200;
     settings.serial_settings.timeout = 0.1;
-    app.set_conn_status(CONNECTED);
-    app.stream_handler.start_read_thread(settings);
+    app.session.set_status(ConnectionStatus::Connected);
+    app.session.start_reader(settings);
 }
 
 inline void disconnect(App& app) {
-    app.stream_handler.stop_read_thread();
-    ASSERT_TRUE(app.stream_handler.join(std::chrono::milliseconds(SIM_WAIT_MS)));
-    // A message queued just before the stop is still handled, as in the running program.
+    app.session.set_status(ConnectionStatus::Disconnected);
+    ASSERT_TRUE(app.session.join(std::chrono::milliseconds(SIM_WAIT_MS)));
+    // Events the reader posted before it ended find the connection closed.
     QCoreApplication::processEvents();
-    app.set_conn_status(DISCONNECTED);
 }
 
 }  // namespace orbiscope::testing

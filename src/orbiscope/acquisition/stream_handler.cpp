@@ -13,56 +13,57 @@ constexpr std::chrono::milliseconds EXIT_JOIN_TIMEOUT{2000};
 
 }  // namespace
 
-StreamHandler::StreamHandler(QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
-                             MessageQueue<Bytes>& outqueue,
+StreamHandler::StreamHandler(QObject& gui, StreamEvents& events,
                              std::shared_ptr<ReplayClock> replay_clock)
-    : _gui(gui),
-      _events(events),
-      _inqueue(inqueue),
-      _outqueue(outqueue),
-      _replay_clock(std::move(replay_clock)) {}
+    : _gui(gui), _events(events), _replay_clock(std::move(replay_clock)) {}
 
 StreamHandler::~StreamHandler() {
     stop_read_thread();
     join(EXIT_JOIN_TIMEOUT);
-    // A reader stuck in the operating system past the wait is left to the process's end:
-    // destroying a running thread would abort the program.
-    for (auto& thread : _stopped)
-        if (thread->isRunning()) (void)thread.release();
+    // A reader stuck in the operating system past the wait is left to the process's end, with
+    // the queues it holds: destroying a running thread would abort the program.
+    for (auto& reader : _stopped) {
+        if (!reader.thread->isRunning()) continue;
+        (void)reader.thread.release();
+        (void)new std::shared_ptr<ConnectionQueues>(std::move(reader.queues));
+    }
 }
 
-void StreamHandler::start_read_thread(const ConnectionSettings& settings) {
+void StreamHandler::start_read_thread(const ConnectionSettings& settings,
+                                      std::shared_ptr<ConnectionQueues> queues) {
     stop_read_thread();
-    // The last reader lets go of its port as soon as it sees the stop; until then the port is locked to
-    // it and a new connection to the same port would be refused.
+    // The last reader lets go of its port as soon as it sees the stop; until then the port is
+    // locked to it and a new connection to the same port would be refused.
     join(EXIT_JOIN_TIMEOUT);
     forget_finished();
     _counters = std::make_shared<PublishedCounters>();
     _replay = settings.conntype == ConnectionKind::File
                   ? std::make_shared<ReplayControl>(settings.replay_speed)
                   : nullptr;
-    _thread =
-        std::make_unique<ReaderThread>(settings, _gui, _events, _inqueue, _outqueue,
+    _reader.thread =
+        std::make_unique<ReaderThread>(settings, _gui, _events, queues->inqueue, queues->outqueue,
                                        ReaderThread::Shared{_counters, _replay, _replay_clock});
-    _thread->start();
+    _reader.queues = std::move(queues);
+    _reader.thread->start();
 }
 
 void StreamHandler::stop_read_thread() {
-    if (!_thread) return;
-    _thread->stop();
-    _stopped.push_back(std::move(_thread));
+    if (!_reader.thread) return;
+    _reader.thread->stop();
+    _stopped.push_back(std::move(_reader));
+    _reader = {};
 }
 
 bool StreamHandler::join(std::chrono::milliseconds timeout) {
     QDeadlineTimer deadline(timeout);
     bool all_ended = true;
-    for (auto& thread : _stopped) all_ended = thread->wait(deadline) && all_ended;
-    if (_thread) all_ended = _thread->wait(deadline) && all_ended;
+    for (auto& reader : _stopped) all_ended = reader.thread->wait(deadline) && all_ended;
+    if (_reader.thread) all_ended = _reader.thread->wait(deadline) && all_ended;
     return all_ended;
 }
 
 void StreamHandler::forget_finished() {
-    std::erase_if(_stopped, [](const auto& thread) { return thread->isFinished(); });
+    std::erase_if(_stopped, [](const Reader& reader) { return reader.thread->isFinished(); });
 }
 
 }  // namespace orbiscope

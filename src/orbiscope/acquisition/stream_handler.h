@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "orbiscope/acquisition/connection_queues.h"
 #include "orbiscope/acquisition/connection_settings.h"
-#include "orbiscope/acquisition/message_queue.h"
 #include "orbiscope/acquisition/published.h"
 #include "orbiscope/acquisition/replay_clock.h"
 #include "orbiscope/acquisition/replay_control.h"
@@ -26,18 +26,19 @@ class ReaderThread;
 class StreamHandler {
   public:
     // gui: the GUI-thread object whose event loop carries out the reader's requests (the
-    // application); events: what those requests call; replay_clock: what paces a replay and
+    // receiver session); events: what those requests call; replay_clock: what paces a replay and
     // times a serial line's inactivity.
     StreamHandler(
-        QObject& gui, StreamEvents& events, MessageQueue<ReadResult>& inqueue,
-        MessageQueue<Bytes>& outqueue,
+        QObject& gui, StreamEvents& events,
         std::shared_ptr<ReplayClock> replay_clock = std::make_shared<SteadyReplayClock>());
     // Stops the reader and waits a bounded time for it to end.
     ~StreamHandler();
 
-    // Starts a reader thread for this connection once the last one has let go of its port (a
-    // bounded wait: a stop wakes the reader's waits).
-    void start_read_thread(const ConnectionSettings& settings);
+    // Starts a reader thread for this connection on the connection's own queues, once the last
+    // reader has let go of its port (a bounded wait: a stop wakes the reader's waits). The queues
+    // live as long as the thread.
+    void start_read_thread(const ConnectionSettings& settings,
+                           std::shared_ptr<ConnectionQueues> queues);
     // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none
     // runs.
     void stop_read_thread();
@@ -50,17 +51,21 @@ class StreamHandler {
     std::shared_ptr<ReplayControl> replay() const { return _replay; }
 
   private:
+    // A reader thread and the queues it reads and writes.
+    struct Reader {
+        std::unique_ptr<ReaderThread> thread;
+        std::shared_ptr<ConnectionQueues> queues;
+    };
+
     void forget_finished();
 
     QObject& _gui;
     StreamEvents& _events;
-    MessageQueue<ReadResult>& _inqueue;
-    MessageQueue<Bytes>& _outqueue;
-    std::unique_ptr<ReaderThread> _thread;
+    Reader _reader;
     const std::shared_ptr<ReplayClock> _replay_clock;
     std::shared_ptr<PublishedCounters> _counters;
     std::shared_ptr<ReplayControl> _replay;
-    std::vector<std::unique_ptr<ReaderThread>> _stopped;  // may still be winding down
+    std::vector<Reader> _stopped;  // may still be winding down
 };
 
 }  // namespace orbiscope

@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QShortcut>
@@ -19,11 +18,11 @@
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
-#include "orbiscope/displays/helpers.h"
+#include "orbiscope/displays/scatter_frame.h"
+#include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
-#include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/kltr_record.h"
 #include "orbiscope/protocol/nmea_message.h"
 
@@ -43,7 +42,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       bridge_runtime(std::move(options.bridge_runtime)),
       configuration(*this),
       file_handler(*this),
-      stream_handler(*this, *this, gnss_inqueue, gnss_outqueue),
+      session(configuration),
       handler_bridge(configuration),
       nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
       kltr_handler(gnss_status, handler_bridge, handler_bridge, clock) {
@@ -68,6 +67,17 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     _do_layout();
     connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
             &SettingsFrame::show_device_information);
+    connect(frm_settings, &SettingsFrame::displays_reset, this, &App::reset_displays);
+
+    connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
+    connect(&session, &ReceiverSession::message_received, this, &App::process_data);
+    connect(&session, &ReceiverSession::stream_ended, this, &App::_refresh_widgets);
+    connect(&session, &ReceiverSession::replay_moved, this, &App::_on_replay_moved);
+    connect(&session, &ReceiverSession::status_message, this, &App::set_status);
+    connect(&session, &ReceiverSession::data_log_failed, this, [this](const QString& error) {
+        frm_settings->logging_stopped();
+        set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
+    });
 
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), appmaster);
     quit_key->setContext(Qt::ApplicationShortcut);
@@ -87,8 +97,9 @@ App::App(QMainWindow* appmaster_, AppOptions options)
 
     for (auto& entry : widget_state.state)
         if (entry.frame->offers(DisplayFrame::INIT_FRAME)) entry.frame->init_frame();
-    frm_banner->update_conn_status(DISCONNECTED);
-    if (frm_settings->frm_serial->status() == NOPORTS) set_status(strings::WELCOME, ERRCOL);
+    frm_banner->update_conn_status(ConnectionStatus::Disconnected);
+    if (frm_settings->frm_serial->status() == ConnectionStatus::NoPorts)
+        set_status(strings::WELCOME, ERRCOL);
 }
 
 App::~App() {
@@ -195,11 +206,15 @@ void App::widget_reset() {
     _do_layout();
 }
 
-void App::set_conn_status(int status) {
-    _conn_status = status;
+void App::_show_conn_status(ConnectionStatus status) {
     frm_banner->update_conn_status(status);
     frm_settings->enable_controls(status);
-    if (status == DISCONNECTED) set_connection(strings::NOT_CONNECTED, OKCOL);
+    // The dilution caption follows the protocol chosen, until the handlers name it after the
+    // values that arrive.
+    frm_banner->_lbl_lpdop->setText(configuration.flag(setting::KLTR_OUTPUT)
+                                        ? strings::DOP_CAPTION_KLTR
+                                        : strings::DOP_CAPTION_NMEA);
+    if (status == ConnectionStatus::Disconnected) set_connection(strings::NOT_CONNECTED, OKCOL);
 }
 
 void App::set_status(const QString& message, const QString& color) {
@@ -221,17 +236,6 @@ void App::set_connection(const QString& message, const QString& color) {
     if (frm_status) frm_status->set_connection(message, color);
 }
 
-void App::on_gnss_read() {
-    auto item = gnss_inqueue.try_pop();
-    if (!item) return;
-    // Done whether or not it was processed: the reader waits for it.
-    struct Done {
-        MessageQueue<ReadResult>& queue;
-        ~Done() { queue.task_done(); }
-    } done{gnss_inqueue};
-    if (item->raw && item->parsed) process_data(*item->raw, item->parsed);
-}
-
 void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
     const double now = monotonic_clock();
     last_data_time = now;
@@ -247,79 +251,11 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
         _last_gui_update = now;
     }
 
-    if (configuration.flag(setting::DATA_LOG)) _write_data_log(raw_data, parsed_data);
-}
-
-void App::_write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) {
-    const QString error = data_log.write_logfile(
-        configuration.text(setting::LOG_PATH),
-        configuration.text(setting::LOG_FORMAT).toStdString(), raw_data, parsed_data.get());
-    if (error.isEmpty()) return;
-    // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
-    data_log.close_logfile();
-    frm_settings->logging_stopped();
-    set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
+    session.write_data_log(raw_data, parsed_data);
 }
 
 void App::reset_gnssstatus() {
     gnss_status = GNSSStatus();
-}
-
-void App::_queue_command(Bytes frame) {
-    gnss_outqueue.push(std::move(frame));
-}
-
-void App::set_protocol() {
-    if (configuration.flag(setting::NMEA_OUTPUT))
-        _queue_command(nmea_output_frame(NMEA_ALL_SENTENCES));
-    else if (configuration.flag(setting::KLTR_OUTPUT))
-        _queue_command(kltr_output_frame());
-    else
-        throw CommandRefused(strings::SET_PROTOCOL_ERROR.toStdString());
-}
-
-void App::set_solution_rate() {
-    const double requested = configuration.number(setting::SOLUTION_RATE).value_or(0.0);
-    // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
-    const int rate =
-        requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
-    _queue_command(solution_rate_frame(rate));
-    is_data_rate_20_Hz = rate == 20;
-}
-
-void App::set_constellations() {
-    const bool gps = configuration.flag(setting::USE_GPS);
-    const bool gln = configuration.flag(setting::USE_GLONASS);
-    const int mode = gps && gln ? MODE_GPS_GLONASS
-                     : gln      ? MODE_GLONASS_ONLY
-                     : gps      ? MODE_GPS_ONLY
-                                : -1;
-    _queue_command(constellation_frame(mode));
-}
-
-void App::set_raim_state() {
-    _queue_command(raim_frame(configuration.flag(setting::RAIM_STATE)));
-}
-
-bool App::set_all() {
-    try {
-        set_protocol();
-        set_solution_rate();
-        set_constellations();
-        set_raim_state();
-    } catch (const CommandRefused&) {
-        return false;  // the user sees no message; the frames before it stay queued
-    }
-    set_status(strings::SETTINGS_SENT, OKCOL);
-    return true;
-}
-
-void App::poll_version() {
-    _queue_command(identity_poll_frame());
-}
-
-void App::show_stream_error(const QString& text) {
-    set_status(text, ERRCOL);
 }
 
 double App::_gui_update_interval() const {
@@ -360,36 +296,21 @@ void App::_clear_widgets() {
             }
         }
     }
-    for (QLineEdit* entry :
-         {frm_settings->_ent_receiver_model, frm_settings->_ent_factory_number,
-          frm_settings->_ent_physical_number, frm_settings->_ent_firmware_version})
-        update_entry_text(*entry, QString());
+    frm_settings->show_device_information({});
 }
 
-void App::on_gnss_eof() {
-    _end_of_stream(strings::END_OF_FILE);
-}
-
-void App::on_gnss_timeout() {
-    _end_of_stream(strings::INACTIVITY_TIMEOUT);
-}
-
-// The reader thread has shown the error's own text already.
-void App::on_stream_error() {
-    _refresh_widgets();
-    set_conn_status(DISCONNECTED);
-}
-
-void App::on_replay_seek() {
+void App::reset_displays() {
     reset_gnssstatus();
     _consoledata.clear();
     _clear_widgets();
+    frm_scatterview->set_scale_index(MAX_SCALE_INDEX);
+    session.forget_data_rate();
 }
 
-void App::_end_of_stream(const QString& message) {
-    _refresh_widgets();
-    set_conn_status(DISCONNECTED);
-    set_status(message, ERRCOL);
+void App::_on_replay_moved() {
+    reset_gnssstatus();
+    _consoledata.clear();
+    _clear_widgets();
 }
 
 void App::start_dialog(const QString& name) {
@@ -405,7 +326,7 @@ void App::stop_dialog(const QString& name) {
 }
 
 void App::load_config() {
-    if (_conn_status != DISCONNECTED) {
+    if (session.status() != ConnectionStatus::Disconnected) {
         set_status(strings::CONFIG_STOP_CONNECTIONS, ERRCOL);
         return;
     }
@@ -441,8 +362,7 @@ void App::on_exit() {
     for (auto* update : appmaster->findChildren<FirmwareUpdateDialog*>())
         if (update->refuse_close()) return;
     _exiting = true;
-    data_log.close_logfile();
-    stream_handler.stop_read_thread();
+    session.shut_down();
     for (auto& [name, entry] : dialog_state.state)
         if (entry.dlg) entry.dlg->on_exit();
     appmaster->hide();

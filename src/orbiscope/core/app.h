@@ -8,10 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "orbiscope/acquisition/data_log.h"
-#include "orbiscope/acquisition/message_queue.h"
-#include "orbiscope/acquisition/stream_events.h"
-#include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/acquisition/connection_status.h"
+#include "orbiscope/acquisition/port_enumerator.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
@@ -19,6 +17,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/handler_bridge.h"
 #include "orbiscope/core/monotonic_clock.h"
+#include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
 #include "orbiscope/firmware/bridge_runtime.h"
@@ -26,7 +25,6 @@
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/gnss/wall_clock.h"
-#include "orbiscope/acquisition/port_enumerator.h"
 #include "orbiscope/protocol/message.h"
 
 class QGridLayout;
@@ -61,7 +59,7 @@ struct AppOptions {
 // The default settings file: orbiscope_config.json in the user's home folder.
 QString config_file();
 
-class App : public QObject, public StreamEvents {
+class App : public QObject {
     Q_OBJECT
   public:
     explicit App(QMainWindow* appmaster, AppOptions options = {});
@@ -74,17 +72,13 @@ class App : public QObject, public StreamEvents {
     const std::shared_ptr<PortEnumerator> port_enumerator;
     const BridgeRuntimeFactory bridge_runtime;
 
-    MessageQueue<ReadResult> gnss_inqueue;
-    MessageQueue<Bytes> gnss_outqueue;
     WidgetState widget_state;
     DialogState dialog_state;
     Configuration configuration;
     GNSSStatus gnss_status;
     FileHandler file_handler;
-    // The data log half of the file handler: written for every handled message while datalog_b
-    // is set.
-    DataLog data_log;
-    StreamHandler stream_handler;
+    // The connection to the receiver: reader thread, queues, commands, data log.
+    ReceiverSession session;
     HandlerBridge handler_bridge;
     NMEAHandler nmea_handler;
     KLTRHandler kltr_handler;
@@ -94,7 +88,6 @@ class App : public QObject, public StreamEvents {
     // Monotonic seconds of the last message from the reader; none before the first.
     std::optional<double> last_data_time;
     ConsoleRows _consoledata;
-    bool is_data_rate_20_Hz = false;
 
     QFont font_vsm, font_sm, font_md, font_md2, font_lg;
     MenuBar* menu = nullptr;
@@ -106,10 +99,6 @@ class App : public QObject, public StreamEvents {
     ScatterViewFrame* frm_scatterview = nullptr;
     ConsoleFrame* frm_console = nullptr;
 
-    int conn_status() const { return _conn_status; }
-    // Stores the status and passes it on to the banner, the settings panel and the status bar.
-    void set_conn_status(int status);
-
     // Status bar fields; callable from any thread (carried out on the GUI thread).
     void set_status(const QString& message, const QString& color = OKCOL);
     void set_connection(const QString& message, const QString& color = OKCOL);
@@ -120,6 +109,8 @@ class App : public QObject, public StreamEvents {
     void reset_gnssstatus();
     void _refresh_widgets();
     void _clear_widgets();
+    // The status record, the console rows and every display start afresh.
+    void reset_displays();
     // Seconds between two refreshes of the widgets.
     double _gui_update_interval() const;
 
@@ -130,33 +121,11 @@ class App : public QObject, public StreamEvents {
     void _do_layout();
     QGridLayout* grid() const { return _grid; }
 
-    // Receiver commands: each queues one frame built from the settings for the reader thread to
-    // write. A refused setting throws CommandRefused with its fixed text and queues nothing.
-    void set_protocol();
-    void set_solution_rate();
-    void set_constellations();
-    void set_raim_state();
-    // The four above in order, then "Settings messages sent". A refusal ends the sequence
-    // without a message (frames queued before it stay queued); returns whether all went.
-    bool set_all();
-    void poll_version();
-
-    // The reader thread's error text, in the status bar.
-    void show_stream_error(const QString& text) override;
-
     // Dialogs: each open at most once.
     void start_dialog(const QString& name);
     void stop_dialog(const QString& name);
 
   public slots:
-    // The reader thread's events, posted with Qt::QueuedConnection.
-    void on_gnss_read() override;
-    void on_gnss_eof() override;
-    void on_gnss_timeout() override;
-    void on_stream_error() override;
-    // A replay moved to another place: the status record and the displays start afresh.
-    void on_replay_seek() override;
-
     // File menu.
     void load_config();
     void save_config();
@@ -169,14 +138,14 @@ class App : public QObject, public StreamEvents {
 
   private:
     void _body();
-    void _end_of_stream(const QString& message);
-    void _write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
-    void _queue_command(Bytes frame);
+    // Passes the session's status on to the banner, the settings panel and the status bar.
+    void _show_conn_status(ConnectionStatus status);
+    // A replay moved to another place: the status record and the displays start afresh.
+    void _on_replay_moved();
 
     QGridLayout* _grid = nullptr;
     // The window's central widget holding the frames; deleted by the App (see ~App).
     QPointer<QWidget> _central;
-    int _conn_status = DISCONNECTED;
     bool _exiting = false;
 };
 

@@ -1,15 +1,9 @@
 #pragma once
-// Constants shared by the GUI: connection states, status colours, widget names, layout and
+// Constants shared by the GUI: status colours, widget names, layout and
 // refresh limits, dialog sizes and the defaults of the settings store.
 #include <QString>
 
 namespace orbiscope {
-
-// Connection status codes (App::conn_status). NOPORTS is the serial port panel's own status.
-inline constexpr int DISCONNECTED = 0;
-inline constexpr int CONNECTED = 1;
-inline constexpr int NOPORTS = 3;
-inline constexpr int CONNECTED_FILE = 4;
 
 // Status colours: Tk/X11 colour names.
 inline const QString OKCOL = QStringLiteral("green");

@@ -127,7 +127,7 @@ StreamStatisticsDialog::StreamStatisticsDialog(App& app, const nlohmann::ordered
 }
 
 void StreamStatisticsDialog::update_statistics() {
-    const auto source = _app.stream_handler.counters();
+    const auto source = _app.session.counters();
     if (source != _source) {
         // Another connection: its reader counts from nothing.
         _source = source;

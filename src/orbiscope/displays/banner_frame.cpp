@@ -261,7 +261,7 @@ void BannerFrame::_paint_value(QLabel* label) {
 }
 
 void BannerFrame::check_stale() {
-    bool stale = _app.conn_status() == DISCONNECTED;
+    bool stale = _app.session.status() == ConnectionStatus::Disconnected;
     if (!stale) {
         const double rate = _app.configuration.number(setting::SOLUTION_RATE).value_or(0.0);
         const double hz = rate > 0 ? rate : 1.0;
@@ -320,10 +320,10 @@ void BannerFrame::toggle_advanced() {
     _btn_toggle->setToolTip(_show_advanced ? strings::TIP_BANNER_HIDE : strings::TIP_BANNER_SHOW);
 }
 
-void BannerFrame::update_conn_status(int status) {
-    _lbl_status->setPixmap(status == CONNECTED        ? _img_serial
-                           : status == CONNECTED_FILE ? _img_logread
-                                                      : _img_disconn);
+void BannerFrame::update_conn_status(ConnectionStatus status) {
+    _lbl_status->setPixmap(status == ConnectionStatus::Connected       ? _img_serial
+                           : status == ConnectionStatus::ConnectedFile ? _img_logread
+                                                                       : _img_disconn);
     check_stale();
 }
 

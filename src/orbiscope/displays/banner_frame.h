@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/core/display_frame.h"
 
 class QFrame;
@@ -25,7 +26,7 @@ class BannerFrame : public DisplayFrame {
     // Redraws every field from the status record and the degrees and units settings.
     void update_frame() override;
     // The icon of the connection state: serial, file replay, or not connected.
-    void update_conn_status(int status);
+    void update_conn_status(ConnectionStatus status);
     // The banner's (width, height) in pixels once pending layout has settled.
     std::pair<int, int> get_size();
     // Whether the advanced row is shown.

@@ -216,9 +216,8 @@ void ConsoleFrame::_trim(int max_lines) {
 }
 
 void ConsoleFrame::_on_halt(const QString& term) {
-    _app.stream_handler.stop_read_thread();
     _app.set_status(strings::HALTED_ON_TAG.arg(term), ERRCOL);
-    _app.set_conn_status(DISCONNECTED);
+    _app.session.set_status(ConnectionStatus::Disconnected);
 }
 
 void ConsoleFrame::clear() {

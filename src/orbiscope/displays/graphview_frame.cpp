@@ -92,7 +92,7 @@ void GraphviewFrame::_draw_axes() {
 void GraphviewFrame::update_frame() {
     const SatelliteMap& table = _app.gnss_status.gsv_data;
     if (table.empty()) {
-        if (_app.is_data_rate_20_Hz && !_notice) _show_rate_notice();
+        if (_app.session.is_data_rate_20_Hz() && !_notice) _show_rate_notice();
         return;
     }
     std::vector<SatelliteEntry> entries;

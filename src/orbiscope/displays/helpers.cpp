@@ -1,6 +1,5 @@
 #include "orbiscope/displays/helpers.h"
 
-#include <QLineEdit>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -71,13 +70,6 @@ std::optional<PositionTexts> position_texts(std::optional<double> lat, std::opti
         return PositionTexts{lat_text, lon_text, length(*alt)};
     }
     return PositionTexts{fixed(*lat, DEGREE_DECIMALS), fixed(*lon, DEGREE_DECIMALS), length(*alt)};
-}
-
-void update_entry_text(QLineEdit& entry, const QString& text) {
-    entry.setReadOnly(false);
-    entry.clear();
-    entry.insert(text);
-    entry.setReadOnly(true);
 }
 
 }  // namespace orbiscope

@@ -1,10 +1,8 @@
 #pragma once
-// Text helpers of the displays: the DOP description, the banner's position texts in the chosen
-// format and units, and the update of a read-only entry field.
+// Text helpers of the displays: the DOP description and the banner's position texts in the chosen
+// format and units.
 #include <QString>
 #include <optional>
-
-class QLineEdit;
 
 namespace orbiscope {
 
@@ -28,8 +26,5 @@ bool is_imperial(const QString& units);
 std::optional<PositionTexts> position_texts(std::optional<double> lat, std::optional<double> lon,
                                             std::optional<double> alt,
                                             const QString& degrees_format, bool imperial);
-
-// Replaces the text of a read-only entry, which stays read-only.
-void update_entry_text(QLineEdit& entry, const QString& text);
 
 }  // namespace orbiscope

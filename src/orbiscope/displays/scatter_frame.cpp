@@ -19,6 +19,7 @@
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
@@ -26,7 +27,6 @@
 #include "orbiscope/displays/point_set_item.h"
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_scale.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {

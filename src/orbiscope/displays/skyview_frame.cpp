@@ -132,14 +132,14 @@ void SkyviewFrame::update_frame() {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return order_level(a) < order_level(b); });
     // Nothing moved: the items stay and only their hover texts follow, so nothing is repainted.
-    if (_satellites_drawn && _notice_shown == _app.is_data_rate_20_Hz &&
+    if (_satellites_drawn && _notice_shown == _app.session.is_data_rate_20_Hz() &&
         _legend_shown == _app.configuration.flag(setting::LEGEND) && same_sky(entries, _shown)) {
         _retip_satellites(entries);
         return;
     }
     init_frame();
     _draw_satellites(entries);
-    if (_app.is_data_rate_20_Hz) _draw_rate_notice();
+    if (_app.session.is_data_rate_20_Hz()) _draw_rate_notice();
 }
 
 bool SkyviewFrame::_drawable(const SatelliteEntry& entry) {

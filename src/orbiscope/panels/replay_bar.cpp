@@ -79,11 +79,11 @@ double ReplayBar::speed() const {
 }
 
 std::shared_ptr<ReplayControl> ReplayBar::_control() const {
-    return _app.stream_handler.replay();
+    return _app.session.replay();
 }
 
-void ReplayBar::set_conn_status(int status) {
-    const bool replaying = status == CONNECTED_FILE;
+void ReplayBar::set_conn_status(ConnectionStatus status) {
+    const bool replaying = status == ConnectionStatus::ConnectedFile;
     _btn_pause->setText(strings::BTN_PAUSE);
     if (replaying) {
         _timer->start_refreshing();

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "orbiscope/acquisition/connection_status.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -30,7 +32,7 @@ class ReplayBar : public QWidget {
     // The speed chosen, for the next replay to start at.
     double speed() const;
     // Shown, and not paused, while a file is replayed; hidden otherwise.
-    void set_conn_status(int status);
+    void set_conn_status(ConnectionStatus status);
     // Shows how far the replay has come; the bar's timer calls it while it is shown.
     void update_progress();
 

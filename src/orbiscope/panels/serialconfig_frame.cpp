@@ -16,8 +16,8 @@
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/setting_values.h"
 
 namespace orbiscope {
@@ -62,7 +62,7 @@ SerialConfigFrame::SerialConfigFrame(App& app, const PortEnumerator& enumerator,
       _app(app),
       _enumerator(enumerator),
       _options(std::move(options)),
-      _status(DISCONNECTED) {
+      _status(ConnectionStatus::Disconnected) {
     setFont(_app.font_sm);
     _body();
     _do_layout();
@@ -228,9 +228,9 @@ SerialSettings SerialConfigFrame::serial_settings() const {
     return settings;
 }
 
-void SerialConfigFrame::set_status(int status) {
+void SerialConfigFrame::set_status(ConnectionStatus status) {
     _status = status;
-    _set_controls_enabled(status == DISCONNECTED);
+    _set_controls_enabled(status == ConnectionStatus::Disconnected);
 }
 
 void SerialConfigFrame::_set_controls_enabled(bool enabled) {
@@ -274,14 +274,15 @@ std::vector<PortRecord> SerialConfigFrame::_port_records() const {
 }
 
 void SerialConfigFrame::refresh() {
-    if (_status == CONNECTED || _status == CONNECTED_FILE) return;
-    set_status(DISCONNECTED);
+    if (_status == ConnectionStatus::Connected || _status == ConnectionStatus::ConnectedFile)
+        return;
+    set_status(ConnectionStatus::Disconnected);
     const QSignalBlocker quiet(_lbx_port);  // only the user's own choice runs _on_select_port
     _lbx_port->clear();
 
     const std::vector<PortRecord> records = _port_records();
     if (records.empty()) {
-        set_status(NOPORTS);
+        set_status(ConnectionStatus::NoPorts);
         return;
     }
     _port = records.front().device;
@@ -303,7 +304,7 @@ void SerialConfigFrame::refresh() {
             }
         }
     }
-    set_status(DISCONNECTED);
+    set_status(ConnectionStatus::Disconnected);
     _lbx_port->setCurrentRow(chosen);
     _lbx_port->scrollToItem(_lbx_port->item(chosen));
     _on_change();

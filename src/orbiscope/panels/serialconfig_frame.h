@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orbiscope/acquisition/connection_settings.h"
+#include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/acquisition/port_enumerator.h"
 
 class QCheckBox;
@@ -56,7 +57,7 @@ class SerialConfigFrame : public QFrame {
                       SerialConfigOptions options = {});
 
     // Read-only choices.
-    int status() const { return _status; }
+    ConnectionStatus status() const { return _status; }
     const QString& port() const { return _port; }
     const QString& port_desc() const { return _port_desc; }
     int bpsrate() const;
@@ -73,7 +74,7 @@ class SerialConfigFrame : public QFrame {
     SerialSettings serial_settings() const;
 
     // Stores the status and enables the controls only while disconnected.
-    void set_status(int status);
+    void set_status(ConnectionStatus status);
     // Reloads every choice from the store and refreshes the port list, writing nothing back.
     void reset();
     // Lists the ports anew and chooses one; does nothing while connected.
@@ -120,7 +121,7 @@ class SerialConfigFrame : public QFrame {
     App& _app;
     const PortEnumerator& _enumerator;
     SerialConfigOptions _options;
-    int _status;
+    ConnectionStatus _status;
     bool _watching = false;
     bool _show_advanced = false;
     QString _port;

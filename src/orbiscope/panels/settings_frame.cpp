@@ -19,13 +19,10 @@
 
 #include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/list_spin_box.h"
+#include "orbiscope/core/read_only_entry.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/displays/helpers.h"
-#include "orbiscope/displays/scatter_frame.h"
-#include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
-#include "orbiscope/panels/list_spin_box.h"
 #include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
@@ -259,18 +256,20 @@ void SettingsFrame::_body() {
 
 void SettingsFrame::_attach_events() {
     connect(frm_serial, &SerialConfigFrame::resized, this, &SettingsFrame::on_expand);
-    connect(_btn_connect, &QToolButton::clicked, this, [this] { _on_connect(CONNECTED); });
+    connect(_btn_connect, &QToolButton::clicked, this,
+            [this] { _on_connect(ConnectionStatus::Connected); });
     connect(_btn_connect_file, &QToolButton::clicked, this,
-            [this] { _on_connect(CONNECTED_FILE); });
-    connect(_btn_disconnect, &QToolButton::clicked, this, [this] { _on_connect(DISCONNECTED); });
-    connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::_reset_displays);
+            [this] { _on_connect(ConnectionStatus::ConnectedFile); });
+    connect(_btn_disconnect, &QToolButton::clicked, this,
+            [this] { _on_connect(ConnectionStatus::Disconnected); });
+    connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::displays_reset);
     connect(_rad_nmea, &QRadioButton::clicked, this, [this] { _on_protocol(false); });
     connect(_rad_kltr, &QRadioButton::clicked, this, [this] { _on_protocol(true); });
     connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
     connect(_chk_gln, &QCheckBox::clicked, this, [this] { _on_constellation(false); });
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
-    connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.set_all(); });
-    connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.poll_version(); });
+    connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.session.set_all(); });
+    connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.session.poll_version(); });
     connect(_btn_firmware_update, &QPushButton::clicked, this,
             &SettingsFrame::open_firmware_update_dialog);
     connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
@@ -328,9 +327,9 @@ void SettingsFrame::_reset_data_log() {
     _spn_logformat->setEnabled(!logging);
     if (logging) {
         // The next message starts a new file, in the folder and the format just loaded.
-        _app.data_log.open_on_next_write();
+        _app.session.data_log().open_on_next_write();
     } else {
-        _app.data_log.close_logfile();
+        _app.session.data_log().close_logfile();
     }
 }
 
@@ -342,34 +341,35 @@ void SettingsFrame::_select(QButtonGroup* group, int id) {
     group->setExclusive(true);
 }
 
-void SettingsFrame::enable_controls(int status) {
+void SettingsFrame::enable_controls(ConnectionStatus status) {
     frm_serial->set_status(status);
-    _btn_connect->setEnabled(status != CONNECTED && status != CONNECTED_FILE && status != NOPORTS);
-    _btn_connect_file->setEnabled(status != CONNECTED && status != CONNECTED_FILE);
-    _btn_disconnect->setEnabled(status != DISCONNECTED);
+    _btn_connect->setEnabled(status != ConnectionStatus::Connected &&
+                             status != ConnectionStatus::ConnectedFile &&
+                             status != ConnectionStatus::NoPorts);
+    _btn_connect_file->setEnabled(status != ConnectionStatus::Connected &&
+                                  status != ConnectionStatus::ConnectedFile);
+    _btn_disconnect->setEnabled(status != ConnectionStatus::Disconnected);
     // Receiver commands need a receiver: a replayed file has none to take them.
-    const bool receiver = status != DISCONNECTED && status != CONNECTED_FILE;
+    const bool receiver =
+        status != ConnectionStatus::Disconnected && status != ConnectionStatus::ConnectedFile;
     _btn_send_command->setEnabled(receiver);
     _btn_read_device->setEnabled(receiver);
     _replay_bar->set_conn_status(status);
     on_expand();
-    _app.frm_banner->_lbl_lpdop->setText(_app.configuration.flag(setting::KLTR_OUTPUT)
-                                             ? strings::DOP_CAPTION_KLTR
-                                             : strings::DOP_CAPTION_NMEA);
 }
 
-void SettingsFrame::_on_connect(int conntype) {
+void SettingsFrame::_on_connect(ConnectionStatus conntype) {
     ConnectionSettings settings;
     settings.inactivity_timeout = frm_serial->inactivity_timeout();
     QString connection;
-    if (conntype == CONNECTED) {
-        if (frm_serial->status() == NOPORTS) return;
+    if (conntype == ConnectionStatus::Connected) {
+        if (frm_serial->status() == ConnectionStatus::NoPorts) return;
         // One substitution: a port name or description may itself hold "%1".
         connection = strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc(),
                                                     QString::number(frm_serial->bpsrate()));
         settings.conntype = ConnectionKind::Serial;
         settings.serial_settings = frm_serial->serial_settings();
-    } else if (conntype == CONNECTED_FILE) {
+    } else if (conntype == ConnectionStatus::ConnectedFile) {
         const auto path = _app.file_handler.open_file(
             strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
                                     {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
@@ -381,27 +381,16 @@ void SettingsFrame::_on_connect(int conntype) {
         settings.in_filepath = *path;
         settings.replay_speed = _replay_bar->speed();
     } else {
-        _app.set_conn_status(DISCONNECTED);
-        _app.stream_handler.stop_read_thread();
+        _app.session.set_status(ConnectionStatus::Disconnected);
         return;
     }
     _app.set_connection(connection, OKCOL);
     _app.set_status(QString(), OKCOL);
-    _app.set_conn_status(conntype);
-    _reset_displays();
-    // Only commands made for this connection reach the receiver.
-    _app.gnss_outqueue.clear();
+    _app.session.set_status(conntype);
+    emit displays_reset();
     // The identity request waits in the output queue: the first command once the port opens.
-    if (conntype == CONNECTED) _app.poll_version();
-    _app.stream_handler.start_read_thread(settings);
-}
-
-void SettingsFrame::_reset_displays() {
-    _app.reset_gnssstatus();
-    _app._consoledata.clear();
-    _app._clear_widgets();
-    _app.frm_scatterview->set_scale_index(MAX_SCALE_INDEX);
-    _app.is_data_rate_20_Hz = false;
+    if (conntype == ConnectionStatus::Connected) _app.session.poll_version();
+    _app.session.start_reader(settings);
 }
 
 void SettingsFrame::_on_protocol(bool kltr_clicked) {
@@ -421,7 +410,7 @@ void SettingsFrame::_on_constellation(bool gps_clicked) {
 void SettingsFrame::_on_data_log() {
     if (!_chk_datalog->isChecked()) {
         _on_change();
-        _app.data_log.close_logfile();
+        _app.session.data_log().close_logfile();
         _app.set_status(strings::DATALOG_DISABLED, OKCOL);
         _spn_logformat->setEnabled(true);
         return;
@@ -440,7 +429,7 @@ void SettingsFrame::_on_data_log() {
     }
     _on_change();
     // A folder that cannot take the log (gone, read-only) leaves logging off with the reason.
-    const QString error = _app.data_log.open_logfile(_logpath);
+    const QString error = _app.session.data_log().open_logfile(_logpath);
     if (!error.isEmpty()) {
         _app.set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
         logging_stopped();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/core/display_frame.h"
 
 class QButtonGroup;
@@ -47,7 +48,7 @@ class SettingsFrame : public DisplayFrame {
     // Reloads every control from the store without writing back, then recomputes protocol_n.
     void reset();
     // Enables the controls that fit the connection status.
-    void enable_controls(int status);
+    void enable_controls(ConnectionStatus status);
     // Makes the scrolling container take in the column's new size.
     void on_expand();
     // The panel's current size once pending layout has settled.
@@ -60,8 +61,14 @@ class SettingsFrame : public DisplayFrame {
     // Receiver model, factory number, physical number and firmware version from the receiver.
     void show_device_information(const QStringList& fields);
 
-    // Connects (CONNECTED, CONNECTED_FILE) or disconnects (DISCONNECTED).
-    void _on_connect(int conntype);
+  signals:
+    // Clear, or a new connection: the status record and every display start afresh.
+    void displays_reset();
+
+  public:
+    // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
+    // (ConnectionStatus::Disconnected).
+    void _on_connect(ConnectionStatus conntype);
 
     SerialConfigFrame* frm_serial = nullptr;
     const std::optional<QString>& infilepath() const {
@@ -109,7 +116,6 @@ class SettingsFrame : public DisplayFrame {
     void _body();
     void _attach_events();
     // Empties the status record, the console rows and every display.
-    void _reset_displays();
     void _on_protocol(bool kltr_clicked);
     void _on_constellation(bool gps_clicked);
     void _on_data_log();

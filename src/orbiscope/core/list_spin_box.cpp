@@ -1,4 +1,4 @@
-#include "orbiscope/panels/list_spin_box.h"
+#include "orbiscope/core/list_spin_box.h"
 
 #include <QLineEdit>
 #include <QStyle>

@@ -1,0 +1,140 @@
+#include "orbiscope/core/receiver_session.h"
+
+#include "orbiscope/core/configuration.h"
+#include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/protocol/kltr_commands.h"
+
+namespace orbiscope {
+
+ReceiverSession::ReceiverSession(const Configuration& configuration, QObject* parent)
+    : QObject(parent), _configuration(configuration), _stream_handler(*this, *this) {}
+
+void ReceiverSession::set_status(ConnectionStatus status) {
+    _status = status;
+    if (status == ConnectionStatus::Disconnected) {
+        _stream_handler.stop_read_thread();
+        _queues.reset();
+    } else if (!_queues) {
+        _queues = std::make_shared<ConnectionQueues>();
+    }
+    emit status_changed(status);
+}
+
+void ReceiverSession::start_reader(const ConnectionSettings& settings) {
+    if (!_queues) _queues = std::make_shared<ConnectionQueues>();
+    _stream_handler.start_read_thread(settings, _queues);
+}
+
+void ReceiverSession::shut_down() {
+    _data_log.close_logfile();
+    _stream_handler.stop_read_thread();
+}
+
+void ReceiverSession::on_gnss_read() {
+    // A read event of a connection already closed finds no queue: what it read is dropped.
+    if (!_queues) return;
+    MessageQueue<ReadResult>& inqueue = _queues->inqueue;
+    auto item = inqueue.try_pop();
+    if (!item) return;
+    // Done whether or not it was processed: the reader waits for it.
+    struct Done {
+        MessageQueue<ReadResult>& queue;
+        ~Done() { queue.task_done(); }
+    } done{inqueue};
+    if (item->raw && item->parsed) emit message_received(*item->raw, item->parsed);
+}
+
+void ReceiverSession::on_gnss_eof() {
+    _end_of_stream(strings::END_OF_FILE);
+}
+
+void ReceiverSession::on_gnss_timeout() {
+    _end_of_stream(strings::INACTIVITY_TIMEOUT);
+}
+
+// The error's own text follows through show_stream_error.
+void ReceiverSession::on_stream_error() {
+    emit stream_ended();
+    set_status(ConnectionStatus::Disconnected);
+}
+
+void ReceiverSession::show_stream_error(const QString& text) {
+    emit status_message(text, ERRCOL);
+}
+
+void ReceiverSession::on_replay_seek() {
+    emit replay_moved();
+}
+
+void ReceiverSession::_end_of_stream(const QString& message) {
+    emit stream_ended();
+    set_status(ConnectionStatus::Disconnected);
+    emit status_message(message, ERRCOL);
+}
+
+void ReceiverSession::write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) {
+    if (!_configuration.flag(setting::DATA_LOG)) return;
+    const QString error = _data_log.write_logfile(
+        _configuration.text(setting::LOG_PATH),
+        _configuration.text(setting::LOG_FORMAT).toStdString(), raw_data, parsed_data.get());
+    if (error.isEmpty()) return;
+    // A log that cannot be written (folder gone, disk full) ends logging; what was written stays.
+    _data_log.close_logfile();
+    emit data_log_failed(error);
+}
+
+void ReceiverSession::_queue_command(Bytes frame) {
+    if (_queues) _queues->outqueue.push(std::move(frame));
+}
+
+void ReceiverSession::set_protocol() {
+    if (_configuration.flag(setting::NMEA_OUTPUT))
+        _queue_command(nmea_output_frame(NMEA_ALL_SENTENCES));
+    else if (_configuration.flag(setting::KLTR_OUTPUT))
+        _queue_command(kltr_output_frame());
+    else
+        throw CommandRefused(strings::SET_PROTOCOL_ERROR.toStdString());
+}
+
+void ReceiverSession::set_solution_rate() {
+    const double requested = _configuration.number(setting::SOLUTION_RATE).value_or(0.0);
+    // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
+    const int rate =
+        requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
+    _queue_command(solution_rate_frame(rate));
+    _data_rate_20_Hz = rate == 20;
+}
+
+void ReceiverSession::set_constellations() {
+    const bool gps = _configuration.flag(setting::USE_GPS);
+    const bool gln = _configuration.flag(setting::USE_GLONASS);
+    const int mode = gps && gln ? MODE_GPS_GLONASS
+                     : gln      ? MODE_GLONASS_ONLY
+                     : gps      ? MODE_GPS_ONLY
+                                : -1;
+    _queue_command(constellation_frame(mode));
+}
+
+void ReceiverSession::set_raim_state() {
+    _queue_command(raim_frame(_configuration.flag(setting::RAIM_STATE)));
+}
+
+bool ReceiverSession::set_all() {
+    try {
+        set_protocol();
+        set_solution_rate();
+        set_constellations();
+        set_raim_state();
+    } catch (const CommandRefused&) {
+        return false;  // the user sees no message; the frames before it stay queued
+    }
+    emit status_message(strings::SETTINGS_SENT, OKCOL);
+    return true;
+}
+
+void ReceiverSession::poll_version() {
+    _queue_command(identity_poll_frame());
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,100 @@
+#pragma once
+// The program's side of the receiver: the connection's status, the reader thread and the queues
+// of the connection, the receiver commands and the data log. The window shows what the session
+// announces through its signals and asks for connections and commands through its calls.
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+#include "orbiscope/acquisition/connection_queues.h"
+#include "orbiscope/acquisition/connection_status.h"
+#include "orbiscope/acquisition/data_log.h"
+#include "orbiscope/acquisition/stream_events.h"
+#include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/protocol/message.h"
+
+namespace orbiscope {
+
+class Configuration;
+
+class ReceiverSession : public QObject, public StreamEvents {
+    Q_OBJECT
+  public:
+    // The commands and the data log follow the settings in `configuration`.
+    explicit ReceiverSession(const Configuration& configuration, QObject* parent = nullptr);
+
+    ConnectionStatus status() const { return _status; }
+    // Stores the status and announces it. Leaving Disconnected opens a fresh pair of queues for
+    // the new connection; returning to it stops the reader and drops the queues with whatever
+    // they still hold.
+    void set_status(ConnectionStatus status);
+    // Starts the reader thread of the connection opened by set_status.
+    void start_reader(const ConnectionSettings& settings);
+    // At exit: closes the data log and stops the reader, announcing nothing.
+    void shut_down();
+    // Waits up to `timeout` for every reader started so far to end; true when all have.
+    bool join(std::chrono::milliseconds timeout) { return _stream_handler.join(timeout); }
+
+    // The open connection's queues; null while disconnected.
+    std::shared_ptr<ConnectionQueues> queues() const { return _queues; }
+    // The stream counters of the latest connection; null before the first.
+    std::shared_ptr<const PublishedCounters> counters() const { return _stream_handler.counters(); }
+    // The controls of the latest file connection; null before the first and for a serial one.
+    std::shared_ptr<ReplayControl> replay() const { return _stream_handler.replay(); }
+
+    // Receiver commands: each queues one frame built from the settings for the reader thread to
+    // write; without a connection the frame goes nowhere. A refused setting throws
+    // CommandRefused with its fixed text and queues nothing.
+    void set_protocol();
+    void set_solution_rate();
+    void set_constellations();
+    void set_raim_state();
+    // The four above in order, then "Settings messages sent". A refusal ends the sequence
+    // without a message (frames queued before it stay queued); returns whether all went.
+    bool set_all();
+    void poll_version();
+    // Whether the last solution rate sent was 20 Hz, until the displays start afresh.
+    bool is_data_rate_20_Hz() const { return _data_rate_20_Hz; }
+    void forget_data_rate() { _data_rate_20_Hz = false; }
+
+    DataLog& data_log() { return _data_log; }
+    // Appends a handled message to the data log while logging is on. A log that cannot be
+    // written ends logging (what was written stays) and is announced by data_log_failed.
+    void write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
+
+  signals:
+    void status_changed(ConnectionStatus status);
+    // One message from the reader, handled before the reader reads on.
+    void message_received(const Bytes& raw_data, const MessagePtr& parsed_data);
+    // The stream ended by itself (end of file, inactivity, error), just before the status turns
+    // to Disconnected: the time to show what was read.
+    void stream_ended();
+    // A replay moved to another place: what was shown belongs to the old place.
+    void replay_moved();
+    // A line for the status bar.
+    void status_message(const QString& message, const QString& color);
+    void data_log_failed(const QString& error);
+
+  public slots:
+    // The reader thread's events, carried out on the GUI thread.
+    void on_gnss_read() override;
+    void on_gnss_eof() override;
+    void on_gnss_timeout() override;
+    void on_stream_error() override;
+    void show_stream_error(const QString& text) override;
+    void on_replay_seek() override;
+
+  private:
+    void _end_of_stream(const QString& message);
+    void _queue_command(Bytes frame);
+
+    const Configuration& _configuration;
+    ConnectionStatus _status = ConnectionStatus::Disconnected;
+    std::shared_ptr<ConnectionQueues> _queues;
+    bool _data_rate_20_Hz = false;
+    DataLog _data_log;
+    StreamHandler _stream_handler;
+};
+
+}  // namespace orbiscope
