@@ -19,9 +19,6 @@ class Configuration {
   public:
     // Defaults: the seven widget keys with the registry's visibility, then the key table.
     explicit Configuration(App& app);
-    // The typed reads find a key by its place in the map, which copies would not keep.
-    Configuration(const Configuration&) = delete;
-    Configuration& operator=(const Configuration&) = delete;
 
     // A key of the table, read without a search. A settings file edited by hand may hold a value
     // of another type than its key names (a flag for a number, a number too large for an int);

@@ -74,6 +74,9 @@ constexpr bool suffixes_fit_types() {
 }
 static_assert(suffixes_fit_types(), "a key's suffix must name the type of its row");
 
+std::string map_key_placeholder() {
+    return strings::MQAPIKEY_PLACEHOLDER.toStdString();
+}
 json scatter_defaults() {
     return {{setting::SCATTER_AUTORANGE, 1}, {setting::SCATTER_CENTER, "Average"},
             {setting::SCATTER_INTERVAL, 1},  {setting::SCATTER_SCALE, 100},
