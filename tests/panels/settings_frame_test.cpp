@@ -39,13 +39,13 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     // The banner's dilution caption follows at the next connection-status change.
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "GDOP:");
     click(panel._rad_nmea);
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "PDOP:");
 }
 
 TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {
