@@ -138,7 +138,7 @@ TEST(NarrowestWindow, ExpandedPortSettingsScrollIntoView) {
     QScrollArea* canvas = settings_canvas(h);
     EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());
     // The last control can be scrolled to.
-    QWidget* last = h.app->frm_settings->_btn_firmware_update;
+    QWidget* last = child<QPushButton>(h.app->frm_settings, "btn_firmware_update");
     canvas->ensureWidgetVisible(last, 0, 0);
     EXPECT_TRUE(in_sight(h, last));
 }

@@ -20,10 +20,10 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
     const QAbstractButton* buttons[] = {
         serial_panel(h).refresh_button(),
         serial_panel(h).toggle_button(),
-        panel._btn_connect,
-        panel._btn_connect_file,
-        panel._btn_disconnect,
-        panel._btn_clear,
+        child<QToolButton>(&panel, "btn_connect"),
+        child<QToolButton>(&panel, "btn_connect_file"),
+        child<QToolButton>(&panel, "btn_disconnect"),
+        child<QToolButton>(&panel, "btn_clear"),
         child<QPushButton>(h.app->frm_banner, "btn_toggle"),
     };
     QStringList tips;
