@@ -45,6 +45,7 @@ void diagnostic(const QString& text) {
 
 ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
     _txt_console = new QPlainTextEdit(this);
+    _txt_console->setObjectName("txt_console");  // found by it from outside the console
     _txt_console->setReadOnly(true);
     _txt_console->setUndoRedoEnabled(false);
     _txt_console->setLineWrapMode(QPlainTextEdit::NoWrap);
