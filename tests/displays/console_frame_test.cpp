@@ -158,7 +158,8 @@ TEST_F(Console, EveryFormatKeepsTheFontWithoutShaping) {
     for (const char* format : {"Parsed", "Hex Tabular", "Parsed"}) {
         app->configuration.set(setting::CONSOLE_FORMAT, format);
         console.update_frame(rows_of({"entry"}));
-        EXPECT_TRUE(console.text_widget()->font().styleStrategy() & QFont::PreferNoShaping)
+        EXPECT_TRUE(child<QPlainTextEdit>(&console, "txt_console")->font().styleStrategy() &
+                    QFont::PreferNoShaping)
             << format;
     }
 }
