@@ -183,7 +183,7 @@ TEST_F(DialogTest, AboutShowsVersionsAndSupportAddress) {
     EXPECT_TRUE(all.contains("Version: 1.2.0"));
     EXPECT_TRUE(all.contains(QString("Qt: ") + qVersion()));
     EXPECT_TRUE(all.contains("Technical support:"));
-    EXPECT_EQ(about()->email_label()->text(), build::SUPPORT_EMAIL);
+    EXPECT_EQ(child<QLabel>(about(), "lbl_email")->text(), build::SUPPORT_EMAIL);
     EXPECT_FALSE(about()->lowres());
     EXPECT_EQ(about()->parentWidget(), h.window.data());  // transient by default
     EXPECT_EQ(child<QPushButton>(about(), "btn_close")->focusPolicy(), Qt::ClickFocus);
@@ -201,8 +201,8 @@ TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
 TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {
     testing::LinkCatcher catcher("mailto");
     h.app->start_dialog(DLGTABOUT);
-    QTest::mouseClick(about()->email_label(), Qt::LeftButton);
-    QTest::mouseClick(about()->email_label(), Qt::RightButton);
+    QTest::mouseClick(child<QLabel>(about(), "lbl_email"), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(about(), "lbl_email"), Qt::RightButton);
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0].toString(), QString("mailto:") + build::SUPPORT_EMAIL);
     EXPECT_NE(about(), nullptr);

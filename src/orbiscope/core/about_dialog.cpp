@@ -91,6 +91,7 @@ AboutDialog::AboutDialog(App& app, const nlohmann::ordered_json& /*config*/)
     _lbl_email->setPalette(palette);
     _lbl_email->setCursor(Qt::PointingHandCursor);
     _lbl_email->installEventFilter(this);
+    _lbl_email->setObjectName("lbl_email");  // found by it from outside the dialog
     auto* lbl_logo = new QLabel;
     lbl_logo->setPixmap(logo);
     add(11, lbl_logo, 3, 10, 10);
