@@ -388,7 +388,7 @@ TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ConsoleFrame& console = *app->frm_console;
-    QPlainTextEdit* text = console.text_widget();
+    QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
     const auto settle = [text] {
         // The paint lays the new line out and finds its width; the range change it makes then
         // queues its repaints and the scroll area's own handling.
