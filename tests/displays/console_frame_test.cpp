@@ -144,6 +144,18 @@ TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
     EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::FontFamilies));
 }
 
+// A fast stream brings many new lines per refresh: their text is laid out without the complex
+// shaping Latin text does not need, in either font.
+TEST_F(Console, EveryFormatKeepsTheFontWithoutShaping) {
+    ConsoleFrame& console = *app->frm_console;
+    for (const char* format : {"Parsed", "Hex Tabular", "Parsed"}) {
+        app->configuration.set(setting::CONSOLE_FORMAT, format);
+        console.update_frame(rows_of({"entry"}));
+        EXPECT_TRUE(console.text_widget()->font().styleStrategy() & QFont::PreferNoShaping)
+            << format;
+    }
+}
+
 TEST_F(Console, UnknownFormatShowsParsedText) {
     ConsoleFrame& console = *app->frm_console;
     app->configuration.set(setting::CONSOLE_FORMAT, "Morse");

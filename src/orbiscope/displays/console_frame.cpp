@@ -38,6 +38,14 @@ bool is_tabular(const QString& format) {
                                    message_format::FORMAT_BOTH.size());
 }
 
+// The system font of the kind; Latin text in it needs no complex shaping, and skipping it makes
+// laying out the many new lines of a fast stream several times cheaper.
+QFont console_font(QFontDatabase::SystemFont kind) {
+    QFont font = QFontDatabase::systemFont(kind);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 void diagnostic(const QString& text) {
     std::printf("%s\n", text.toLocal8Bit().constData());
     std::fflush(stdout);
@@ -57,7 +65,7 @@ ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& statu
     _txt_console->setLineWrapMode(QPlainTextEdit::NoWrap);
     _txt_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _txt_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _txt_console->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    _txt_console->setFont(console_font(QFontDatabase::GeneralFont));
     // Colours through the palette rather than a style sheet: the text area then fills its own
     // background, and a repaint of it does not repaint the widgets behind it.
     QPalette colours = _txt_console->palette();
@@ -131,8 +139,8 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
     const bool autoscroll = _configuration.flag(setting::AUTOSCROLL);
     const bool colour_tags = _configuration.flag(setting::COLOUR_TAGGING);
 
-    const QFont font = QFontDatabase::systemFont(is_tabular(format) ? QFontDatabase::FixedFont
-                                                                    : QFontDatabase::GeneralFont);
+    const QFont font =
+        console_font(is_tabular(format) ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
     // Setting even the same font lays out the whole text again.
     if (font != _txt_console->font()) _txt_console->setFont(font);
 
