@@ -270,7 +270,7 @@ class Window {
         SerialConfigFrame& serial = *app->frm_settings->frm_serial;
         serial.userport_entry()->setText(QString::fromStdString(sim.device));
         serial.refresh();
-        app->frm_settings->_btn_connect->click();
+        app->frm_settings->findChild<QToolButton*>("btn_connect")->click();
         app->session.set_all();
         run_events_for(options.warmup);
 
@@ -297,7 +297,7 @@ class Window {
         if (app->session.status() != ConnectionStatus::Connected)
             std::fprintf(stderr, "warning: the connection ended during the run\n");
 
-        app->frm_settings->_btn_disconnect->click();
+        app->frm_settings->findChild<QToolButton*>("btn_disconnect")->click();
         app->session.join(std::chrono::seconds(5));
         QCoreApplication::processEvents();
         return figures;

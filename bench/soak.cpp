@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,17 +112,19 @@ int main(int argc, char** argv) {
     auto* window = new QMainWindow;
     App& app = *new App(window, options);
     window->show();
-    SettingsFrame& panel = *app.frm_settings;
+    // The panel's buttons, pressed as the user would.
+    auto* connect_button = app.frm_settings->findChild<QToolButton*>("btn_connect");
+    auto* disconnect_button = app.frm_settings->findChild<QToolButton*>("btn_disconnect");
 
     report("start", usage_now());
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        panel._on_connect(ConnectionStatus::Connected);
+        connect_button->click();
         if (!run_until([&] { return messages_read(app) > 0; }, WAIT_MS)) {
             std::fprintf(stderr, "soak: cycle %d read nothing; status: %s\n", cycle,
                          qPrintable(app.frm_status->status_label()->text().trimmed()));
             return 1;
         }
-        panel._on_connect(ConnectionStatus::Disconnected);
+        disconnect_button->click();
         if (cycle == 1) {
             settle(app);
             report("after the first cycle", usage_now());
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
     settle(app);
     report(("after " + std::to_string(cycles) + " cycles").c_str(), usage_now());
 
-    panel._on_connect(ConnectionStatus::Connected);
+    connect_button->click();
     StreamCounters::Count total = 0;
     for (int minute = 1; minute <= minutes; ++minute) {
         run_until([] { return false; }, 60 * 1000);
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: the long run read nothing\n");
         return 1;
     }
-    panel._on_connect(ConnectionStatus::Disconnected);
+    disconnect_button->click();
     settle(app);
     report("end", usage_now());
     delete window;

@@ -16,11 +16,13 @@
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 
 Bytes bytes(std::initializer_list<int> values) {
     Bytes out;
@@ -153,8 +155,8 @@ TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
 TEST_F(AppAcquisition, HandlersNameTheBannerCaptions) {
     handle(nmea::make_sentence("GNGSA,A,3,01,,,,,,,,,,,,2.5,1.3,2.1,1"));
     handle(nmea::make_sentence("GNVTG,54.7,T,,M,5.5,N,36.0,K,A"));
-    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
-    EXPECT_EQ(h.app->frm_banner->_lbl_lspd->text(), "ground speed:");
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "PDOP:");
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lspd")->text(), "ground speed:");
 }
 
 TEST_F(AppAcquisition, DataLogWritesEveryHandledMessageWhileOn) {

@@ -19,12 +19,14 @@
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 using testing::SimProcess;
 
 constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
@@ -70,7 +72,7 @@ class StreamStatistics : public ::testing::Test {
     // Replays the file through the settings panel's FILE button to its end.
     void replay(const QString& path) {
         h.dialogs->paths.push_back(path);
-        h.app->frm_settings->_btn_connect_file->click();
+        child<QToolButton>(h.app->frm_settings, "btn_connect_file")->click();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     }

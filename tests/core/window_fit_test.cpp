@@ -18,11 +18,13 @@
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 
 struct WindowSize {
     int width, height;
@@ -136,7 +138,7 @@ TEST(NarrowestWindow, ExpandedPortSettingsScrollIntoView) {
     QScrollArea* canvas = settings_canvas(h);
     EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());
     // The last control can be scrolled to.
-    QWidget* last = h.app->frm_settings->_btn_firmware_update;
+    QWidget* last = child<QPushButton>(h.app->frm_settings, "btn_firmware_update");
     canvas->ensureWidgetVisible(last, 0, 0);
     EXPECT_TRUE(in_sight(h, last));
 }
@@ -174,7 +176,7 @@ TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
     h.app->_refresh_widgets();
     QApplication::processEvents();
     EXPECT_EQ(banner.height(), start);
-    EXPECT_EQ(banner._lbl_sip->text(), "09");
+    EXPECT_EQ(child<QLabel>(&banner, "lbl_sip")->text(), "09");
 }
 
 INSTANTIATE_TEST_SUITE_P(UsualScreens, BannerAlone,

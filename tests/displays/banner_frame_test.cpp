@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -17,14 +18,17 @@
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/memory_stream.h"
 #include "orbiscope/protocol/text_format.h"
+#include "support/find_child.h"
 
 using namespace orbiscope;
+using orbiscope::testing::child;
 
 namespace {
 
 class Banner : public test::AppFixture {
   protected:
     BannerFrame& banner() { return *app->frm_banner; }
+    QLabel* label(const char* name) { return child<QLabel>(&banner(), name); }
     // Shows a status record as live data: connected, a message just in.
     void show(GNSSStatus status) {
         app->gnss_status = std::move(status);
@@ -53,38 +57,38 @@ class Banner : public test::AppFixture {
 
 TEST_F(Banner, FreshRecord) {
     show(GNSSStatus{});
-    EXPECT_EQ(banner()._lbl_lat->text(), "0.000000000");
-    EXPECT_EQ(banner()._lbl_lon->text(), "0.000000000");
-    EXPECT_EQ(banner()._lbl_alt->text(), "0.0000");
-    EXPECT_EQ(banner()._lbl_alt_u->text(), "m ");
-    EXPECT_EQ(banner()._lbl_lalt->text(), "alt:");
-    EXPECT_EQ(banner()._lbl_spd->text(), "0.00");
-    EXPECT_EQ(banner()._lbl_spd_u->text(), "m/s  ");
-    EXPECT_EQ(banner()._lbl_trk->text(), "000.0");
-    EXPECT_EQ(banner()._lbl_fix->text(), "NO FIX");
-    banner()._lbl_fix->ensurePolished();
-    EXPECT_EQ(foreground(banner()._lbl_fix), colour("salmon"));
-    EXPECT_EQ(banner()._lbl_siv->text(), "00");
-    EXPECT_EQ(banner()._lbl_sip->text(), "00");
-    EXPECT_EQ(banner()._lbl_gnss_used->text(), "GPS: 00\nGLN: 00");
-    EXPECT_EQ(banner()._lbl_pdop->text(), "0.00 N/A      ");
-    EXPECT_EQ(banner()._lbl_hvdop->text(), "HDOP: 0.00\nVDOP: 0.00");
-    EXPECT_EQ(banner()._lbl_mode->text(), "N/A");
-    EXPECT_EQ(banner()._lbl_raim->text(), "N/A");
+    EXPECT_EQ(label("lbl_lat")->text(), "0.000000000");
+    EXPECT_EQ(label("lbl_lon")->text(), "0.000000000");
+    EXPECT_EQ(label("lbl_alt")->text(), "0.0000");
+    EXPECT_EQ(label("lbl_alt_u")->text(), "m ");
+    EXPECT_EQ(label("lbl_lalt")->text(), "alt:");
+    EXPECT_EQ(label("lbl_spd")->text(), "0.00");
+    EXPECT_EQ(label("lbl_spd_u")->text(), "m/s  ");
+    EXPECT_EQ(label("lbl_trk")->text(), "000.0");
+    EXPECT_EQ(label("lbl_fix")->text(), "NO FIX");
+    label("lbl_fix")->ensurePolished();
+    EXPECT_EQ(foreground(label("lbl_fix")), colour("salmon"));
+    EXPECT_EQ(label("lbl_siv")->text(), "00");
+    EXPECT_EQ(label("lbl_sip")->text(), "00");
+    EXPECT_EQ(label("lbl_gnss_used")->text(), "GPS: 00\nGLN: 00");
+    EXPECT_EQ(label("lbl_pdop")->text(), "0.00 N/A      ");
+    EXPECT_EQ(label("lbl_hvdop")->text(), "HDOP: 0.00\nVDOP: 0.00");
+    EXPECT_EQ(label("lbl_mode")->text(), "N/A");
+    EXPECT_EQ(label("lbl_raim")->text(), "N/A");
 }
 
 TEST_F(Banner, HeightCaptionBeforeTheFirstUpdate) {
-    EXPECT_EQ(banner()._lbl_lalt->text(), "hmsl:");
+    EXPECT_EQ(label("lbl_lalt")->text(), "hmsl:");
 }
 
 TEST_F(Banner, TimeOfDay) {
     GNSSStatus status;
     status.utc = TimeOfDay{1, 2, 3, 450};
     show(status);
-    EXPECT_EQ(banner()._lbl_time->text(), "01:02:03.000450");
+    EXPECT_EQ(label("lbl_time")->text(), "01:02:03.000450");
     status.utc.reset();
     show(status);
-    EXPECT_EQ(banner()._lbl_time->text(), QString("N/A").leftJustified(15));
+    EXPECT_EQ(label("lbl_time")->text(), QString("N/A").leftJustified(15));
 }
 
 TEST_F(Banner, SpeedInEachUnit) {
@@ -104,14 +108,14 @@ TEST_F(Banner, SpeedInEachUnit) {
     for (const Case& c : cases) {
         app->configuration.set(setting::UNITS, c.units);
         show(status);
-        EXPECT_EQ(banner()._lbl_spd->text(), c.speed) << c.units;
-        EXPECT_EQ(banner()._lbl_spd_u->text(), c.unit) << c.units;
+        EXPECT_EQ(label("lbl_spd")->text(), c.speed) << c.units;
+        EXPECT_EQ(label("lbl_spd_u")->text(), c.unit) << c.units;
     }
     // A speed that is not a number: "N/A", and the unit keeps its last text.
     status.speed.reset();
     show(status);
-    EXPECT_EQ(banner()._lbl_spd->text(), "N/A");
-    EXPECT_EQ(banner()._lbl_spd_u->text(), "knots");
+    EXPECT_EQ(label("lbl_spd")->text(), "N/A");
+    EXPECT_EQ(label("lbl_spd_u")->text(), "knots");
 }
 
 TEST_F(Banner, ImperialHeightInFeet) {
@@ -119,8 +123,8 @@ TEST_F(Banner, ImperialHeightInFeet) {
     GNSSStatus status;
     status.alt = 100.0;
     show(status);
-    EXPECT_EQ(banner()._lbl_alt->text(), "328.0840");
-    EXPECT_EQ(banner()._lbl_alt_u->text(), "ft");
+    EXPECT_EQ(label("lbl_alt")->text(), "328.0840");
+    EXPECT_EQ(label("lbl_alt_u")->text(), "ft");
 }
 
 TEST_F(Banner, EcefInFeet) {
@@ -132,38 +136,38 @@ TEST_F(Banner, EcefInFeet) {
     status.alt = 150.0;
     show(status);
     const auto [x, y, z] = ecef(55.75, 37.62, 150.0);
-    EXPECT_EQ(banner()._lbl_llat->text(), "X:");
-    EXPECT_EQ(banner()._lbl_llon->text(), "Y:");
-    EXPECT_EQ(banner()._lbl_lalt->text(), "Z:");
-    EXPECT_EQ(banner()._lbl_lat->text(), fixed(x * 3.28084, 4));
-    EXPECT_EQ(banner()._lbl_lon->text(), fixed(y * 3.28084, 4));
-    EXPECT_EQ(banner()._lbl_alt->text(), fixed(z * 3.28084, 4));
-    EXPECT_EQ(banner()._lbl_alt_u->text(), "ft");
+    EXPECT_EQ(label("lbl_llat")->text(), "X:");
+    EXPECT_EQ(label("lbl_llon")->text(), "Y:");
+    EXPECT_EQ(label("lbl_lalt")->text(), "Z:");
+    EXPECT_EQ(label("lbl_lat")->text(), fixed(x * 3.28084, 4));
+    EXPECT_EQ(label("lbl_lon")->text(), fixed(y * 3.28084, 4));
+    EXPECT_EQ(label("lbl_alt")->text(), fixed(z * 3.28084, 4));
+    EXPECT_EQ(label("lbl_alt_u")->text(), "ft");
     // Back to degrees: the captions follow.
     app->configuration.set(setting::DEGREES_FORMAT, "DD.D");
     show(status);
-    EXPECT_EQ(banner()._lbl_llat->text(), "lat:");
-    EXPECT_EQ(banner()._lbl_lat->text(), "55.750000000");
+    EXPECT_EQ(label("lbl_llat")->text(), "lat:");
+    EXPECT_EQ(label("lbl_lat")->text(), "55.750000000");
 }
 
 TEST_F(Banner, PositionNotANumber) {
     GNSSStatus status;
     status.lat.reset();
     show(status);
-    EXPECT_EQ(banner()._lbl_lat->text(), QString("N/A").leftJustified(15));
-    EXPECT_EQ(banner()._lbl_lon->text(), QString("N/A").leftJustified(15));
-    EXPECT_EQ(banner()._lbl_alt->text(), "N/A   ");
-    EXPECT_EQ(banner()._lbl_alt_u->text(), "  ");
+    EXPECT_EQ(label("lbl_lat")->text(), QString("N/A").leftJustified(15));
+    EXPECT_EQ(label("lbl_lon")->text(), QString("N/A").leftJustified(15));
+    EXPECT_EQ(label("lbl_alt")->text(), "N/A   ");
+    EXPECT_EQ(label("lbl_alt_u")->text(), "  ");
 }
 
 TEST_F(Banner, LongitudeAsHeld) {
     GNSSStatus status;
     status.lon = 289.4;  // west of Greenwich from the receiver's own solution
     show(status);
-    EXPECT_EQ(banner()._lbl_lon->text(), "289.400000000");
+    EXPECT_EQ(label("lbl_lon")->text(), "289.400000000");
     status.lon = -70.6;  // the same from NMEA
     show(status);
-    EXPECT_EQ(banner()._lbl_lon->text(), "-70.600000000");
+    EXPECT_EQ(label("lbl_lon")->text(), "-70.600000000");
 }
 
 TEST_F(Banner, Course) {
@@ -182,7 +186,7 @@ TEST_F(Banner, Course) {
         GNSSStatus status;
         status.course = c.course;
         show(status);
-        EXPECT_EQ(banner()._lbl_trk->text(), c.text);
+        EXPECT_EQ(label("lbl_trk")->text(), c.text);
     }
 }
 
@@ -201,9 +205,9 @@ TEST_F(Banner, FixColours) {
         GNSSStatus status;
         status.fix = c.fix;
         show(status);
-        banner()._lbl_fix->ensurePolished();
-        EXPECT_EQ(banner()._lbl_fix->text(), c.fix);
-        EXPECT_EQ(foreground(banner()._lbl_fix), colour(c.colour_name)) << c.fix;
+        label("lbl_fix")->ensurePolished();
+        EXPECT_EQ(label("lbl_fix")->text(), c.fix);
+        EXPECT_EQ(foreground(label("lbl_fix")), colour(c.colour_name)) << c.fix;
     }
 }
 
@@ -219,23 +223,23 @@ TEST_F(Banner, SatellitesAndDop) {
     status.used_groups = "GPS+GLN";
     status.raim_status = "RAIM ON";
     show(status);
-    EXPECT_EQ(banner()._lbl_siv->text(), "14");
-    EXPECT_EQ(banner()._lbl_sip->text(), "09");
-    EXPECT_EQ(banner()._lbl_gnss_used->text(), "GPS: 05\nGLN: 04");
-    EXPECT_EQ(banner()._lbl_pdop->text(), "1.23 Excellent");
-    EXPECT_EQ(banner()._lbl_hvdop->text(), "HDOP: 0.90\nVDOP: 1.50");
-    EXPECT_EQ(banner()._lbl_mode->text(), "GPS+GLN");
-    EXPECT_EQ(banner()._lbl_raim->text(), "RAIM ON");
+    EXPECT_EQ(label("lbl_siv")->text(), "14");
+    EXPECT_EQ(label("lbl_sip")->text(), "09");
+    EXPECT_EQ(label("lbl_gnss_used")->text(), "GPS: 05\nGLN: 04");
+    EXPECT_EQ(label("lbl_pdop")->text(), "1.23 Excellent");
+    EXPECT_EQ(label("lbl_hvdop")->text(), "HDOP: 0.90\nVDOP: 1.50");
+    EXPECT_EQ(label("lbl_mode")->text(), "GPS+GLN");
+    EXPECT_EQ(label("lbl_raim")->text(), "RAIM ON");
 
     // Either count missing: both show N/A. HDOP or VDOP missing (receiver solution): both N/A.
     status.sip.reset();
     status.vdop.reset();
     status.pdop.reset();
     show(status);
-    EXPECT_EQ(banner()._lbl_siv->text(), "N/A");
-    EXPECT_EQ(banner()._lbl_sip->text(), "N/A");
-    EXPECT_EQ(banner()._lbl_hvdop->text(), "HDOP: N/A\nVDOP: N/A");
-    EXPECT_EQ(banner()._lbl_pdop->text(), "N/A");
+    EXPECT_EQ(label("lbl_siv")->text(), "N/A");
+    EXPECT_EQ(label("lbl_sip")->text(), "N/A");
+    EXPECT_EQ(label("lbl_hvdop")->text(), "HDOP: N/A\nVDOP: N/A");
+    EXPECT_EQ(label("lbl_pdop")->text(), "N/A");
 }
 
 TEST_F(Banner, ReceiverSolutionNamesGdopAndLeavesHdopVdopOut) {
@@ -246,33 +250,35 @@ TEST_F(Banner, ReceiverSolutionNamesGdopAndLeavesHdopVdopOut) {
     const ReadResult result = reader.read();
     ASSERT_TRUE(result.raw && result.parsed);
     ASSERT_TRUE(static_cast<const KLTRRecord&>(*result.parsed).vflg);
-    banner()._lbl_lspd->setText("ground speed:");
+    label("lbl_lspd")->setText("ground speed:");
     app->process_data(*result.raw, result.parsed);
     banner().update_frame();
-    EXPECT_EQ(banner()._lbl_lpdop->text(), "GDOP:");
-    EXPECT_EQ(banner()._lbl_lspd->text(), "speed:");
-    EXPECT_EQ(banner()._lbl_hvdop->text(), "HDOP: N/A\nVDOP: N/A");
+    EXPECT_EQ(label("lbl_lpdop")->text(), "GDOP:");
+    EXPECT_EQ(label("lbl_lspd")->text(), "speed:");
+    EXPECT_EQ(label("lbl_hvdop")->text(), "HDOP: N/A\nVDOP: N/A");
 }
 
 TEST_F(Banner, FoldButtonHidesAndShowsTheAdvancedRow) {
     window->show();
     show(GNSSStatus{});
+    auto* advanced = child<QFrame>(&banner(), "frm_advanced");
+    auto* fold = child<QPushButton>(&banner(), "btn_toggle");
     EXPECT_TRUE(banner().advanced_shown());
-    EXPECT_TRUE(banner()._frm_advanced->isVisible());
-    const QString siv = banner()._lbl_siv->text();
-    QTest::mouseClick(banner()._btn_toggle, Qt::LeftButton);
+    EXPECT_TRUE(advanced->isVisible());
+    const QString siv = label("lbl_siv")->text();
+    QTest::mouseClick(fold, Qt::LeftButton);
     EXPECT_FALSE(banner().advanced_shown());
-    EXPECT_FALSE(banner()._frm_advanced->isVisible());
-    QTest::mouseClick(banner()._btn_toggle, Qt::LeftButton);
-    EXPECT_TRUE(banner()._frm_advanced->isVisible());
-    EXPECT_EQ(banner()._lbl_siv->text(), siv);
-    EXPECT_EQ(banner()._btn_toggle->size(), QSize(30, 25));
+    EXPECT_FALSE(advanced->isVisible());
+    QTest::mouseClick(fold, Qt::LeftButton);
+    EXPECT_TRUE(advanced->isVisible());
+    EXPECT_EQ(label("lbl_siv")->text(), siv);
+    EXPECT_EQ(fold->size(), QSize(30, 25));
 }
 
 TEST_F(Banner, ConnectionIcons) {
     const auto icon = [this](ConnectionStatus status) {
         banner().update_conn_status(status);
-        return banner()._lbl_status->pixmap().toImage();
+        return label("lbl_status")->pixmap().toImage();
     };
     const QImage serial = icon(ConnectionStatus::Connected);
     const QImage file = icon(ConnectionStatus::ConnectedFile);
@@ -292,11 +298,11 @@ TEST_F(Banner, FontsFollowTheWidth) {
         const auto [width, height] = banner().get_size();
         EXPECT_EQ(width, banner().width());
         EXPECT_GT(height, 0);
-        EXPECT_EQ(banner()._lbl_time->font().pointSize(),
+        EXPECT_EQ(label("lbl_time")->font().pointSize(),
                   scale_font(width, 16, 100).first.pointSize());
-        EXPECT_EQ(banner()._lbl_llat->font().pointSize(),
+        EXPECT_EQ(label("lbl_llat")->font().pointSize(),
                   scale_font(width, 12, 100).first.pointSize());
-        EXPECT_EQ(banner()._lbl_alt_u->font().pointSize(),
+        EXPECT_EQ(label("lbl_alt_u")->font().pointSize(),
                   scale_font(width, 10, 100).first.pointSize());
     }
 }

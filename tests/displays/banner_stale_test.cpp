@@ -9,12 +9,14 @@
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::AppHarness;
+using testing::child;
 
 // A fix of quality 1: "3D" in the banner, drawn green while live.
 const Bytes GGA =
@@ -23,6 +25,7 @@ const Bytes GGA =
 class BannerStale : public ::testing::Test {
   protected:
     BannerFrame& banner() { return *h.app->frm_banner; }
+    QLabel* label(const char* name) { return child<QLabel>(&banner(), name); }
     void receive() {
         h.app->process_data(GGA, nmea::parse_message(GGA));
         banner().update_frame();
@@ -38,21 +41,21 @@ class BannerStale : public ::testing::Test {
 TEST_F(BannerStale, DimmedWhileNotConnectedTextsStay) {
     receive();
     EXPECT_TRUE(banner().values_stale());
-    EXPECT_EQ(drawn(banner()._lbl_lat), colour("grey50"));
+    EXPECT_EQ(drawn(label("lbl_lat")), colour("grey50"));
     h.app->session.set_status(ConnectionStatus::Connected);
     receive();
     ASSERT_FALSE(banner().values_stale());
-    const QString fix = banner()._lbl_fix->text();
-    const QString lat = banner()._lbl_lat->text();
-    EXPECT_EQ(drawn(banner()._lbl_fix), colour("green2"));
-    EXPECT_EQ(drawn(banner()._lbl_lat), colour("orange"));
+    const QString fix = label("lbl_fix")->text();
+    const QString lat = label("lbl_lat")->text();
+    EXPECT_EQ(drawn(label("lbl_fix")), colour("green2"));
+    EXPECT_EQ(drawn(label("lbl_lat")), colour("orange"));
 
     h.app->session.set_status(ConnectionStatus::Disconnected);  // STOP
     EXPECT_TRUE(banner().values_stale());
-    EXPECT_EQ(drawn(banner()._lbl_fix), colour("grey50"));
-    EXPECT_EQ(drawn(banner()._lbl_time), colour("grey50"));
-    EXPECT_EQ(banner()._lbl_fix->text(), fix);
-    EXPECT_EQ(banner()._lbl_lat->text(), lat);
+    EXPECT_EQ(drawn(label("lbl_fix")), colour("grey50"));
+    EXPECT_EQ(drawn(label("lbl_time")), colour("grey50"));
+    EXPECT_EQ(label("lbl_fix")->text(), fix);
+    EXPECT_EQ(label("lbl_lat")->text(), lat);
 }
 
 TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
@@ -77,11 +80,11 @@ TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
         h.clock->advance(std::chrono::duration<double>(c.silent_s));
         banner().check_stale();
         EXPECT_EQ(banner().values_stale(), c.stale) << c.rate_hz << " Hz, " << c.silent_s << " s";
-        EXPECT_EQ(drawn(banner()._lbl_fix), colour(c.stale ? "grey50" : "green2"));
+        EXPECT_EQ(drawn(label("lbl_fix")), colour(c.stale ? "grey50" : "green2"));
         // The next solution shows live again.
         receive();
         EXPECT_FALSE(banner().values_stale());
-        EXPECT_EQ(drawn(banner()._lbl_fix), colour("green2"));
+        EXPECT_EQ(drawn(label("lbl_fix")), colour("green2"));
     }
 }
 

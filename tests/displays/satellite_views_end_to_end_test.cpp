@@ -10,12 +10,14 @@
 #include "displays/satellite_fixture.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/satellite_display.h"
+#include "support/find_child.h"
 #include "support/sim_connection.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
 namespace {
 
+using testing::child;
 using testing::SatelliteDisplays;
 using testing::SimProcess;
 
@@ -61,9 +63,10 @@ TEST_P(SatelliteViewsEndToEnd, ShowTheReceiversSatellitesThenExpire) {
     EXPECT_EQ(bar_tips, expected_tips);
     EXPECT_EQ(static_cast<int>(circles().size()), with_position);
     EXPECT_GT(with_position, 0);
-    EXPECT_EQ(h.app->frm_banner->_lbl_sip->text().toInt(), filled_bars);
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_sip")->text().toInt(), filled_bars);
     EXPECT_LE(filled_circles, filled_bars);
-    EXPECT_GE(h.app->frm_banner->_lbl_siv->text().toInt(), static_cast<int>(bars().size()));
+    EXPECT_GE(child<QLabel>(h.app->frm_banner, "lbl_siv")->text().toInt(),
+              static_cast<int>(bars().size()));
 
     // Nothing new for two seconds: the next refresh empties both views and every table.
     h.clock->advance(std::chrono::milliseconds(2001));

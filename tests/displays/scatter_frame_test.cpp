@@ -21,9 +21,11 @@
 #include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 using namespace orbiscope;
 using orbiscope::testing::AppHarness;
+using orbiscope::testing::child;
 
 namespace {
 
@@ -72,8 +74,8 @@ class Scatter : public ::testing::Test {
         return h.app->configuration.get(setting::SCATTER_SETTINGS);
     }
     void set_reference(const QString& lat, const QString& lon) {
-        view()._ent_reflat->setText(lat);
-        view()._ent_reflon->setText(lon);
+        child<QLineEdit>(&view(), "ent_reflat")->setText(lat);
+        child<QLineEdit>(&view(), "ent_reflon")->setText(lon);
     }
     // Clicks on the plot with the given button at canvas pixel (x, y).
     void click(Qt::MouseButton button, QPoint at) {
@@ -102,14 +104,14 @@ std::vector<QPointF> items_of(ScatterCanvas& canvas, const QColor& colour) {
 // placeholders; nothing is plotted before the first position.
 TEST_F(Scatter, DefaultControls) {
     EXPECT_EQ(view().scale_index(), 17);
-    EXPECT_EQ(view()._ent_reflat->text(), "");
-    EXPECT_EQ(view()._ent_reflat->placeholderText(), "Reference Lat");
-    EXPECT_EQ(view()._ent_reflon->placeholderText(), "Reference Lon");
-    EXPECT_EQ(view()._spn_center->current_text(), "Average");
-    EXPECT_EQ(view()._spn_interval->current_text(), "1");
-    EXPECT_TRUE(view()._chk_autorange->isChecked());
-    EXPECT_EQ(view()._sld_range->minimum(), 0);
-    EXPECT_EQ(view()._sld_range->maximum(), 17);
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflat")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflat")->placeholderText(), "Reference Lat");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflon")->placeholderText(), "Reference Lon");
+    EXPECT_EQ(child<ListSpinBox>(&view(), "spn_center")->current_text(), "Average");
+    EXPECT_EQ(child<ListSpinBox>(&view(), "spn_interval")->current_text(), "1");
+    EXPECT_TRUE(child<QCheckBox>(&view(), "chk_autorange")->isChecked());
+    EXPECT_EQ(child<QSlider>(&view(), "sld_range")->minimum(), 0);
+    EXPECT_EQ(child<QSlider>(&view(), "sld_range")->maximum(), 17);
     EXPECT_FALSE(view().bounds());
     EXPECT_TRUE(ring_texts().isEmpty());
     EXPECT_TRUE(view().statistics_lines().isEmpty());
@@ -145,8 +147,8 @@ TEST_F(Scatter, AutorangeWidensStepByStepAndNeverNarrows) {
 // a hair beyond it widens the range by one step.
 TEST_F(Scatter, AutorangeCountsEdgesAsInside) {
     set_reference("55.7558", "37.6173");
-    view()._spn_center->stepBy(1);
-    ASSERT_EQ(view()._spn_center->current_text(), "Fixed");
+    child<ListSpinBox>(&view(), "spn_center")->stepBy(1);
+    ASSERT_EQ(child<ListSpinBox>(&view(), "spn_center")->current_text(), "Fixed");
     view().set_scale_index(12);
     const double top = scatter_bounds(HOME, SCALES[12], 200, 200).lat2;
 
@@ -159,8 +161,8 @@ TEST_F(Scatter, AutorangeCountsEdgesAsInside) {
 
 TEST_F(Scatter, AutorangeOffKeepsTheScale) {
     set_reference("55.7558", "37.6173");
-    view()._spn_center->stepBy(1);  // Fixed
-    view()._chk_autorange->setChecked(false);
+    child<ListSpinBox>(&view(), "spn_center")->stepBy(1);  // Fixed
+    child<QCheckBox>(&view(), "chk_autorange")->setChecked(false);
     view().set_scale_index(5);
     feed(HOME);
     feed(north(3000));
@@ -198,8 +200,8 @@ TEST_F(Scatter, StatisticsLines) {
 
 // Only every interval-th refresh is considered; a repeated position still counts.
 TEST_F(Scatter, IntervalSkipsRefreshes) {
-    view()._spn_interval->stepBy(2);
-    ASSERT_EQ(view()._spn_interval->current_text(), "5");
+    child<ListSpinBox>(&view(), "spn_interval")->stepBy(2);
+    ASSERT_EQ(child<ListSpinBox>(&view(), "spn_interval")->current_text(), "5");
     for (int refresh = 1; refresh <= 11; ++refresh) feed(HOME.lat + refresh * 1e-6, HOME.lon);
     EXPECT_EQ(view().data().points().size(), 3u);  // refreshes 1, 6 and 11
     view().clear();
@@ -213,7 +215,7 @@ TEST_F(Scatter, IntervalSkipsRefreshes) {
 // The older points in orange, the reference in green, the newest in red, at their pixels.
 TEST_F(Scatter, PointSetsAtTheirPixels) {
     show_canvas(400, 200);
-    view()._chk_autorange->setChecked(false);
+    child<QCheckBox>(&view(), "chk_autorange")->setChecked(false);
     view().set_scale_index(9);  // 5 m up and down, 10 m left and right
     set_reference("55.7558", "37.6173");
     feed(north(-2));
@@ -254,21 +256,21 @@ TEST_F(Scatter, ClickSetsTheReference) {
     show_canvas(200, 200);
     const auto before = stored();
     click(Qt::RightButton, {100, 100});
-    EXPECT_EQ(view()._ent_reflat->text(), "");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflat")->text(), "");
     EXPECT_EQ(stored(), before);
 
     set_reference("55.7558", "37.6173");
-    view()._spn_center->stepBy(1);  // Fixed
-    view()._chk_autorange->setChecked(false);
+    child<ListSpinBox>(&view(), "spn_center")->stepBy(1);  // Fixed
+    child<QCheckBox>(&view(), "chk_autorange")->setChecked(false);
     view().set_scale_index(9);  // 20 pixels per metre
     feed(north(0.003));
     click(Qt::MiddleButton, {100, 100});
-    EXPECT_EQ(view()._ent_reflat->text(), "55.7558");
-    EXPECT_EQ(view()._ent_reflon->text(), "37.6173");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflat")->text(), "55.7558");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflon")->text(), "37.6173");
 
     click(Qt::RightButton, {150, 40});
-    const QString lat = view()._ent_reflat->text();
-    const QString lon = view()._ent_reflon->text();
+    const QString lat = child<QLineEdit>(&view(), "ent_reflat")->text();
+    const QString lon = child<QLineEdit>(&view(), "ent_reflon")->text();
     const auto expected = xy2ll(200, 200, *view().bounds(), {150, 40});
     EXPECT_DOUBLE_EQ(lat.toDouble(), std::round(expected->lat * 1e9) / 1e9);
     EXPECT_DOUBLE_EQ(lon.toDouble(), std::round(expected->lon * 1e9) / 1e9);
@@ -286,24 +288,24 @@ TEST_F(Scatter, ClickSetsTheReference) {
 // accepted point.
 TEST_F(Scatter, ReferenceTextIsNotANumber) {
     set_reference("55.7558", "37.6173");
-    view()._spn_center->stepBy(1);
+    child<ListSpinBox>(&view(), "spn_center")->stepBy(1);
     const auto before = stored();
     ASSERT_EQ(before[setting::SCATTER_CENTER], "Fixed");
-    view()._ent_reflat->setText("55.7558x");
-    view()._spn_interval->stepBy(1);
+    child<QLineEdit>(&view(), "ent_reflat")->setText("55.7558x");
+    child<ListSpinBox>(&view(), "spn_interval")->stepBy(1);
     EXPECT_EQ(stored(), before);
-    EXPECT_EQ(view()._spn_center->current_text(), "Fixed");
+    EXPECT_EQ(child<ListSpinBox>(&view(), "spn_center")->current_text(), "Fixed");
     feed(HOME);
-    EXPECT_EQ(view()._spn_center->current_text(), "Average");
+    EXPECT_EQ(child<ListSpinBox>(&view(), "spn_center")->current_text(), "Average");
     EXPECT_FALSE(view().fixed_point());
 }
 
 // Every control stores the whole map; a saved file holds its exact form and a new App loads it.
 TEST_F(Scatter, SettingsRoundTripThroughTheFile) {
     set_reference("-33.8688", "151.20930001");
-    view()._spn_center->stepBy(1);
-    view()._chk_autorange->setChecked(false);
-    view()._spn_interval->stepBy(3);
+    child<ListSpinBox>(&view(), "spn_center")->stepBy(1);
+    child<QCheckBox>(&view(), "chk_autorange")->setChecked(false);
+    child<ListSpinBox>(&view(), "spn_interval")->stepBy(3);
     view().set_scale_index(9);
     const char* form =
         R"("scattersettings_d": {"maxpoints_n": 2000, "scatterautorange_b": 0, )"
@@ -318,11 +320,11 @@ TEST_F(Scatter, SettingsRoundTripThroughTheFile) {
 
     AppHarness again(path);
     ScatterViewFrame& loaded = *again.app->frm_scatterview;
-    EXPECT_EQ(loaded._ent_reflat->text(), "-33.8688");
-    EXPECT_EQ(loaded._ent_reflon->text(), "151.20930001");
-    EXPECT_EQ(loaded._spn_center->current_text(), "Fixed");
-    EXPECT_FALSE(loaded._chk_autorange->isChecked());
-    EXPECT_EQ(loaded._spn_interval->current_text(), "10");
+    EXPECT_EQ(child<QLineEdit>(&loaded, "ent_reflat")->text(), "-33.8688");
+    EXPECT_EQ(child<QLineEdit>(&loaded, "ent_reflon")->text(), "151.20930001");
+    EXPECT_EQ(child<ListSpinBox>(&loaded, "spn_center")->current_text(), "Fixed");
+    EXPECT_FALSE(child<QCheckBox>(&loaded, "chk_autorange")->isChecked());
+    EXPECT_EQ(child<ListSpinBox>(&loaded, "spn_interval")->current_text(), "10");
     EXPECT_EQ(loaded.scale_index(), 9);
 }
 
@@ -335,17 +337,17 @@ TEST_F(Scatter, ResetFromAnEditedMap) {
             "scatterinterval_n": 0, "scatterscale_n": -4, "scatterlat_f": 0.0,
             "scatterlon_f": 12.5})"));
     view().reset();
-    EXPECT_EQ(view()._ent_reflat->text(), "");
-    EXPECT_EQ(view()._ent_reflon->text(), "12.5");
-    EXPECT_EQ(view()._spn_center->current_text(), "Average");
-    EXPECT_EQ(view()._spn_interval->current_text(), "1");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflat")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(&view(), "ent_reflon")->text(), "12.5");
+    EXPECT_EQ(child<ListSpinBox>(&view(), "spn_center")->current_text(), "Average");
+    EXPECT_EQ(child<ListSpinBox>(&view(), "spn_interval")->current_text(), "1");
     EXPECT_EQ(view().scale_index(), 0);
-    EXPECT_FALSE(view()._chk_autorange->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&view(), "chk_autorange")->isChecked());
 
     h.app->configuration.set(setting::SCATTER_SETTINGS, nlohmann::ordered_json::object());
     view().reset();
     EXPECT_EQ(view().scale_index(), 17);
-    EXPECT_TRUE(view()._chk_autorange->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(&view(), "chk_autorange")->isChecked());
 }
 
 // A burst of changes (a point with autorange steps, then a scale change) gives one render.
@@ -368,7 +370,7 @@ TEST_F(Scatter, SettingsPanelClearMovesTheSliderToTheEnd) {
     feed(HOME);
     feed(north(100));
     ASSERT_LT(view().scale_index(), 17);
-    QTest::mouseClick(h.app->frm_settings->_btn_clear, Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(h.app->frm_settings, "btn_clear"), Qt::LeftButton);
     EXPECT_EQ(view().scale_index(), 17);
     EXPECT_TRUE(view().data().points().empty());
     EXPECT_TRUE(view().statistics_lines().isEmpty());

@@ -10,6 +10,7 @@
 #include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope::testing {
 
@@ -38,21 +39,24 @@ inline BridgeRuntimeFactory forwarding_to(Cp210xRuntime& runtime) {
 
 // Presses "Firmware Update" in the panel and returns the dialog it opened.
 inline FirmwareUpdateDialog* press_firmware_update(AppHarness& h) {
-    QTest::mouseClick(h.app->frm_settings->_btn_firmware_update, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(h.app->frm_settings, "btn_firmware_update"),
+                      Qt::LeftButton);
     return h.window->findChild<FirmwareUpdateDialog*>();
 }
 
 // The log's lines (the empty one that the final line break opens is not a line).
 inline QStringList log_lines(const FirmwareUpdateDialog& dialog) {
-    QStringList lines = dialog._txt_log->toPlainText().split(QLatin1Char('\n'));
+    QStringList lines =
+        child<QPlainTextEdit>(&dialog, "txt_log")->toPlainText().split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
 }
 
 // pick, OK, Отмена enabled.
 inline std::array<bool, 3> buttons(const FirmwareUpdateDialog& dialog) {
-    return {dialog._btn_pick->isEnabled(), dialog._btn_ok->isEnabled(),
-            dialog._btn_cancel->isEnabled()};
+    return {child<QPushButton>(&dialog, "btn_pick")->isEnabled(),
+            child<QPushButton>(&dialog, "btn_ok")->isEnabled(),
+            child<QPushButton>(&dialog, "btn_cancel")->isEnabled()};
 }
 
 }  // namespace orbiscope::testing

@@ -20,6 +20,7 @@ namespace {
 
 using testing::AppHarness;
 using testing::buttons;
+using testing::child;
 using testing::log_lines;
 using testing::press_firmware_update;
 
@@ -54,7 +55,7 @@ class DialogAgainstSimulator : public ::testing::Test {
 
     void pick(const QString& path) {
         h.dialogs->paths.push_back(path);
-        QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"), Qt::LeftButton);
     }
 
     QTemporaryDir dir;
@@ -97,7 +98,7 @@ TEST_F(DialogAgainstSimulator, SuccessShowsTheIdentityReadBack) {
     EXPECT_EQ(file_bytes(saved + "/version.bin"), "\x01\x02\x03\x04");
 
     QPointer<FirmwareUpdateDialog> closing = dialog;
-    QTest::mouseClick(dialog->_btn_ok, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_ok"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
 }
 
@@ -117,7 +118,8 @@ TEST_F(DialogAgainstSimulator, FailureEndsWithTheFlashToolsMessageAndNoIdentityR
 
 TEST_F(DialogAgainstSimulator, CancelledPickAndInvalidPackageTouchNothing) {
     start({}, "1.0");
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);  // no answer: the pick is cancelled
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"),
+                      Qt::LeftButton);  // no answer: the pick is cancelled
     const QString broken = dir.filePath("broken.zip");
     std::ofstream(broken.toStdString()) << "PK but not really";
     pick(broken);

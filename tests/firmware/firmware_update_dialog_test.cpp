@@ -26,6 +26,7 @@ namespace {
 
 using testing::AppHarness;
 using testing::buttons;
+using testing::child;
 using testing::log_lines;
 using testing::press_firmware_update;
 
@@ -47,11 +48,11 @@ class HeldRuntime : public Cp210xRuntime {
 
 TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
     AppHarness h;
-    QPushButton* open_button = h.app->frm_settings->_btn_firmware_update;
+    QPushButton* open_button = child<QPushButton>(h.app->frm_settings, "btn_firmware_update");
     EXPECT_EQ(open_button->text(), "Firmware Update");
     EXPECT_TRUE(open_button->isEnabled());  // disconnected, and still enabled
     EXPECT_EQ(open_button->focusPolicy(), Qt::NoFocus);
-    QPushButton* read_button = h.app->frm_settings->_btn_read_device;
+    QPushButton* read_button = child<QPushButton>(h.app->frm_settings, "btn_read_device");
     EXPECT_EQ(open_button->parentWidget(), read_button->parentWidget());
     EXPECT_GT(open_button->x(), read_button->x() + read_button->width() - 1);
 
@@ -67,28 +68,36 @@ TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
     EXPECT_EQ(dialog->pos(), QPoint(screen.x() + (screen.width() - 600) / 2,
                                     screen.y() + (screen.height() - 500) / 2));
 
-    EXPECT_EQ(dialog->_btn_pick->text(), "Выбрать файл ПО (.zip)");
-    EXPECT_EQ(dialog->_lbl_file->text(), "Файл не выбран");
-    EXPECT_EQ(dialog->_lbl_file->palette().color(QPalette::WindowText), colour("grey"));
-    EXPECT_EQ(dialog->_btn_cancel->text(), "Отмена");
-    EXPECT_EQ(dialog->_btn_ok->text(), "OK");
-    for (QPushButton* button : {dialog->_btn_pick, dialog->_btn_cancel, dialog->_btn_ok})
+    EXPECT_EQ(child<QPushButton>(dialog, "btn_pick")->text(), "Выбрать файл ПО (.zip)");
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->text(), "Файл не выбран");
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->palette().color(QPalette::WindowText),
+              colour("grey"));
+    EXPECT_EQ(child<QPushButton>(dialog, "btn_cancel")->text(), "Отмена");
+    EXPECT_EQ(child<QPushButton>(dialog, "btn_ok")->text(), "OK");
+    for (QPushButton* button :
+         {child<QPushButton>(dialog, "btn_pick"), child<QPushButton>(dialog, "btn_cancel"),
+          child<QPushButton>(dialog, "btn_ok")})
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << button->text().toStdString();
-    EXPECT_GT(dialog->_btn_ok->x(), dialog->_btn_cancel->x());
+    EXPECT_GT(child<QPushButton>(dialog, "btn_ok")->x(),
+              child<QPushButton>(dialog, "btn_cancel")->x());
     EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
 
-    auto* log_frame = qobject_cast<QGroupBox*>(dialog->_txt_log->parentWidget());
+    auto* log_frame =
+        qobject_cast<QGroupBox*>(child<QPlainTextEdit>(dialog, "txt_log")->parentWidget());
     ASSERT_NE(log_frame, nullptr);
     EXPECT_EQ(log_frame->title(), "Лог обновления");
-    EXPECT_EQ(dialog->_txt_log->font().family(), "Consolas");
-    EXPECT_EQ(dialog->_txt_log->font().pointSize(), 10);
-    EXPECT_EQ(dialog->_txt_log->palette().color(QPalette::Base), QColor(Qt::black));
-    EXPECT_EQ(dialog->_txt_log->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_FALSE(dialog->_txt_log->isReadOnly());
-    EXPECT_GT(dialog->_txt_log->height(), dialog->height() / 2);  // the log takes the room
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "txt_log")->font().family(), "Consolas");
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "txt_log")->font().pointSize(), 10);
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "txt_log")->palette().color(QPalette::Base),
+              QColor(Qt::black));
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "txt_log")->palette().color(QPalette::Text),
+              QColor(Qt::white));
+    EXPECT_FALSE(child<QPlainTextEdit>(dialog, "txt_log")->isReadOnly());
+    EXPECT_GT(child<QPlainTextEdit>(dialog, "txt_log")->height(),
+              dialog->height() / 2);  // the log takes the room
 
     // With no update running, "Отмена" closes it and the button opens a new one.
-    QTest::mouseClick(dialog->_btn_cancel, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_cancel"), Qt::LeftButton);
     QPointer<FirmwareUpdateDialog> closed = dialog;
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, testing::CLOSE_WAIT_MS));
     EXPECT_TRUE(h.dialogs->requests.empty());
@@ -129,10 +138,10 @@ TEST(FirmwareUpdateDialog, LogRewritesAndStrips) {
     ASSERT_NE(dialog, nullptr);
     for (const LogRow& row : rows) {
         SCOPED_TRACE(row.what);
-        dialog->_txt_log->setPlainText(row.before);
+        child<QPlainTextEdit>(dialog, "txt_log")->setPlainText(row.before);
         for (const LogCall& call : row.calls) dialog->log(call.text, call.rewrite, call.strip);
         QCoreApplication::processEvents();
-        EXPECT_EQ(dialog->_txt_log->toPlainText(), QString(row.after));
+        EXPECT_EQ(child<QPlainTextEdit>(dialog, "txt_log")->toPlainText(), QString(row.after));
     }
 }
 
@@ -170,31 +179,34 @@ TEST(FirmwareUpdateDialog, PickingCancelledOrInvalidPackages) {
     FirmwareUpdateDialog* dialog = press_firmware_update(h);
     ASSERT_NE(dialog, nullptr);
 
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);  // the file dialog is cancelled
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"),
+                      Qt::LeftButton);  // the file dialog is cancelled
     ASSERT_EQ(h.dialogs->requests.size(), 1u);
     const auto& request = h.dialogs->requests.front();
     EXPECT_EQ(request.kind, "open");
     EXPECT_EQ(request.title, "Выберите файл прошивки (.zip)");
     EXPECT_EQ(request.filters, (FileFilters{{"ZIP files", "*.zip"}, {"All files", "*.*"}}));
-    EXPECT_EQ(dialog->_lbl_file->text(), "Файл не выбран");
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->text(), "Файл не выбран");
     EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
 
     const QStringList invalid = {"ОШИБКА: Некорректный файл ПО", ""};
     h.dialogs->paths = {no_tool, not_zip, std::nullopt};
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog->_lbl_file->text(), "no_tool.zip");
-    EXPECT_EQ(dialog->_lbl_file->palette().color(QPalette::WindowText), colour("black"));
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->text(), "no_tool.zip");
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->palette().color(QPalette::WindowText),
+              colour("black"));
     EXPECT_EQ(log_lines(*dialog), invalid);
     EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
 
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog->_lbl_file->text(), "notes.txt");
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->text(), "notes.txt");
     EXPECT_EQ(log_lines(*dialog), invalid + invalid);
 
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);  // cancelled: the last name stays
-    EXPECT_EQ(dialog->_lbl_file->text(), "notes.txt");
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"),
+                      Qt::LeftButton);  // cancelled: the last name stays
+    EXPECT_EQ(child<QLabel>(dialog, "lbl_file")->text(), "notes.txt");
     EXPECT_EQ((buttons(*dialog)), (std::array{true, false, true}));
     EXPECT_FALSE(dialog->updating());
 }
@@ -217,7 +229,7 @@ TEST(FirmwareUpdateDialog, ButtonsThroughAnUpdateAndNoWayOutWhileItRuns) {
     ASSERT_NE(dialog, nullptr);
 
     h.dialogs->paths = {package, package};
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"), Qt::LeftButton);
     EXPECT_TRUE(dialog->updating());
     EXPECT_EQ((buttons(*dialog)), (std::array{false, false, false}));
     QCoreApplication::processEvents();
@@ -252,13 +264,13 @@ TEST(FirmwareUpdateDialog, ButtonsThroughAnUpdateAndNoWayOutWhileItRuns) {
     EXPECT_EQ(log_lines(*dialog).at(2), "Устройство CP2105 не найдено");
 
     // A second package starts a new update with a bridge of its own.
-    QTest::mouseClick(dialog->_btn_pick, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(log_lines(*dialog).count("Выбран файл: fw.zip"), 2);
 
     QPointer<FirmwareUpdateDialog> closing = dialog;
-    QTest::mouseClick(dialog->_btn_ok, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "btn_ok"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
     h.app->on_exit();  // nothing runs now, so the program ends
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }, testing::CLOSE_WAIT_MS));

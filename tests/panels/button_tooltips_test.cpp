@@ -18,9 +18,13 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     const QAbstractButton* buttons[] = {
-        serial_panel(h).refresh_button(), serial_panel(h).toggle_button(), panel._btn_connect,
-        panel._btn_connect_file,          panel._btn_disconnect,           panel._btn_clear,
-        h.app->frm_banner->_btn_toggle,
+        serial_panel(h).refresh_button(),
+        serial_panel(h).toggle_button(),
+        child<QToolButton>(&panel, "btn_connect"),
+        child<QToolButton>(&panel, "btn_connect_file"),
+        child<QToolButton>(&panel, "btn_disconnect"),
+        child<QToolButton>(&panel, "btn_clear"),
+        child<QPushButton>(h.app->frm_banner, "btn_toggle"),
     };
     QStringList tips;
     for (const QAbstractButton* button : buttons) {
@@ -34,7 +38,8 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
 TEST(ButtonTooltips, FoldButtonsNameWhatTheNextClickDoes) {
     AppHarness h;
     h.window->show();
-    QAbstractButton* folds[] = {serial_panel(h).toggle_button(), h.app->frm_banner->_btn_toggle};
+    QAbstractButton* folds[] = {serial_panel(h).toggle_button(),
+                                child<QPushButton>(h.app->frm_banner, "btn_toggle")};
     for (QAbstractButton* fold : folds) {
         const QString before = fold->toolTip();
         QTest::mouseClick(fold, Qt::LeftButton);

@@ -31,7 +31,9 @@ class DataLogSwitch : public ::testing::Test {
     }
     void TearDown() override { QDir::setCurrent(previous_dir); }
 
-    void click_datalog() { QTest::mouseClick(panel()._chk_datalog, Qt::LeftButton); }
+    void click_datalog() {
+        QTest::mouseClick(child<QCheckBox>(&panel(), "chk_datalog"), Qt::LeftButton);
+    }
     void handle_message() {
         const Bytes sentence =
             nmea::make_sentence("GPGGA,092725.00,4717.11,N,00833.91,E,1,8,1.0,499.6,M,48.0,M,,");
@@ -48,7 +50,7 @@ class DataLogSwitch : public ::testing::Test {
 TEST_F(DataLogSwitch, MessagesWhileTheChooserIsOpenAreNotLoggedAndCancelLeavesNoFile) {
     h.dialogs->while_open = [this] { handle_message(); };
     click_datalog();
-    EXPECT_FALSE(panel()._chk_datalog->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&panel(), "chk_datalog")->isChecked());
     EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
     EXPECT_TRUE(log_files(workdir.path()).isEmpty());
     handle_message();
@@ -70,7 +72,7 @@ TEST_F(DataLogSwitch, AFailedFolderIsForgottenSoTheNextSwitchOnAsksAgain) {
     click_datalog();
     EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
         << status_message(h).toStdString();
-    EXPECT_FALSE(panel()._chk_datalog->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&panel(), "chk_datalog")->isChecked());
     EXPECT_EQ(stored(h, setting::LOG_PATH), "");
 
     h.dialogs->paths.push_back(logs.path());
@@ -116,8 +118,8 @@ TEST_P(DataLogSwitchReload, TheSwitchTheFormatBoxAndTheLogFollowTheLoadedValue) 
     h.dialogs->paths.push_back(write_settings(dir, content));
     h.app->load_config();
 
-    EXPECT_EQ(panel()._chk_datalog->isChecked(), c.logging_after);
-    EXPECT_EQ(panel()._spn_logformat->isEnabled(), !c.logging_after);
+    EXPECT_EQ(child<QCheckBox>(&panel(), "chk_datalog")->isChecked(), c.logging_after);
+    EXPECT_EQ(child<ListSpinBox>(&panel(), "spn_logformat")->isEnabled(), !c.logging_after);
     EXPECT_EQ(stored(h, setting::DATA_LOG), c.logging_after ? 1 : 0);
     const qint64 before = logged_bytes(logs.path());
     handle_message();

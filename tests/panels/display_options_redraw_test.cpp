@@ -35,11 +35,16 @@ TEST(DisplayOptions, RedrawTheBannerAtOnceWhileDisconnected) {
         const char* shown;
     };
     const Case cases[] = {
-        {panel._spn_units, "Imperial mph", banner._lbl_spd_u, "mph  "},
-        {panel._spn_units, "Imperial knots", banner._lbl_alt_u, "ft"},
-        {panel._spn_units, "Metric kmph", banner._lbl_spd_u, "kmph "},
-        {panel._spn_format, "ECEF", banner._lbl_llat, "X:"},
-        {panel._spn_format, "DD.D", banner._lbl_llat, "lat:"},
+        {child<ListSpinBox>(&panel, "spn_units"), "Imperial mph",
+         child<QLabel>(&banner, "lbl_spd_u"), "mph  "},
+        {child<ListSpinBox>(&panel, "spn_units"), "Imperial knots",
+         child<QLabel>(&banner, "lbl_alt_u"), "ft"},
+        {child<ListSpinBox>(&panel, "spn_units"), "Metric kmph",
+         child<QLabel>(&banner, "lbl_spd_u"), "kmph "},
+        {child<ListSpinBox>(&panel, "spn_format"), "ECEF", child<QLabel>(&banner, "lbl_llat"),
+         "X:"},
+        {child<ListSpinBox>(&panel, "spn_format"), "DD.D", child<QLabel>(&banner, "lbl_llat"),
+         "lat:"},
     };
     for (const Case& c : cases) {
         choose(c.box, c.choice);

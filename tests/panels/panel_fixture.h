@@ -9,6 +9,7 @@
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope::testing {
 

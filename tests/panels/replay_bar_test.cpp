@@ -21,6 +21,7 @@ namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 using testing::settings_panel;
 
 constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
@@ -45,11 +46,11 @@ QString write_recording(const QTemporaryDir& dir) {
 
 class ReplayBarTest : public ::testing::Test {
   protected:
-    ReplayBar& bar() { return *settings_panel(h)._replay_bar; }
+    ReplayBar& bar() { return *child<ReplayBar>(&settings_panel(h), "replay_bar"); }
 
     void replay() {
         h.dialogs->paths.push_back(write_recording(dir));
-        settings_panel(h)._btn_connect_file->click();
+        child<QToolButton>(&settings_panel(h), "btn_connect_file")->click();
     }
 
     QTemporaryDir dir;

@@ -104,7 +104,7 @@ TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
     EXPECT_FALSE(frame.port_list()->isEnabled());
     EXPECT_TRUE(frame.refresh_button()->isEnabled());
     EXPECT_TRUE(frame.toggle_button()->isEnabled());
-    settings_panel(h)._on_connect(ConnectionStatus::Connected);  // nothing to connect to
+    child<QToolButton>(&settings_panel(h), "btn_connect")->click();  // nothing to connect to
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 
     h.ports->records = {{"/dev/ttyUSB0", CP2105, ""}};

@@ -83,40 +83,42 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     const QString port = QString::fromStdString(sim.device());
     ASSERT_EQ(panel.frm_serial->port(), port);
 
-    click(panel._btn_connect);
+    click(child<QToolButton>(&panel, "btn_connect"));
     EXPECT_EQ(connection_text(h), port + ":USER-DEFINED PORT @ 230400");
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
-    EXPECT_FALSE(panel._btn_connect->isEnabled());
-    EXPECT_FALSE(panel._btn_connect_file->isEnabled());
-    EXPECT_TRUE(panel._btn_disconnect->isEnabled());
-    EXPECT_TRUE(panel._btn_send_command->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&panel, "btn_connect")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_disconnect")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
     EXPECT_FALSE(panel.frm_serial->port_list()->isEnabled());
 
     // The identity request queued on connecting is answered into the four entries.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !panel._ent_firmware_version->text().isEmpty(); }, WAIT_MS));
-    EXPECT_FALSE(panel._ent_receiver_model->text().isEmpty());
-    EXPECT_FALSE(panel._ent_factory_number->text().isEmpty());
-    EXPECT_FALSE(panel._ent_physical_number->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !child<QLineEdit>(&panel, "ent_firmware_version")->text().isEmpty(); },
+        WAIT_MS));
+    EXPECT_FALSE(child<QLineEdit>(&panel, "ent_receiver_model")->text().isEmpty());
+    EXPECT_FALSE(child<QLineEdit>(&panel, "ent_factory_number")->text().isEmpty());
+    EXPECT_FALSE(child<QLineEdit>(&panel, "ent_physical_number")->text().isEmpty());
 
-    click(panel._btn_clear);
-    EXPECT_EQ(panel._ent_receiver_model->text(), "");
+    click(child<QToolButton>(&panel, "btn_clear"));
+    EXPECT_EQ(child<QLineEdit>(&panel, "ent_receiver_model")->text(), "");
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
-    click(panel._btn_read_device);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !panel._ent_receiver_model->text().isEmpty(); }, WAIT_MS));
+    click(child<QPushButton>(&panel, "btn_read_device"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !child<QLineEdit>(&panel, "ent_receiver_model")->text().isEmpty(); },
+        WAIT_MS));
 
-    click(panel._rad_kltr);
-    click(panel._grp_rate->button(10));
-    click(panel._btn_send_command);
+    click(child<QRadioButton>(&panel, "rad_kltr"));
+    click(child<QButtonGroup>(&panel, "grp_rate")->button(10));
+    click(child<QPushButton>(&panel, "btn_send_command"));
     EXPECT_EQ(status_message(h), "Settings messages sent");
     ASSERT_TRUE(QTest::qWaitFor([&] { return kltr_at_10_hz(h.app->_consoledata); }, WAIT_MS));
 
-    click(panel._btn_disconnect);
+    click(child<QToolButton>(&panel, "btn_disconnect"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_EQ(connection_text(h), "Not connected");
-    EXPECT_TRUE(panel._btn_connect->isEnabled());
-    EXPECT_FALSE(panel._btn_send_command->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
     EXPECT_TRUE(panel.frm_serial->port_list()->isEnabled());
 }
 
@@ -125,26 +127,27 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     QTemporaryDir dir;
     const QString recording = dir.filePath("recording.log");
     ASSERT_TRUE(record(recording, 3));
-    click(panel._rad_kltr);  // sent, this would turn the receiver's output to KLTR
+    click(child<QRadioButton>(&panel,
+                              "rad_kltr"));  // sent, this would turn the receiver's output to KLTR
 
     h.dialogs->paths.push_back(recording);
-    click(panel._btn_connect_file);
+    click(child<QToolButton>(&panel, "btn_connect_file"));
     ASSERT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
-    click(panel._btn_send_command);
-    click(panel._btn_read_device);
+    click(child<QPushButton>(&panel, "btn_send_command"));
+    click(child<QPushButton>(&panel, "btn_read_device"));
     EXPECT_NE(status_message(h), "Settings messages sent");
     h.app->session.set_all();  // frames queued outside a serial connection all the same
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
 
-    click(panel._btn_connect);
+    click(child<QToolButton>(&panel, "btn_connect"));
     ASSERT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return nmea_after_identity(h.app->_consoledata).has_value(); }, WAIT_MS));
     EXPECT_TRUE(*nmea_after_identity(h.app->_consoledata));
-    click(panel._btn_disconnect);
+    click(child<QToolButton>(&panel, "btn_disconnect"));
 }
 
 TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
@@ -157,24 +160,24 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     h.window->show();
 
     h.dialogs->paths.push_back(logs.path());
-    click(panel._chk_datalog);
+    click(child<QCheckBox>(&panel, "chk_datalog"));
     ASSERT_EQ(stored(h, setting::DATA_LOG), 1);
 
     h.dialogs->paths.push_back(recording);
-    click(panel._btn_connect_file);
+    click(child<QToolButton>(&panel, "btn_connect_file"));
     EXPECT_EQ(connection_text(h), recording);
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
-    EXPECT_FALSE(panel._btn_connect->isEnabled());
-    EXPECT_FALSE(panel._btn_connect_file->isEnabled());
-    EXPECT_TRUE(panel._btn_disconnect->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&panel, "btn_connect")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_disconnect")->isEnabled());
     // A recording takes no commands.
-    EXPECT_FALSE(panel._btn_read_device->isEnabled());
-    EXPECT_FALSE(panel._btn_send_command->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&panel, "btn_read_device")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     EXPECT_EQ(status_message(h), "End of file reached");
-    EXPECT_TRUE(panel._btn_connect_file->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
 
     // The "Binary" log of the replay holds the recording's bytes.
     const QStringList written = QDir(logs.path()).entryList({"orbisdata-*.log"}, QDir::Files);

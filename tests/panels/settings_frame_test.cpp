@@ -29,23 +29,23 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    click(panel._rad_kltr);
+    click(child<QRadioButton>(&panel, "rad_kltr"));
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 128);
-    EXPECT_FALSE(panel._rad_nmea->isChecked());
-    click(panel._rad_kltr);  // clicking the chosen one keeps it chosen
-    EXPECT_TRUE(panel._rad_kltr->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(&panel, "rad_nmea")->isChecked());
+    click(child<QRadioButton>(&panel, "rad_kltr"));  // clicking the chosen one keeps it chosen
+    EXPECT_TRUE(child<QRadioButton>(&panel, "rad_kltr")->isChecked());
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     // The banner's dilution caption follows at the next connection-status change.
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "GDOP:");
-    click(panel._rad_nmea);
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "GDOP:");
+    click(child<QRadioButton>(&panel, "rad_nmea"));
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_banner->_lbl_lpdop->text(), "PDOP:");
+    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "PDOP:");
 }
 
 TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {
@@ -54,18 +54,18 @@ TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {
     {
         AppHarness h(path);
         SettingsFrame& panel = settings_panel(h);
-        EXPECT_TRUE(panel._rad_nmea->isChecked());
-        EXPECT_TRUE(panel._rad_kltr->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(&panel, "rad_nmea")->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(&panel, "rad_kltr")->isChecked());
         EXPECT_EQ(stored(h, setting::PROTOCOL), 129);
-        panel._spn_units->stepBy(1);  // any other change leaves NMEA chosen
+        child<ListSpinBox>(&panel, "spn_units")->stepBy(1);  // any other change leaves NMEA chosen
         EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
         EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
         EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
-        EXPECT_FALSE(panel._rad_kltr->isChecked());
+        EXPECT_FALSE(child<QRadioButton>(&panel, "rad_kltr")->isChecked());
     }
     AppHarness h(path);
     h.window->show();
-    click(settings_panel(h)._rad_kltr);
+    click(child<QRadioButton>(&settings_panel(h), "rad_kltr"));
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 128);
@@ -75,12 +75,12 @@ TEST(Constellations, AtLeastOneStaysChosen) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    click(panel._chk_gps);
+    click(child<QCheckBox>(&panel, "chk_gps"));
     EXPECT_EQ(stored(h, setting::USE_GPS), 0);
     EXPECT_EQ(stored(h, setting::USE_GLONASS), 1);
-    click(panel._chk_gln);
-    EXPECT_TRUE(panel._chk_gps->isChecked());
-    EXPECT_FALSE(panel._chk_gln->isChecked());
+    click(child<QCheckBox>(&panel, "chk_gln"));
+    EXPECT_TRUE(child<QCheckBox>(&panel, "chk_gps")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&panel, "chk_gln")->isChecked());
     EXPECT_EQ(stored(h, setting::USE_GPS), 1);
     EXPECT_EQ(stored(h, setting::USE_GLONASS), 0);
 }
@@ -91,23 +91,24 @@ TEST(WriteThrough, EveryControlWritesItsKeyAtOnce) {
     h.window->show();
     h.app->configuration.set(setting::LEGEND, 0);  // toggled on the signal graph, not here
 
-    click(panel._grp_rate->button(10));
+    click(child<QButtonGroup>(&panel, "grp_rate")->button(10));
     EXPECT_EQ(stored(h, setting::SOLUTION_RATE), 10);
-    click(panel._grp_raim->button(0));
+    click(child<QButtonGroup>(&panel, "grp_raim")->button(0));
     EXPECT_EQ(stored(h, setting::RAIM_STATE), 0);
-    panel._spn_format->stepBy(3);
+    child<ListSpinBox>(&panel, "spn_format")->stepBy(3);
     EXPECT_EQ(stored(h, setting::DEGREES_FORMAT), "ECEF");
-    panel._spn_units->stepBy(1);
+    child<ListSpinBox>(&panel, "spn_units")->stepBy(1);
     EXPECT_EQ(stored(h, setting::UNITS), "Imperial knots");
-    click(panel._chk_scroll);
+    click(child<QCheckBox>(&panel, "chk_scroll"));
     EXPECT_EQ(stored(h, setting::AUTOSCROLL), 0);
-    panel._spn_maxlines->stepBy(-1);  // from 100, the last value, back to 2000
+    child<ListSpinBox>(&panel, "spn_maxlines")
+        ->stepBy(-1);  // from 100, the last value, back to 2000
     EXPECT_EQ(stored(h, setting::MAX_LINES), 2000);
-    panel._spn_conformat->stepBy(2);
+    child<ListSpinBox>(&panel, "spn_conformat")->stepBy(2);
     EXPECT_EQ(stored(h, setting::CONSOLE_FORMAT), "Hex String");
-    click(panel._chk_unusedsat);
+    click(child<QCheckBox>(&panel, "chk_unusedsat"));
     EXPECT_EQ(stored(h, setting::UNUSED_SATELLITES), 0);
-    panel._spn_logformat->stepBy(-1);
+    child<ListSpinBox>(&panel, "spn_logformat")->stepBy(-1);
     EXPECT_EQ(stored(h, setting::LOG_FORMAT), "Parsed");
 
     EXPECT_EQ(stored(h, setting::LEGEND), 0);
@@ -121,8 +122,8 @@ TEST(WriteThrough, ARateNoButtonStandsForIsKeptAndLaterKeysStillWritten) {
     QTemporaryDir dir;
     AppHarness h(write_settings(dir, R"({"solutionrate_n": 5})"));
     SettingsFrame& panel = settings_panel(h);
-    EXPECT_EQ(panel._grp_rate->checkedId(), -1);
-    panel._spn_units->stepBy(1);
+    EXPECT_EQ(child<QButtonGroup>(&panel, "grp_rate")->checkedId(), -1);
+    child<ListSpinBox>(&panel, "spn_units")->stepBy(1);
     EXPECT_EQ(stored(h, setting::SOLUTION_RATE), 5);
     EXPECT_EQ(stored(h, setting::UNITS), "Imperial knots");
 }
@@ -139,14 +140,14 @@ TEST_P(EnableControls, FollowTheConnectionStatus) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     panel.enable_controls(c.status);
-    EXPECT_EQ(panel._btn_connect->isEnabled(), c.usb);
-    EXPECT_EQ(panel._btn_connect_file->isEnabled(), c.file);
-    EXPECT_EQ(panel._btn_disconnect->isEnabled(), c.stop);
-    EXPECT_EQ(panel._btn_send_command->isEnabled(), c.set);
-    EXPECT_EQ(panel._btn_read_device->isEnabled(), c.read);
-    EXPECT_TRUE(panel._btn_clear->isEnabled());
-    EXPECT_TRUE(panel._spn_units->isEnabled());
-    EXPECT_TRUE(panel._rad_kltr->isEnabled());
+    EXPECT_EQ(child<QToolButton>(&panel, "btn_connect")->isEnabled(), c.usb);
+    EXPECT_EQ(child<QToolButton>(&panel, "btn_connect_file")->isEnabled(), c.file);
+    EXPECT_EQ(child<QToolButton>(&panel, "btn_disconnect")->isEnabled(), c.stop);
+    EXPECT_EQ(child<QPushButton>(&panel, "btn_send_command")->isEnabled(), c.set);
+    EXPECT_EQ(child<QPushButton>(&panel, "btn_read_device")->isEnabled(), c.read);
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_clear")->isEnabled());
+    EXPECT_TRUE(child<ListSpinBox>(&panel, "spn_units")->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>(&panel, "rad_kltr")->isEnabled());
     EXPECT_EQ(panel.frm_serial->status(), c.status);
 }
 
@@ -160,21 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EnableControls, InitialStates) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
-    EXPECT_TRUE(panel._btn_connect->isEnabled());
-    EXPECT_TRUE(panel._btn_connect_file->isEnabled());
-    EXPECT_TRUE(panel._btn_clear->isEnabled());
-    EXPECT_FALSE(panel._btn_disconnect->isEnabled());
-    EXPECT_FALSE(panel._btn_send_command->isEnabled());
-    EXPECT_FALSE(panel._btn_read_device->isEnabled());
-    EXPECT_EQ(panel._btn_connect->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(panel._rad_nmea->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_clear")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&panel, "btn_disconnect")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&panel, "btn_read_device")->isEnabled());
+    EXPECT_EQ(child<QToolButton>(&panel, "btn_connect")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(child<QRadioButton>(&panel, "rad_nmea")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(Connect, CancellingTheReplayDialogChangesNothing) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    click(panel._btn_connect_file);
+    click(child<QToolButton>(&panel, "btn_connect_file"));
     ASSERT_EQ(h.dialogs->requests.size(), 1u);
     const auto& request = h.dialogs->requests.front();
     EXPECT_EQ(request.title, "Open DATALOG File");
@@ -183,12 +184,12 @@ TEST(Connect, CancellingTheReplayDialogChangesNothing) {
     EXPECT_EQ(request.filters, expected);
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_FALSE(panel.infilepath().has_value());
-    EXPECT_TRUE(panel._btn_connect_file->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
 }
 
 TEST(Connect, SerialWithNoPortsDoesNothing) {
     AppHarness h(std::nullopt, {});
-    settings_panel(h)._on_connect(ConnectionStatus::Connected);
+    child<QToolButton>(&settings_panel(h), "btn_connect")->click();  // nothing to connect to
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "");
 }
@@ -199,10 +200,10 @@ TEST(Connect, TheConnectionTextTakesPortNamesAsTheyAre) {
         {"/dev/tty%3x", "CP2105"}, {"/dev/ttyUSB0", "GPS %1 adapter"}, {"COM%2", "%3%1 %%"}};
     for (const auto& [device, description] : ports) {
         AppHarness h(std::nullopt, {{device, description, ""}});
-        settings_panel(h)._on_connect(ConnectionStatus::Connected);
+        child<QToolButton>(&settings_panel(h), "btn_connect")->click();
         EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(),
                   device + ":" + description + " @ 230400");
-        settings_panel(h)._on_connect(ConnectionStatus::Disconnected);
+        child<QToolButton>(&settings_panel(h), "btn_disconnect")->click();
     }
 }
 
@@ -210,16 +211,20 @@ TEST(Clear, EmptiesTheDeviceInformation) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    for (QLineEdit* entry : {panel._ent_receiver_model, panel._ent_factory_number,
-                             panel._ent_physical_number, panel._ent_firmware_version}) {
+    for (QLineEdit* entry : {child<QLineEdit>(&panel, "ent_receiver_model"),
+                             child<QLineEdit>(&panel, "ent_factory_number"),
+                             child<QLineEdit>(&panel, "ent_physical_number"),
+                             child<QLineEdit>(&panel, "ent_firmware_version")}) {
         EXPECT_TRUE(entry->isReadOnly());
         entry->setText("x");
     }
     send_solution_rate(*h.app, 20);
     ASSERT_TRUE(h.app->session.is_data_rate_20_Hz());
-    click(panel._btn_clear);
-    for (QLineEdit* entry : {panel._ent_receiver_model, panel._ent_factory_number,
-                             panel._ent_physical_number, panel._ent_firmware_version})
+    click(child<QToolButton>(&panel, "btn_clear"));
+    for (QLineEdit* entry : {child<QLineEdit>(&panel, "ent_receiver_model"),
+                             child<QLineEdit>(&panel, "ent_factory_number"),
+                             child<QLineEdit>(&panel, "ent_physical_number"),
+                             child<QLineEdit>(&panel, "ent_firmware_version")})
         EXPECT_EQ(entry->text(), "");
     EXPECT_FALSE(h.app->session.is_data_rate_20_Hz());
 }
@@ -228,14 +233,14 @@ TEST(DataLogging, CancelledDirectoryLeavesLoggingOff) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
-    click(panel._chk_datalog);
+    click(child<QCheckBox>(&panel, "chk_datalog"));
     ASSERT_EQ(h.dialogs->requests.size(), 1u);
     EXPECT_EQ(h.dialogs->requests.front().kind, "directory");
     EXPECT_EQ(h.dialogs->requests.front().title, "Select Directory");
-    EXPECT_FALSE(panel._chk_datalog->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&panel, "chk_datalog")->isChecked());
     EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
     EXPECT_EQ(stored(h, setting::LOG_PATH), "");
-    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+    EXPECT_TRUE(child<ListSpinBox>(&panel, "spn_logformat")->isEnabled());
 }
 
 TEST(DataLogging, OnWithAChosenDirectoryThenOff) {
@@ -244,18 +249,19 @@ TEST(DataLogging, OnWithAChosenDirectoryThenOff) {
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
     h.dialogs->paths.push_back(logs.path());
-    click(panel._chk_datalog);
+    click(child<QCheckBox>(&panel, "chk_datalog"));
     EXPECT_EQ(stored(h, setting::DATA_LOG), 1);
     EXPECT_EQ(stored(h, setting::LOG_PATH), logs.path().toStdString());
     EXPECT_EQ(status_message(h), "Data logging enabled: " + logs.path());
-    EXPECT_FALSE(panel._spn_logformat->isEnabled());
+    EXPECT_FALSE(child<ListSpinBox>(&panel, "spn_logformat")->isEnabled());
 
-    click(panel._chk_datalog);
+    click(child<QCheckBox>(&panel, "chk_datalog"));
     EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
     EXPECT_EQ(status_message(h), "Data logging disabled");
-    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+    EXPECT_TRUE(child<ListSpinBox>(&panel, "spn_logformat")->isEnabled());
 
-    click(panel._chk_datalog);  // the directory chosen once is used without asking
+    click(child<QCheckBox>(&panel,
+                           "chk_datalog"));  // the directory chosen once is used without asking
     EXPECT_EQ(h.dialogs->requests.size(), 1u);
     EXPECT_EQ(stored(h, setting::DATA_LOG), 1);
 }
@@ -266,12 +272,12 @@ TEST(DataLogging, AFolderThatCannotTakeTheLogLeavesLoggingOff) {
     SettingsFrame& panel = settings_panel(h);
     h.window->show();
     h.dialogs->paths.push_back(dir.filePath("gone"));
-    click(panel._chk_datalog);
+    click(child<QCheckBox>(&panel, "chk_datalog"));
     EXPECT_TRUE(status_message(h).startsWith("Data logging stopped: "))
         << status_message(h).toStdString();
-    EXPECT_FALSE(panel._chk_datalog->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&panel, "chk_datalog")->isChecked());
     EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
-    EXPECT_TRUE(panel._spn_logformat->isEnabled());
+    EXPECT_TRUE(child<ListSpinBox>(&panel, "spn_logformat")->isEnabled());
 }
 
 TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
@@ -283,12 +289,12 @@ TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
     SettingsFrame& panel = settings_panel(h);
     h.dialogs->paths.push_back(path);
     h.app->load_config();
-    EXPECT_EQ(panel._spn_format->current_text(), "D.M.S");
-    EXPECT_EQ(panel._spn_units->current_text(), "Metric kmph");
-    EXPECT_EQ(panel._spn_maxlines->current_text(), "500");
-    EXPECT_FALSE(panel._chk_gps->isChecked());
-    EXPECT_EQ(panel._grp_raim->checkedId(), 0);
-    EXPECT_EQ(panel._grp_rate->checkedId(), 20);
+    EXPECT_EQ(child<ListSpinBox>(&panel, "spn_format")->current_text(), "D.M.S");
+    EXPECT_EQ(child<ListSpinBox>(&panel, "spn_units")->current_text(), "Metric kmph");
+    EXPECT_EQ(child<ListSpinBox>(&panel, "spn_maxlines")->current_text(), "500");
+    EXPECT_FALSE(child<QCheckBox>(&panel, "chk_gps")->isChecked());
+    EXPECT_EQ(child<QButtonGroup>(&panel, "grp_raim")->checkedId(), 0);
+    EXPECT_EQ(child<QButtonGroup>(&panel, "grp_rate")->checkedId(), 20);
     EXPECT_EQ(panel.frm_serial->bpsrate_box()->current_text(), "115200");
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);  // recomputed from the flags
 }

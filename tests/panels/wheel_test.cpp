@@ -59,7 +59,7 @@ TEST_F(Wheel, UnfocusedSpinBoxesPassTheWheelOnAndKeepTheirValues) {
 }
 
 TEST_F(Wheel, AClickedSpinBoxStepsWithTheWheel) {
-    ListSpinBox* units = settings_panel(h)._spn_units;
+    ListSpinBox* units = child<ListSpinBox>(&settings_panel(h), "spn_units");
     QTest::mouseClick(units->findChild<QLineEdit*>(), Qt::LeftButton);
     ASSERT_TRUE(units->hasFocus());
     EXPECT_TRUE(wheel(units, 1));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
@@ -216,6 +217,18 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
     _add_caption(*advanced, strings::BANNER_RAIM);
     _lbl_raim = _add_value(*advanced, RAIM_COLOUR, FontClass::Value);
     advanced->addSpacing(GROUP_SPACE);
+
+    // The names by which the labels, the fold button and the advanced row are found from outside.
+    const std::pair<QWidget*, const char*> names[] = {
+        {_lbl_lpdop, "lbl_lpdop"}, {_lbl_lspd, "lbl_lspd"},     {_lbl_status, "lbl_status"},
+        {_lbl_time, "lbl_time"},   {_lbl_llat, "lbl_llat"},     {_lbl_lat, "lbl_lat"},
+        {_lbl_llon, "lbl_llon"},   {_lbl_lon, "lbl_lon"},       {_lbl_lalt, "lbl_lalt"},
+        {_lbl_alt, "lbl_alt"},     {_lbl_alt_u, "lbl_alt_u"},   {_lbl_spd, "lbl_spd"},
+        {_lbl_spd_u, "lbl_spd_u"}, {_lbl_trk, "lbl_trk"},       {_lbl_fix, "lbl_fix"},
+        {_lbl_siv, "lbl_siv"},     {_lbl_sip, "lbl_sip"},       {_lbl_gnss_used, "lbl_gnss_used"},
+        {_lbl_pdop, "lbl_pdop"},   {_lbl_hvdop, "lbl_hvdop"},   {_lbl_mode, "lbl_mode"},
+        {_lbl_raim, "lbl_raim"},   {_btn_toggle, "btn_toggle"}, {_frm_advanced, "frm_advanced"}};
+    for (const auto& [widget, name] : names) widget->setObjectName(name);
 
     _lbl_gnss_used->setProperty(LINES_PROPERTY, 2);
     _lbl_hvdop->setProperty(LINES_PROPERTY, 2);

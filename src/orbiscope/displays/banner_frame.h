@@ -54,6 +54,16 @@ class BannerFrame : public DisplayFrame {
     QLabel* _lbl_lpdop = nullptr;
     QLabel* _lbl_lspd = nullptr;
 
+  public slots:
+    // Shows or hides the advanced row.
+    void toggle_advanced();
+    // Dims the values or brings back their own colours; runs on a timer, as silence has no event.
+    void check_stale();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
     // The value labels, named after what they show.
     QLabel* _lbl_status = nullptr;  // connection icon
     QLabel* _lbl_time = nullptr;
@@ -78,16 +88,6 @@ class BannerFrame : public DisplayFrame {
     QPushButton* _btn_toggle = nullptr;
     QFrame* _frm_advanced = nullptr;
 
-  public slots:
-    // Shows or hides the advanced row.
-    void toggle_advanced();
-    // Dims the values or brings back their own colours; runs on a timer, as silence has no event.
-    void check_stale();
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
     enum class FontClass { Caption, Value, Small };
 
     QLabel* _label(const QString& text, const QString& colour, FontClass font_class);

@@ -65,6 +65,7 @@ class ScatterViewFrame : public DisplayFrame {
         _render.set_timer(std::move(timer));
     }
 
+  private:
     QLabel* _lbl_title = nullptr;
     QLineEdit* _ent_reflat = nullptr;
     QLineEdit* _ent_reflon = nullptr;
@@ -73,7 +74,6 @@ class ScatterViewFrame : public DisplayFrame {
     ListSpinBox* _spn_interval = nullptr;
     QSlider* _sld_range = nullptr;
 
-  private:
     void _build_controls(const QFont& title_font);
     void _store_settings();
     void _on_scale_changed();

@@ -117,6 +117,12 @@ void FirmwareUpdateDialog::create_widgets() {
     button_row->addWidget(_btn_ok);
     rows->addLayout(button_row);
 
+    // The names by which the widgets are found from outside the dialog.
+    _btn_pick->setObjectName("btn_pick");
+    _lbl_file->setObjectName("lbl_file");
+    _txt_log->setObjectName("txt_log");
+    _btn_cancel->setObjectName("btn_cancel");
+    _btn_ok->setObjectName("btn_ok");
     connect(_btn_pick, &QPushButton::clicked, this, &FirmwareUpdateDialog::pick_firmware_zip);
     connect(_btn_cancel, &QPushButton::clicked, this, &FirmwareUpdateDialog::reject);
     connect(_btn_ok, &QPushButton::clicked, this, &FirmwareUpdateDialog::accept);

@@ -35,12 +35,6 @@ class FirmwareUpdateDialog : public QDialog {
     bool refuse_close();
     bool updating() const { return _updating; }
 
-    QPushButton* _btn_pick = nullptr;
-    QLabel* _lbl_file = nullptr;
-    QPlainTextEdit* _txt_log = nullptr;
-    QPushButton* _btn_cancel = nullptr;
-    QPushButton* _btn_ok = nullptr;
-
   public slots:
     void pick_firmware_zip();
     void accept() override;
@@ -55,6 +49,12 @@ class FirmwareUpdateDialog : public QDialog {
     void _update_finished();
     void _apply_log(const std::string& message, bool rewrite);
     void _set_buttons_enabled(bool enabled);
+
+    QPushButton* _btn_pick = nullptr;
+    QLabel* _lbl_file = nullptr;
+    QPlainTextEdit* _txt_log = nullptr;
+    QPushButton* _btn_cancel = nullptr;
+    QPushButton* _btn_ok = nullptr;
 
     UiDialogs& _dialogs;
     BridgeRuntimeFactory _bridge_runtime;

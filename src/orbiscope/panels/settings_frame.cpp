@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <utility>
 
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/file_handler.h"
@@ -267,6 +268,36 @@ void SettingsFrame::_body() {
 
     _canvas->setWidget(_column);
     _column->adjustSize();
+
+    // The names by which the controls are found from outside the panel.
+    const std::pair<QObject*, const char*> names[] = {
+        {_btn_connect, "btn_connect"},
+        {_btn_connect_file, "btn_connect_file"},
+        {_btn_disconnect, "btn_disconnect"},
+        {_btn_clear, "btn_clear"},
+        {_replay_bar, "replay_bar"},
+        {_rad_nmea, "rad_nmea"},
+        {_rad_kltr, "rad_kltr"},
+        {_grp_rate, "grp_rate"},
+        {_chk_gps, "chk_gps"},
+        {_chk_gln, "chk_gln"},
+        {_grp_raim, "grp_raim"},
+        {_btn_send_command, "btn_send_command"},
+        {_spn_conformat, "spn_conformat"},
+        {_spn_format, "spn_format"},
+        {_spn_units, "spn_units"},
+        {_chk_scroll, "chk_scroll"},
+        {_spn_maxlines, "spn_maxlines"},
+        {_chk_unusedsat, "chk_unusedsat"},
+        {_chk_datalog, "chk_datalog"},
+        {_spn_logformat, "spn_logformat"},
+        {_ent_receiver_model, "ent_receiver_model"},
+        {_ent_factory_number, "ent_factory_number"},
+        {_ent_physical_number, "ent_physical_number"},
+        {_ent_firmware_version, "ent_firmware_version"},
+        {_btn_read_device, "btn_read_device"},
+        {_btn_firmware_update, "btn_firmware_update"}};
+    for (const auto& [control, name] : names) control->setObjectName(name);
 }
 
 void SettingsFrame::_attach_events() {

@@ -81,22 +81,29 @@ class SettingsFrame : public DisplayFrame {
     void refresh_requested();
 
   public:
-    // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
-    // (ConnectionStatus::Disconnected).
-    void _on_connect(ConnectionStatus conntype);
-
     SerialConfigFrame* frm_serial = nullptr;
     const std::optional<QString>& infilepath() const {
         return _infilepath;
     }
 
-    // Device information, filled by the KLTR handler and emptied by the App's clear.
+    // Builds the firmware update dialog, which shows itself and lives on in the event loop.
+    FirmwareUpdateDialog* open_firmware_update_dialog();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
+    // (ConnectionStatus::Disconnected).
+    void _on_connect(ConnectionStatus conntype);
+
+    // Device information, as the receiver reported it.
     QLineEdit* _ent_receiver_model = nullptr;
     QLineEdit* _ent_factory_number = nullptr;
     QLineEdit* _ent_physical_number = nullptr;
     QLineEdit* _ent_firmware_version = nullptr;
 
-    // Controls, reached by tests and by the firmware update button's neighbour.
+    // Controls.
     QToolButton* _btn_connect = nullptr;
     QToolButton* _btn_connect_file = nullptr;
     QToolButton* _btn_disconnect = nullptr;
@@ -121,13 +128,6 @@ class SettingsFrame : public DisplayFrame {
     QPushButton* _btn_firmware_update = nullptr;
     QGridLayout* _device_buttons = nullptr;
 
-    // Builds the firmware update dialog, which shows itself and lives on in the event loop.
-    FirmwareUpdateDialog* open_firmware_update_dialog();
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-  private:
     void _body();
     void _attach_events();
     // Empties the status record, the console rows and every display.
