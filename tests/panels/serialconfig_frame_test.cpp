@@ -215,7 +215,7 @@ TEST(WriteThrough, StopsAtTheFirstValueThatDoesNotConvert) {
     QWidget parent;
     SerialConfigOptions options;
     options.bpsrates = {"fast"};
-    SerialConfigFrame frame(*h.app, *h.ports, &parent, options);
+    SerialConfigFrame frame(h.app->fonts, h.app->configuration, *h.ports, &parent, options);
     frame.bpsrate_box()->set_current_text("fast");
     frame.userport_entry()->setText("/dev/ttyQ");
     EXPECT_EQ(stored(h, setting::USER_PORT), "/dev/ttyQ");  // before the bad value: written

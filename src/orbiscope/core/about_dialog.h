@@ -12,7 +12,7 @@ class AboutDialog : public ToplevelDialog {
     Q_OBJECT
   public:
     // The saved configuration is not used.
-    AboutDialog(App& app, const nlohmann::ordered_json& config);
+    AboutDialog(const DialogPlacement& placement, const nlohmann::ordered_json& config);
 
     QLabel* email_label() const { return _lbl_email; }
 
