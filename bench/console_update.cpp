@@ -52,7 +52,7 @@ struct Fixture {
         app->configuration.set(setting::COLOUR_TAGS, nlohmann::ordered_json::parse(
                                                          R"([["GGA", "yellow"], ["RMC", "cyan"],
                                                       ["GSV", "grey40"], ["NO FIX", "HALT"]])"));
-        console = std::make_unique<ConsoleFrame>(*app);
+        console = std::make_unique<ConsoleFrame>(app->configuration, *app, app->session);
         window->show();
     }
     std::unique_ptr<QMainWindow> window;

@@ -33,8 +33,8 @@ MessagePtr message(const std::string& text) {
 // A frame that records the hooks called on it, in one log shared by all recording frames.
 class RecordingFrame : public DisplayFrame {
   public:
-    RecordingFrame(App& app, unsigned hooks, QString name, QStringList& log)
-        : DisplayFrame(app, hooks), _name(std::move(name)), _log(log) {}
+    RecordingFrame(unsigned hooks, QString name, QStringList& log)
+        : DisplayFrame(hooks), _name(std::move(name)), _log(log) {}
     void init_frame() override { _log << _name + ".init_frame"; }
     void update_frame() override { _log << _name + ".update_frame"; }
     void update_frame(const ConsoleRows& rows) override {
@@ -67,7 +67,7 @@ class AppEvents : public ::testing::Test {
         };
         for (const auto& [name, offered] : hooks) {
             // Owned by the main window, like the frames they stand in for.
-            auto* frame = new RecordingFrame(*h.app, offered, name, log);
+            auto* frame = new RecordingFrame(offered, name, log);
             frame->setParent(h.window->centralWidget());
             h.app->widget_state.entry(name).frame = frame;
         }

@@ -210,7 +210,8 @@ TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {
 
 TEST_F(DialogTest, TooLargeRequestScrollsInsideAResizableWindow) {
     // The offscreen screen is far smaller than this request.
-    ToplevelDialog dialog(*h.app, DLGTABOUT, 5000, 5000);
+    // A dialog of fixed size, like the About box.
+    ToplevelDialog dialog(DialogPlacement{h.app->appmaster, false, false}, DLGTABOUT, 5000, 5000);
     EXPECT_TRUE(dialog.lowres());
     EXPECT_NE(dialog.findChild<QScrollArea*>(), nullptr);
     EXPECT_NE(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);

@@ -33,7 +33,7 @@ class Banner : public test::AppFixture {
     void show(GNSSStatus status) {
         app->gnss_status = std::move(status);
         app->session.set_status(ConnectionStatus::Connected);
-        app->last_data_time = app->monotonic_clock();
+        banner().data_arrived(app->monotonic_clock());
         banner().update_frame();
     }
     // The foreground colour a label is drawn in.

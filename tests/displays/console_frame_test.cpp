@@ -66,7 +66,7 @@ class Console : public test::AppFixture {
     std::unique_ptr<ConsoleFrame> console_with_tags(const ordered_json& tags) {
         app->configuration.set(setting::COLOUR_TAGS, tags);
         app->configuration.set(setting::COLOUR_TAGGING, 1);
-        return std::make_unique<ConsoleFrame>(*app);
+        return std::make_unique<ConsoleFrame>(app->configuration, *app, app->session);
     }
     static QString text_of(const ConsoleFrame& console) {
         return child<QPlainTextEdit>(&console, "txt_console")->toPlainText();

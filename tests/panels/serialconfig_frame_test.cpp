@@ -211,7 +211,7 @@ TEST(WriteThrough, StopsAtTheFirstValueThatDoesNotConvert) {
     QWidget parent;
     SerialConfigOptions options;
     options.bpsrates = {"fast"};
-    SerialConfigFrame frame(*h.app, *h.ports, &parent, options);
+    SerialConfigFrame frame(h.app->fonts, h.app->configuration, *h.ports, &parent, options);
     child<ListSpinBox>(&frame, "spn_bpsrate")->set_current_text("fast");
     child<QLineEdit>(&frame, "ent_userport")->setText("/dev/ttyQ");
     EXPECT_EQ(stored(h, setting::USER_PORT), "/dev/ttyQ");  // before the bad value: written

@@ -301,7 +301,7 @@ TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
 
 TEST(Size, AsksForItsShareOfTheMediumFont) {
     AppHarness h;
-    const QFontMetrics metrics(h.app->font_md);
+    const QFontMetrics metrics(h.app->fonts.md);
     const QSize hint = settings_panel(h).sizeHint();
     EXPECT_GE(hint.width(), SettingsFrame::MINWIDTH * metrics.horizontalAdvance('W'));
     EXPECT_GE(hint.height(), SettingsFrame::MINHEIGHT * metrics.lineSpacing());

@@ -11,7 +11,6 @@
 #include <QtGlobal>
 
 #include "orbiscope/build_config.h"
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
 
@@ -42,8 +41,8 @@ QPixmap scaled(const QString& path, int width, int height) {
 
 }  // namespace
 
-AboutDialog::AboutDialog(App& app, const nlohmann::ordered_json& /*config*/)
-    : ToplevelDialog(app, DLGTABOUT, ABOUT_HEIGHT, ABOUT_WIDTH) {
+AboutDialog::AboutDialog(const DialogPlacement& placement, const nlohmann::ordered_json& /*config*/)
+    : ToplevelDialog(placement, DLGTABOUT, ABOUT_HEIGHT, ABOUT_WIDTH) {
     const QPixmap icon = scaled(ICON_APP, ICON_SIZE, ICON_SIZE);
     const QPixmap logo = scaled(IMG_LOGO, LOGO_WIDTH, LOGO_HEIGHT);
 

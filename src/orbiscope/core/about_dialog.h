@@ -12,7 +12,7 @@ class AboutDialog : public ToplevelDialog {
     Q_OBJECT
   public:
     // The saved configuration is not used.
-    AboutDialog(App& app, const nlohmann::ordered_json& config);
+    AboutDialog(const DialogPlacement& placement, const nlohmann::ordered_json& config);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,13 +13,16 @@
 #include <QThread>
 
 #include "orbiscope/core/menu_bar.h"
+#include "orbiscope/core/refresh_timer.h"
 #include "orbiscope/core/status_frame.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
+#include "orbiscope/displays/graphview_frame.h"
 #include "orbiscope/displays/scatter_frame.h"
 #include "orbiscope/displays/scatter_scale.h"
+#include "orbiscope/displays/skyview_frame.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
@@ -32,6 +35,18 @@ QString config_file() {
     return QDir(QDir::homePath()).filePath(CONFIGNAME);
 }
 
+namespace {
+
+// The settings keys of the registered widgets with their visibility, in registry order.
+WidgetKeys widget_keys(const WidgetState& widgets) {
+    WidgetKeys keys;
+    for (const auto& entry : widgets.state)
+        keys.emplace_back(entry.name.toStdString(), entry.visible);
+    return keys;
+}
+
+}  // namespace
+
 App::App(QMainWindow* appmaster_, AppOptions options)
     : QObject(appmaster_),
       appmaster(appmaster_),
@@ -40,8 +55,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       monotonic_clock(std::move(options.monotonic_clock)),
       port_enumerator(std::move(options.port_enumerator)),
       bridge_runtime(std::move(options.bridge_runtime)),
-      configuration(*this),
-      file_handler(*this),
+      file_handler(*dialogs, appmaster),
+      configuration(widget_keys(widget_state), file_handler),
       session(configuration),
       handler_bridge(configuration),
       nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
@@ -60,14 +75,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     if (error.isEmpty()) update_widgets();
 
     _body();
-    // The handlers name the banner's speed and DOP captions after the source of the values.
-    connect(&handler_bridge, &HandlerBridge::speed_caption, frm_banner->_lbl_lspd,
-            &QLabel::setText);
-    connect(&handler_bridge, &HandlerBridge::dop_caption, frm_banner->_lbl_lpdop, &QLabel::setText);
     _do_layout();
-    connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
-            &SettingsFrame::show_device_information);
-    connect(frm_settings, &SettingsFrame::displays_reset, this, &App::reset_displays);
+    _connect_frames();
 
     connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
     connect(&session, &ReceiverSession::message_received, this, &App::process_data);
@@ -102,6 +111,15 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         set_status(strings::WELCOME, ERRCOL);
 }
 
+void App::_connect_frames() {
+    connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
+            &SettingsFrame::show_device_information);
+    connect(frm_settings, &SettingsFrame::displays_reset, this, &App::reset_displays);
+    connect(frm_settings, &SettingsFrame::refresh_requested, this, &App::_refresh_widgets);
+    connect(frm_satview, &SkyviewFrame::satellites_expired, frm_graphview, &GraphviewFrame::clear);
+    connect(frm_graphview, &GraphviewFrame::satellites_cleared, this, &App::_forget_satellites);
+}
+
 App::~App() {
     // The frames and dialogs reach back into the App, so they go first. The central widget is
     // deleted directly, not taken from the window: when the window itself is being destroyed its
@@ -111,12 +129,6 @@ App::~App() {
 }
 
 void App::_body() {
-    font_vsm.setPointSize(FONT_VSM);
-    font_sm.setPointSize(FONT_SM);
-    font_md.setPointSize(FONT_MD);
-    font_md2.setPointSize(FONT_MD2);
-    font_lg.setPointSize(FONT_LG);
-
     menu = new MenuBar(*this, appmaster);
     appmaster->setMenuBar(menu);
 
@@ -238,7 +250,7 @@ void App::set_connection(const QString& message, const QString& color) {
 
 void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
     const double now = monotonic_clock();
-    last_data_time = now;
+    frm_banner->data_arrived(now);
     if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed_data.get()))
         nmea_handler.process_data(raw_data, *sentence);
     else if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed_data.get()))
@@ -246,7 +258,7 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    if (now > _last_gui_update + _gui_update_interval()) {
+    if (now > _last_gui_update + gui_update_interval(configuration)) {
         _refresh_widgets();
         _last_gui_update = now;
     }
@@ -256,10 +268,6 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
 void App::reset_gnssstatus() {
     gnss_status = GNSSStatus();
-}
-
-double App::_gui_update_interval() const {
-    return configuration.number(setting::GUI_INTERVAL).value_or(GUI_UPDATE_INTERVAL);
 }
 
 void App::_refresh_widgets() {
@@ -313,11 +321,20 @@ void App::_on_replay_moved() {
     _clear_widgets();
 }
 
+void App::_forget_satellites() {
+    gnss_status.gsv_data.clear();
+    kltr_handler.clear_satellites();
+    nmea_handler.clear_satellites();
+}
+
 void App::start_dialog(const QString& name) {
     DialogEntry& entry = dialog_state.state.at(name);
     if (entry.dlg) return;
     static const nlohmann::ordered_json no_config = nlohmann::ordered_json::object();
-    entry.dlg = entry.make(*this, entry.cfg ? configuration.settings() : no_config);
+    const DialogPlacement placement{appmaster, configuration.flag(setting::TRANSIENT_DIALOG),
+                                    entry.resize};
+    entry.dlg = entry.make(*this, placement, entry.cfg ? configuration.settings() : no_config);
+    connect(entry.dlg, &ToplevelDialog::closed, this, [this, name] { stop_dialog(name); });
     entry.dlg->show();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The application object: owns the main window's contents, the shared objects of the program and
 // the receiving end of the reader thread. Built once by the entry point on the main window.
-#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,10 +13,12 @@
 #include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
 #include "orbiscope/core/file_handler.h"
+#include "orbiscope/core/fonts.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/handler_bridge.h"
 #include "orbiscope/core/monotonic_clock.h"
 #include "orbiscope/core/receiver_session.h"
+#include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/core/widget_state.h"
 #include "orbiscope/firmware/bridge_runtime.h"
@@ -59,7 +60,7 @@ struct AppOptions {
 // The default settings file: orbiscope_config.json in the user's home folder.
 QString config_file();
 
-class App : public QObject {
+class App : public QObject, public StatusSink {
     Q_OBJECT
   public:
     explicit App(QMainWindow* appmaster, AppOptions options = {});
@@ -72,11 +73,12 @@ class App : public QObject {
     const std::shared_ptr<PortEnumerator> port_enumerator;
     const BridgeRuntimeFactory bridge_runtime;
 
+    const Fonts fonts = Fonts::standard();
     WidgetState widget_state;
     DialogState dialog_state;
+    FileHandler file_handler;
     Configuration configuration;
     GNSSStatus gnss_status;
-    FileHandler file_handler;
     // The connection to the receiver: reader thread, queues, commands, data log.
     ReceiverSession session;
     HandlerBridge handler_bridge;
@@ -85,11 +87,8 @@ class App : public QObject {
 
     bool _nowidgets = true;
     double _last_gui_update;  // monotonic seconds
-    // Monotonic seconds of the last message from the reader; none before the first.
-    std::optional<double> last_data_time;
     ConsoleRows _consoledata;
 
-    QFont font_vsm, font_sm, font_md, font_md2, font_lg;
     MenuBar* menu = nullptr;
     BannerFrame* frm_banner = nullptr;
     SettingsFrame* frm_settings = nullptr;
@@ -100,8 +99,8 @@ class App : public QObject {
     ConsoleFrame* frm_console = nullptr;
 
     // Status bar fields; callable from any thread (carried out on the GUI thread).
-    void set_status(const QString& message, const QString& color = OKCOL);
-    void set_connection(const QString& message, const QString& color = OKCOL);
+    void set_status(const QString& message, const QString& color = OKCOL) override;
+    void set_connection(const QString& message, const QString& color = OKCOL) override;
 
     // Handles one message from the reader: handlers, console rows, throttled refresh, data log.
     void process_data(const Bytes& raw_data, const MessagePtr& parsed_data);
@@ -111,8 +110,6 @@ class App : public QObject {
     void _clear_widgets();
     // The status record, the console rows and every display start afresh.
     void reset_displays();
-    // Seconds between two refreshes of the widgets.
-    double _gui_update_interval() const;
 
     // Layout.
     void update_widgets();
@@ -142,6 +139,10 @@ class App : public QObject {
     void _show_conn_status(ConnectionStatus status);
     // A replay moved to another place: the status record and the displays start afresh.
     void _on_replay_moved();
+    // Empties the satellite tables of the status record and of both handlers.
+    void _forget_satellites();
+    // The frames' announcements that other parts of the window act on.
+    void _connect_frames();
 
     QGridLayout* _grid = nullptr;
     // The window's central widget holding the frames; deleted by the App (see ~App).

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <stdexcept>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/settings_content.h"
 #include "orbiscope/core/strings.h"
 
@@ -11,9 +11,9 @@ namespace orbiscope {
 
 using json = nlohmann::ordered_json;
 
-Configuration::Configuration(App& app) : _settings(json::object()), _app(app) {
-    for (const auto& entry : app.widget_state.state)
-        _settings[entry.name.toStdString()] = entry.visible;
+Configuration::Configuration(const WidgetKeys& widget_keys, FileHandler& files)
+    : _settings(json::object()), _files(files) {
+    for (const auto& [name, visible] : widget_keys) _settings[name] = visible;
     _first_row = _settings.size();
     for (const auto& [key, value] : default_settings().items()) _settings[key] = value;
     assert(_settings.size() == _first_row + setting::NAMES.size());
@@ -64,7 +64,7 @@ void Configuration::set(const std::string& name, json value) {
 }
 
 std::pair<QString, QString> Configuration::loadfile(const std::optional<QString>& filename) {
-    ConfigRead read = _app.file_handler.load_config(filename);
+    ConfigRead read = _files.load_config(filename);
     if (!read.error.isEmpty()) return {read.path, read.error};
     return {read.path, apply_config(_settings, read.settings)};
 }
@@ -72,11 +72,10 @@ std::pair<QString, QString> Configuration::loadfile(const std::optional<QString>
 QString Configuration::savefile(const std::optional<QString>& filename) {
     // The widget keys go out as true or false, whatever form a loaded file gave them.
     json out = _settings;
-    for (const auto& entry : _app.widget_state.state) {
-        auto& value = out[entry.name.toStdString()];
-        value = is_truthy(value);
-    }
-    return _app.file_handler.save_config(out, filename);
+    auto& members = out.get_ref<json::object_t&>();
+    for (auto it = members.begin(); it != members.begin() + _first_row; ++it)
+        it->second = is_truthy(it->second);
+    return _files.save_config(out, filename);
 }
 
 void Configuration::loadcli(const std::optional<QString>& userport,

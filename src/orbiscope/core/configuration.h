@@ -7,18 +7,23 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "orbiscope/core/setting_keys.h"
 #include "orbiscope/core/settings_content.h"
 
 namespace orbiscope {
 
-class App;
+class FileHandler;
+
+// A widget's settings key and whether the widget shows by default.
+using WidgetKeys = std::vector<std::pair<std::string, bool>>;
 
 class Configuration {
   public:
-    // Defaults: the seven widget keys with the registry's visibility, then the key table.
-    explicit Configuration(App& app);
+    // Defaults: the widget keys with their visibility, then the key table. Files are read and
+    // written through `files`.
+    Configuration(const WidgetKeys& widget_keys, FileHandler& files);
 
     // A key of the table, read without a search. A settings file edited by hand may hold a value
     // of another type than its key names (a flag for a number, a number too large for an int);
@@ -63,7 +68,7 @@ class Configuration {
 
     nlohmann::ordered_json _settings;
     std::size_t _first_row = 0;  // where the key table starts, after the widget keys
-    App& _app;
+    FileHandler& _files;
 };
 
 }  // namespace orbiscope

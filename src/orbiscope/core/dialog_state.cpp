@@ -1,20 +1,23 @@
 #include "orbiscope/core/dialog_state.h"
 
 #include "orbiscope/core/about_dialog.h"
+#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/stream_statistics_dialog.h"
 
 namespace orbiscope {
 
 DialogState::DialogState() {
-    state[DLGTABOUT] =
-        DialogEntry{[](App& app, const nlohmann::ordered_json& config) -> ToplevelDialog* {
-                        return new AboutDialog(app, config);
-                    },
-                    nullptr, false, false};
+    state[DLGTABOUT] = DialogEntry{[](App&, const DialogPlacement& placement,
+                                      const nlohmann::ordered_json& config) -> ToplevelDialog* {
+                                       return new AboutDialog(placement, config);
+                                   },
+                                   nullptr, false, false};
     state[DLGTSTATS] =
-        DialogEntry{[](App& app, const nlohmann::ordered_json& config) -> ToplevelDialog* {
-                        return new StreamStatisticsDialog(app, config);
+        DialogEntry{[](App& app, const DialogPlacement& placement,
+                       const nlohmann::ordered_json& config) -> ToplevelDialog* {
+                        return new StreamStatisticsDialog(placement, config, app.session,
+                                                          app.configuration, app.clock);
                     },
                     nullptr, false, true};
 }

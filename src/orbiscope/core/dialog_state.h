@@ -10,10 +10,13 @@ namespace orbiscope {
 
 class App;
 class ToplevelDialog;
+struct DialogPlacement;
 
 struct DialogEntry {
-    // Builds the dialog with the App and its saved configuration (the settings map or empty).
-    std::function<ToplevelDialog*(App&, const nlohmann::ordered_json&)> make;
+    // Builds the dialog from what the App offers, placed as given, with its saved configuration
+    // (the settings map or empty).
+    std::function<ToplevelDialog*(App&, const DialogPlacement&, const nlohmann::ordered_json&)>
+        make;
     QPointer<ToplevelDialog> dlg;  // the open dialog, null while closed
     bool cfg = false;              // hand the dialog the settings map
     bool resize = false;           // the user may resize the window

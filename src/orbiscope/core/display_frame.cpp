@@ -2,7 +2,7 @@
 
 namespace orbiscope {
 
-DisplayFrame::DisplayFrame(App& app, unsigned hooks) : _app(app), _hooks(hooks) {
+DisplayFrame::DisplayFrame(unsigned hooks) : _hooks(hooks) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
 }

@@ -9,8 +9,6 @@
 
 namespace orbiscope {
 
-class App;
-
 // Messages gathered for the console between two refreshes: (raw bytes, parsed message).
 using ConsoleRows = std::vector<std::pair<Bytes, MessagePtr>>;
 
@@ -26,7 +24,7 @@ class DisplayFrame : public QFrame {
     };
 
     // A grooved frame, border width 2, on the main window's grid.
-    DisplayFrame(App& app, unsigned hooks);
+    explicit DisplayFrame(unsigned hooks);
 
     bool offers(Hook hook) const { return (_hooks & hook) != 0; }
 
@@ -34,9 +32,6 @@ class DisplayFrame : public QFrame {
     virtual void update_frame() {}
     virtual void update_frame(const ConsoleRows& rows) { (void)rows; }
     virtual void clear() {}
-
-  protected:
-    App& _app;
 
   private:
     unsigned _hooks;

@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QSaveFile>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/json_writer.h"
 #include "orbiscope/core/settings_content.h"
@@ -23,13 +21,14 @@ const FileFilters CONFIG_FILTERS = {{strings::FILTER_CONFIG, QStringLiteral("*.j
 
 }  // namespace
 
-FileHandler::FileHandler(App& app) : _app(app) {}
+FileHandler::FileHandler(UiDialogs& dialogs, QWidget* window)
+    : _dialogs(dialogs), _window(window) {}
 
 std::optional<QString> FileHandler::open_file(const QString& mode, const FileFilters& filters) {
     const auto last = _last_directory.find(mode);
     const QString start = last != _last_directory.end() ? last->second : QDir::homePath();
-    auto path = _app.dialogs->open_file(
-        _app.appmaster, strings::OPEN_FILE_TITLE.arg(mode.toUpper()), start, filters);
+    auto path =
+        _dialogs.open_file(_window, strings::OPEN_FILE_TITLE.arg(mode.toUpper()), start, filters);
     if (path) _last_directory[mode] = QFileInfo(*path).absolutePath();
     return path;
 }
@@ -85,8 +84,8 @@ QString FileHandler::save_config(const json& settings, const std::optional<QStri
     if (filename) {
         path = *filename;
     } else {
-        const auto chosen = _app.dialogs->save_file(_app.appmaster, strings::SAVE_CONFIG_TITLE,
-                                                    QDir::homePath(), CONFIGNAME, CONFIG_FILTERS);
+        const auto chosen = _dialogs.save_file(_window, strings::SAVE_CONFIG_TITLE,
+                                               QDir::homePath(), CONFIGNAME, CONFIG_FILTERS);
         if (!chosen) return strings::CANCELLED;
         path = *chosen;
     }

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+class QWidget;
+
 #include "orbiscope/core/ui_dialogs.h"
 
 namespace orbiscope {
-
-class App;
 
 struct ConfigRead {
     QString path;  // the path read or tried; empty when the user cancelled the dialog
@@ -20,7 +20,8 @@ struct ConfigRead {
 
 class FileHandler {
   public:
-    explicit FileHandler(App& app);
+    // The file dialogs open over `window`.
+    FileHandler(UiDialogs& dialogs, QWidget* window);
 
     // The open-file dialog titled "Open {MODE} File", starting in the folder last chosen for the
     // mode (else the home folder). Nothing when the user cancels.
@@ -36,7 +37,8 @@ class FileHandler {
                         const std::optional<QString>& filename);
 
   private:
-    App& _app;
+    UiDialogs& _dialogs;
+    QWidget* _window;
     std::map<QString, QString> _last_directory;  // per dialog mode
 };
 

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 
 namespace orbiscope {
 
-RefreshTimer::RefreshTimer(const App& app, QObject* parent, std::function<void()> tick)
-    : QTimer(parent), _app(app) {
+double gui_update_interval(const Configuration& configuration) {
+    return configuration.number(setting::GUI_INTERVAL).value_or(GUI_UPDATE_INTERVAL);
+}
+
+RefreshTimer::RefreshTimer(const Configuration& configuration, QObject* parent,
+                           std::function<void()> tick)
+    : QTimer(parent), _configuration(configuration) {
     connect(this, &QTimer::timeout, this, [this, tick = std::move(tick)] {
         tick();
         setInterval(_interval_ms());
@@ -20,7 +25,8 @@ void RefreshTimer::start_refreshing() {
 }
 
 int RefreshTimer::_interval_ms() const {
-    return static_cast<int>(1000 * std::max(MIN_GUI_UPDATE_INTERVAL, _app._gui_update_interval()));
+    return static_cast<int>(1000 *
+                            std::max(MIN_GUI_UPDATE_INTERVAL, gui_update_interval(_configuration)));
 }
 
 }  // namespace orbiscope

@@ -6,11 +6,14 @@
 
 namespace orbiscope {
 
-class App;
+class Configuration;
+
+// Seconds between two refreshes of the widgets, as set.
+double gui_update_interval(const Configuration& configuration);
 
 class RefreshTimer : public QTimer {
   public:
-    RefreshTimer(const App& app, QObject* parent, std::function<void()> tick);
+    RefreshTimer(const Configuration& configuration, QObject* parent, std::function<void()> tick);
 
     // Starts, or starts over, at the current interval.
     void start_refreshing();
@@ -18,7 +21,7 @@ class RefreshTimer : public QTimer {
   private:
     int _interval_ms() const;
 
-    const App& _app;
+    const Configuration& _configuration;
 };
 
 }  // namespace orbiscope

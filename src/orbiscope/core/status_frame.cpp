@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/elided_label.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/displays/colours.h"
@@ -32,8 +31,8 @@ QString keep_end(const QString& text, int limit) {
     return text.size() > limit ? QStringLiteral("...") + text.right(limit) : text;
 }
 
-StatusFrame::StatusFrame(App& app)
-    : DisplayFrame(app, NO_HOOKS),
+StatusFrame::StatusFrame(const Fonts& fonts)
+    : DisplayFrame(NO_HOOKS),
       _lbl_connection(new ElidedLabel(this)),
       _lbl_status(new ElidedLabel(this)) {
     // The names by which the fields are found from outside the bar.
@@ -52,7 +51,7 @@ StatusFrame::StatusFrame(App& app)
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
     for (ElidedLabel* label : {_lbl_connection, _lbl_status}) {
-        label->setFont(app.font_md);
+        label->setFont(fonts.md);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         // Long texts must not widen the window: they are elided, whole in the tooltip.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -65,7 +64,7 @@ StatusFrame::StatusFrame(App& app)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 2);
     grid->setRowStretch(0, 1);
-    setMinimumHeight(QFontMetrics(app.font_md).height() + 12);
+    setMinimumHeight(QFontMetrics(fonts.md).height() + 12);
 }
 
 void StatusFrame::set_connection(const QString& text, const QString& color) {

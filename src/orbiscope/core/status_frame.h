@@ -3,13 +3,14 @@
 // field at the right. Every part of the program reports its outcomes here.
 #include "orbiscope/core/display_frame.h"
 #include "orbiscope/core/elided_label.h"
+#include "orbiscope/core/fonts.h"
 
 namespace orbiscope {
 
 class StatusFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit StatusFrame(App& app);
+    explicit StatusFrame(const Fonts& fonts);
 
     // An empty colour keeps the field's current colour.
     void set_connection(const QString& text, const QString& color);

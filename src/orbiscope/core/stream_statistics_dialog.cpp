@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <vector>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/refresh_timer.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/protocol/text_format.h"
@@ -105,8 +105,13 @@ std::vector<Row> health_rows(const StreamCounters& all) {
 
 }  // namespace
 
-StreamStatisticsDialog::StreamStatisticsDialog(App& app, const nlohmann::ordered_json& /*config*/)
-    : ToplevelDialog(app, DLGTSTATS, STATS_HEIGHT, STATS_WIDTH) {
+StreamStatisticsDialog::StreamStatisticsDialog(const DialogPlacement& placement,
+                                               const nlohmann::ordered_json& /*config*/,
+                                               const ReceiverSession& session,
+                                               const Configuration& configuration, WallClock clock)
+    : ToplevelDialog(placement, DLGTSTATS, STATS_HEIGHT, STATS_WIDTH),
+      _session(session),
+      _clock(std::move(clock)) {
     auto* grid = new QGridLayout(container());
     _tbl_messages = make_table(strings::STATS_MESSAGE, container());
     _tbl_health = make_table(strings::STATS_STREAM, container());
@@ -124,14 +129,14 @@ StreamStatisticsDialog::StreamStatisticsDialog(App& app, const nlohmann::ordered
     setMinimumSize(STATS_WIDTH, STATS_HEIGHT);
     connect(_btn_reset, &QPushButton::clicked, this, &StreamStatisticsDialog::reset_statistics);
 
-    _timer = new RefreshTimer(_app, this, [this] { update_statistics(); });
+    _timer = new RefreshTimer(configuration, this, [this] { update_statistics(); });
     _timer->start_refreshing();
     update_statistics();
     _finalise();
 }
 
 void StreamStatisticsDialog::update_statistics() {
-    const auto source = _app.session.counters();
+    const auto source = _session.counters();
     if (source != _source) {
         // Another connection: its reader counts from nothing.
         _source = source;
@@ -139,7 +144,7 @@ void StreamStatisticsDialog::update_statistics() {
         _rates.clear();
     }
     const StreamCounters all = _source ? _source->snapshot() : StreamCounters{};
-    _rates.add(_app.clock(), all);
+    _rates.add(_clock(), all);
     const StreamCounters shown = all - _baseline;
     fill(_tbl_messages, message_rows(all), shown, _rates);
     fill(_tbl_health, health_rows(all), shown, _rates);

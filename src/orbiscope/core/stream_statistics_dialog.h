@@ -8,19 +8,25 @@
 
 #include "orbiscope/acquisition/published.h"
 #include "orbiscope/core/toplevel_dialog.h"
+#include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/stream_rates.h"
 
 class QPushButton;
 
 namespace orbiscope {
 
+class Configuration;
 class RefreshTimer;
+class ReceiverSession;
 
 class StreamStatisticsDialog : public ToplevelDialog {
     Q_OBJECT
   public:
-    // The saved configuration is not used.
-    StreamStatisticsDialog(App& app, const nlohmann::ordered_json& config);
+    // Shows the counters of `session`'s latest connection, with rates over `clock`, refreshed at
+    // the interval set in `configuration`. The saved configuration is not used.
+    StreamStatisticsDialog(const DialogPlacement& placement, const nlohmann::ordered_json& config,
+                           const ReceiverSession& session, const Configuration& configuration,
+                           WallClock clock);
 
     // Takes the latest counters and redraws both tables; the window's timer calls it.
     void update_statistics();
@@ -28,6 +34,8 @@ class StreamStatisticsDialog : public ToplevelDialog {
     void reset_statistics();
 
   private:
+    const ReceiverSession& _session;
+    const WallClock _clock;
     std::shared_ptr<const PublishedCounters> _source;  // the connection being shown
     StreamCounters _baseline;                          // subtracted from what is shown
     StreamRates _rates;

@@ -2,12 +2,10 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/colours.h"
@@ -35,12 +33,11 @@ LowresCheck check_lowres(QSize screen, int height, int width) {
     return {false, height, width};
 }
 
-ToplevelDialog::ToplevelDialog(App& app, const QString& name, int height, int width)
+ToplevelDialog::ToplevelDialog(const DialogPlacement& placement, const QString& name, int height,
+                               int width)
     // Transient: a parent keeps the dialog above the main window and minimised with it.
-    : QDialog(app.configuration.flag(setting::TRANSIENT_DIALOG) ? app.appmaster : nullptr),
-      _app(app),
-      _name(name) {
-    const QScreen* screen = app.appmaster->screen();
+    : QDialog(placement.transient ? placement.window : nullptr) {
+    const QScreen* screen = placement.window->screen();
     const LowresCheck check =
         check_lowres(screen ? screen->geometry().size() : QSize(), height, width);
     _lowres = check.lowres;
@@ -81,7 +78,7 @@ ToplevelDialog::ToplevelDialog(App& app, const QString& name, int height, int wi
     grid->setColumnStretch(0, DIALOG_WEIGHT);
     grid->setRowStretch(0, DIALOG_WEIGHT);
 
-    const bool resizable = _lowres || app.dialog_state.state[name].resize;
+    const bool resizable = _lowres || placement.resizable;
     if (resizable) {
         resize(_width, _height);
     } else {
@@ -102,7 +99,7 @@ void ToplevelDialog::set_status(const QString& message, const QString& color) {
 }
 
 void ToplevelDialog::on_exit() {
-    _app.stop_dialog(_name);
+    emit closed();
     // WA_DeleteOnClose destroys the window once it is closed.
     QDialog::done(QDialog::Rejected);
 }

@@ -12,7 +12,12 @@ class QScrollArea;
 
 namespace orbiscope {
 
-class App;
+// Where a dialog opens and how it may be sized.
+struct DialogPlacement {
+    QWidget* window = nullptr;  // the main window, whose screen the dialog opens on
+    bool transient = false;     // kept above the main window and minimised with it
+    bool resizable = false;     // the user may resize the dialog
+};
 
 struct LowresCheck {
     bool lowres;
@@ -27,7 +32,7 @@ LowresCheck check_lowres(QSize screen, int height, int width);
 class ToplevelDialog : public QDialog {
     Q_OBJECT
   public:
-    ToplevelDialog(App& app, const QString& name, int height, int width);
+    ToplevelDialog(const DialogPlacement& placement, const QString& name, int height, int width);
 
     QFrame* container() const { return _container; }
     bool lowres() const { return _lowres; }
@@ -35,8 +40,12 @@ class ToplevelDialog : public QDialog {
     // Shows a message in the status line; messages over the limit lose their end.
     void set_status(const QString& message, const QString& color);
 
+  signals:
+    // The dialog is closing; its window is destroyed next.
+    void closed();
+
   public slots:
-    // Registers the dialog as closed and destroys the window.
+    // Announces the dialog as closed and destroys the window.
     void on_exit();
 
   protected:
@@ -44,9 +53,6 @@ class ToplevelDialog : public QDialog {
     // Called by a subclass once it has built its widgets.
     virtual void _finalise() {}
     void reject() override;
-
-    App& _app;
-    QString _name;
 
   private:
     bool _lowres;

@@ -42,22 +42,46 @@ WidgetState::WidgetState() {
     using H = DisplayFrame::Hook;
     state = {
         fixed(
-            WDGBANNER, false, [](App& a) { return a.frm_banner = new BannerFrame(a); }, 0, 0, 6, 1),
+            WDGBANNER, false,
+            [](App& a) {
+                return a.frm_banner =
+                           new BannerFrame(a.fonts, a.configuration, a.gnss_status, a.session,
+                                           a.handler_bridge, a.monotonic_clock);
+            },
+            0, 0, 6, 1),
         fixed(
-            WDGSETTINGS, true, [](App& a) { return a.frm_settings = new SettingsFrame(a); }, 5, 1,
-            1, 4),
+            WDGSETTINGS, true,
+            [](App& a) {
+                return a.frm_settings =
+                           new SettingsFrame(a.fonts, a.configuration, a.session, a, a.file_handler,
+                                             *a.dialogs, *a.port_enumerator, a.bridge_runtime);
+            },
+            5, 1, 1, 4),
         fixed(
-            WDGSTATUS, false, [](App& a) { return a.frm_status = new StatusFrame(a); }, 0, 5, 6, 1,
-            Qt::AlignBottom),
-        dynamic(WDGSKYVIEW, [](App& a) { return a.frm_satview = new SkyviewFrame(a); },
+            WDGSTATUS, false, [](App& a) { return a.frm_status = new StatusFrame(a.fonts); }, 0, 5,
+            6, 1, Qt::AlignBottom),
+        dynamic(WDGSKYVIEW,
+                [](App& a) {
+                    return a.frm_satview = new SkyviewFrame(a.fonts, a.configuration, a.gnss_status,
+                                                            a.session, a.clock);
+                },
                 {H::UPDATE_FRAME}),
-        dynamic(WDGLEVELS, [](App& a) { return a.frm_graphview = new GraphviewFrame(a); },
+        dynamic(WDGLEVELS,
+                [](App& a) {
+                    return a.frm_graphview = new GraphviewFrame(a.fonts, a.configuration,
+                                                                a.gnss_status, a.session, a.clock);
+                },
                 {H::INIT_FRAME, H::UPDATE_FRAME}),
-        dynamic(WDGSCATTER, [](App& a) { return a.frm_scatterview = new ScatterViewFrame(a); },
+        dynamic(WDGSCATTER,
+                [](App& a) {
+                    return a.frm_scatterview =
+                               new ScatterViewFrame(a.fonts, a.configuration, a.gnss_status);
+                },
                 {H::CLEAR, H::UPDATE_FRAME}),
         dynamic(
-            WDGCONSOLE, [](App& a) { return a.frm_console = new ConsoleFrame(a); }, {H::CLEAR},
-            MAXCOLSPAN),
+            WDGCONSOLE,
+            [](App& a) { return a.frm_console = new ConsoleFrame(a.configuration, a, a.session); },
+            {H::CLEAR}, MAXCOLSPAN),
     };
     entry(WDGBANNER).clear_steps = {H::UPDATE_FRAME};
 }

@@ -12,8 +12,10 @@
 #include <set>
 #include <utility>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/handler_bridge.h"
+#include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
@@ -106,16 +108,22 @@ QFrame* black_frame(QWidget* parent) {
 
 }  // namespace
 
-BannerFrame::BannerFrame(App& app)
-    : DisplayFrame(app, UPDATE_FRAME),
+BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
+                         const GNSSStatus& status, const ReceiverSession& session,
+                         HandlerBridge& captions, MonotonicClock monotonic_clock)
+    : DisplayFrame(UPDATE_FRAME),
+      _configuration(configuration),
+      _status(status),
+      _session(session),
+      _monotonic_clock(std::move(monotonic_clock)),
       _img_serial(QPixmap(ICON_SERIAL)),
       _img_logread(QPixmap(ICON_LOGREAD)),
       _img_disconn(QPixmap(ICON_DISCONN)),
       _img_expand(QPixmap(ICON_EXPAND)),
       _img_contract(QPixmap(ICON_CONTRACT)),
-      _font_caption(app.font_md2),
-      _font_value(app.font_lg),
-      _font_small(app.font_sm) {
+      _font_caption(fonts.md2),
+      _font_value(fonts.lg),
+      _font_small(fonts.sm) {
     paint_black(*this);
     // The banner keeps the height its rows need: spare height of the window goes elsewhere.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -231,8 +239,8 @@ BannerFrame::BannerFrame(App& app)
     _stale_timer.start();
 
     // The message handlers name the speed and DOP they write.
-    connect(&_app.handler_bridge, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
-    connect(&_app.handler_bridge, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
+    connect(&captions, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
+    connect(&captions, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
 }
 
 QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
@@ -274,12 +282,12 @@ void BannerFrame::_paint_value(QLabel* label) {
 }
 
 void BannerFrame::check_stale() {
-    bool stale = _app.session.status() == ConnectionStatus::Disconnected;
+    bool stale = _session.status() == ConnectionStatus::Disconnected;
     if (!stale) {
-        const double rate = _app.configuration.number(setting::SOLUTION_RATE).value_or(0.0);
+        const double rate = _configuration.number(setting::SOLUTION_RATE).value_or(0.0);
         const double hz = rate > 0 ? rate : 1.0;
-        const auto& last = _app.last_data_time;
-        stale = !last || _app.monotonic_clock() - *last > std::max(2.0 / hz, STALE_MINIMUM_S);
+        stale = !_last_data_time ||
+                _monotonic_clock() - *_last_data_time > std::max(2.0 / hz, STALE_MINIMUM_S);
     }
     if (stale == _stale) return;
     _stale = stale;
@@ -348,13 +356,13 @@ void BannerFrame::update_frame() {
     _update_fix();
     _update_satellites();
     _update_dop();
-    const GNSSStatus& status = _app.gnss_status;
+    const GNSSStatus& status = _status;
     _lbl_mode->setText(QString::fromStdString(status.used_groups));
     _lbl_raim->setText(QString::fromStdString(status.raim_status));
 }
 
 void BannerFrame::_update_time() {
-    const auto& utc = _app.gnss_status.utc;
+    const auto& utc = _status.utc;
     if (!utc) {
         _lbl_time->setText(NA.leftJustified(NA_WIDE));
         return;
@@ -367,9 +375,9 @@ void BannerFrame::_update_time() {
 }
 
 void BannerFrame::_update_position() {
-    const GNSSStatus& status = _app.gnss_status;
-    const QString degrees_format = _app.configuration.text(setting::DEGREES_FORMAT, DDD);
-    const bool imperial = is_imperial(_app.configuration.text(setting::UNITS, UMM));
+    const GNSSStatus& status = _status;
+    const QString degrees_format = _configuration.text(setting::DEGREES_FORMAT, DDD);
+    const bool imperial = is_imperial(_configuration.text(setting::UNITS, UMM));
     const bool ecef = degrees_format == ECEF;
     _lbl_llat->setText(ecef ? strings::BANNER_X : strings::BANNER_LAT);
     _lbl_llon->setText(ecef ? strings::BANNER_Y : strings::BANNER_LON);
@@ -390,9 +398,9 @@ void BannerFrame::_update_position() {
 }
 
 void BannerFrame::_update_speed() {
-    const GNSSStatus& status = _app.gnss_status;
+    const GNSSStatus& status = _status;
     if (is_number(status.speed)) {
-        const QString units = _app.configuration.text(setting::UNITS, UMM);
+        const QString units = _configuration.text(setting::UNITS, UMM);
         double speed = *status.speed;
         QString unit = strings::UNIT_MS;
         if (units == UI) {
@@ -418,14 +426,14 @@ void BannerFrame::_update_speed() {
 }
 
 void BannerFrame::_update_fix() {
-    const std::string& fix = _app.gnss_status.fix;
+    const std::string& fix = _status.fix;
     _lbl_fix->setText(QString::fromStdString(fix));
     _lbl_fix->setProperty("live_colour", fix_colour(fix));
     _paint_value(_lbl_fix);
 }
 
 void BannerFrame::_update_satellites() {
-    const GNSSStatus& status = _app.gnss_status;
+    const GNSSStatus& status = _status;
     if (status.siv && status.sip) {
         _lbl_siv->setText(two_digits(*status.siv));
         _lbl_sip->setText(two_digits(*status.sip));
@@ -439,7 +447,7 @@ void BannerFrame::_update_satellites() {
 }
 
 void BannerFrame::_update_dop() {
-    const GNSSStatus& status = _app.gnss_status;
+    const GNSSStatus& status = _status;
     if (is_number(status.pdop)) {
         _lbl_pdop->setText(fixed(*status.pdop, 2) + QLatin1Char(' ') +
                            dop2str(*status.pdop).leftJustified(DOP_TEXT_WIDTH));

@@ -5,11 +5,15 @@
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/core/display_frame.h"
+#include "orbiscope/core/fonts.h"
+#include "orbiscope/core/monotonic_clock.h"
+#include "orbiscope/gnss/gnss_status.h"
 
 class QFrame;
 class QHBoxLayout;
@@ -18,10 +22,18 @@ class QPushButton;
 
 namespace orbiscope {
 
+class Configuration;
+class HandlerBridge;
+class ReceiverSession;
+
 class BannerFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit BannerFrame(App& app);
+    // Shows `status` with the settings of `configuration`; dims the values while `session` is
+    // not connected or silent. The handlers name the speed and DOP captions through `captions`.
+    BannerFrame(const Fonts& fonts, const Configuration& configuration, const GNSSStatus& status,
+                const ReceiverSession& session, HandlerBridge& captions,
+                MonotonicClock monotonic_clock);
 
     // Redraws every field from the status record and the degrees and units settings.
     void update_frame() override;
@@ -34,6 +46,8 @@ class BannerFrame : public DisplayFrame {
     // Whether the values are drawn dimmed: not connected, or no data for more than two solution
     // intervals. The texts stay as they were.
     bool values_stale() const { return _stale; }
+    // A message from the receiver arrived at `now`, monotonic seconds.
+    void data_arrived(double now) { _last_data_time = now; }
 
     // Captions that the handlers and the settings panel write: "PDOP:"/"GDOP:" and
     // "speed:"/"ground speed:".
@@ -91,6 +105,12 @@ class BannerFrame : public DisplayFrame {
     void _update_satellites();
     void _update_dop();
 
+    const Configuration& _configuration;
+    const GNSSStatus& _status;
+    const ReceiverSession& _session;
+    const MonotonicClock _monotonic_clock;
+    // Monotonic seconds of the last message from the receiver; none before the first.
+    std::optional<double> _last_data_time;
     QPixmap _img_serial, _img_logread, _img_disconn, _img_expand, _img_contract;
     QFont _font_caption, _font_value, _font_small;
     bool _show_advanced = true;

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 
@@ -61,15 +60,15 @@ class CanvasFrame::Canvas : public QGraphicsView {
     std::pair<int, int> _nominal;
 };
 
-CanvasFrame::CanvasFrame(App& app, unsigned hooks, const QString& title,
+CanvasFrame::CanvasFrame(const Fonts& fonts, unsigned hooks, const QString& title,
                          std::pair<int, int> nominal_size)
-    : DisplayFrame(app, hooks), _width(nominal_size.first), _height(nominal_size.second) {
+    : DisplayFrame(hooks), _width(nominal_size.first), _height(nominal_size.second) {
     // Items are removed and added wholesale at every drawing; an index would only cost time.
     _scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     _scene.setSceneRect(0, 0, _width, _height);
 
     _title = new QLabel(title, this);
-    _title->setFont(app.font_sm);
+    _title->setFont(fonts.sm);
     _canvas = new Canvas(*this, nominal_size);
     // The names by which the title and the canvas are found from outside the frame.
     _title->setObjectName("lbl_title");

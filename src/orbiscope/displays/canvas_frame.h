@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "orbiscope/core/display_frame.h"
+#include "orbiscope/core/fonts.h"
 
 class QGraphicsView;
 class QLabel;
@@ -17,7 +18,8 @@ class CanvasFrame : public DisplayFrame {
     Q_OBJECT
   public:
     // `nominal_size` is the canvas's size until the layout first gives it one.
-    CanvasFrame(App& app, unsigned hooks, const QString& title, std::pair<int, int> nominal_size);
+    CanvasFrame(const Fonts& fonts, unsigned hooks, const QString& title,
+                std::pair<int, int> nominal_size);
 
     // The canvas's (width, height) in pixels once pending layout has settled.
     std::pair<int, int> get_size();

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/receiver_session.h"
+#include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
@@ -51,7 +53,12 @@ void diagnostic(const QString& text) {
 
 }  // namespace
 
-ConsoleFrame::ConsoleFrame(App& app) : DisplayFrame(app, UPDATE_ROWS | CLEAR) {
+ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& status,
+                           ReceiverSession& session)
+    : DisplayFrame(UPDATE_ROWS | CLEAR),
+      _configuration(configuration),
+      _status(status),
+      _session(session) {
     _txt_console = new QPlainTextEdit(this);
     _txt_console->setObjectName("txt_console");  // found by it from outside the console
     _txt_console->setReadOnly(true);
@@ -100,7 +107,7 @@ std::size_t ConsoleFrame::_style_index(const QString& name, const QColor& foregr
 void ConsoleFrame::load_colour_tags() {
     _styles.clear();
     _colour_tags.clear();
-    const auto& tags = _app.configuration.get(setting::COLOUR_TAGS);
+    const auto& tags = _configuration.get(setting::COLOUR_TAGS);
     if (!tags.is_array()) return;
     for (const auto& tag : tags) {
         const QString shown = QString::fromStdString(tag.dump());
@@ -132,12 +139,12 @@ int ConsoleFrame::line_count() const {
 }
 
 void ConsoleFrame::update_frame(const ConsoleRows& rows) {
-    const QString format = _app.configuration.text(
+    const QString format = _configuration.text(
         setting::CONSOLE_FORMAT, QString::fromLatin1(message_format::FORMAT_PARSED.data()));
     const int max_lines =
-        std::max(1, _app.configuration.whole(setting::MAX_LINES).value_or(DEFAULT_MAX_LINES));
-    const bool autoscroll = _app.configuration.flag(setting::AUTOSCROLL);
-    const bool colour_tags = _app.configuration.flag(setting::COLOUR_TAGGING);
+        std::max(1, _configuration.whole(setting::MAX_LINES).value_or(DEFAULT_MAX_LINES));
+    const bool autoscroll = _configuration.flag(setting::AUTOSCROLL);
+    const bool colour_tags = _configuration.flag(setting::COLOUR_TAGGING);
 
     const QFont font =
         console_font(is_tabular(format) ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
@@ -232,8 +239,8 @@ void ConsoleFrame::_trim(int max_lines) {
 }
 
 void ConsoleFrame::_on_halt(const QString& term) {
-    _app.set_status(strings::HALTED_ON_TAG.arg(term), ERRCOL);
-    _app.session.set_status(ConnectionStatus::Disconnected);
+    _status.set_status(strings::HALTED_ON_TAG.arg(term), ERRCOL);
+    _session.set_status(ConnectionStatus::Disconnected);
 }
 
 void ConsoleFrame::clear() {

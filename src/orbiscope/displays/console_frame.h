@@ -13,10 +13,16 @@ class QPlainTextEdit;
 
 namespace orbiscope {
 
+class Configuration;
+class ReceiverSession;
+class StatusSink;
+
 class ConsoleFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit ConsoleFrame(App& app);
+    // Shows the text in the format, line limit and colour tags set in `configuration`. A halting
+    // colour tag ends `session`'s connection and tells why in `status`.
+    ConsoleFrame(const Configuration& configuration, StatusSink& status, ReceiverSession& session);
 
     // Appends the batch, colours the new lines, trims to the line limit and scrolls.
     void update_frame(const ConsoleRows& rows) override;
@@ -57,7 +63,9 @@ class ConsoleFrame : public DisplayFrame {
     // Lets the lines added last keep their shaped text between repaints.
     void _keep_shaped_lines();
     void _on_halt(const QString& term);
-
+    const Configuration& _configuration;
+    StatusSink& _status;
+    ReceiverSession& _session;
     QPlainTextEdit* _txt_console = nullptr;
     std::vector<Style> _styles;
     std::vector<ColourTag> _colour_tags;

@@ -6,8 +6,9 @@
 #include <QPen>
 #include <algorithm>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/canvas_text.h"
 #include "orbiscope/displays/colours.h"
@@ -47,9 +48,15 @@ bool same_bars(const std::vector<SatelliteEntry>& a, const std::vector<Satellite
 
 }  // namespace
 
-GraphviewFrame::GraphviewFrame(App& app)
-    : CanvasFrame(app, INIT_FRAME | UPDATE_FRAME | CLEAR, WDGLEVELS, WIDGETU2),
-      _axis_font(app.font_vsm) {}
+GraphviewFrame::GraphviewFrame(const Fonts& fonts, Configuration& configuration,
+                               const GNSSStatus& status, const ReceiverSession& session,
+                               WallClock clock)
+    : CanvasFrame(fonts, INIT_FRAME | UPDATE_FRAME | CLEAR, WDGLEVELS, WIDGETU2),
+      _configuration(configuration),
+      _status(status),
+      _session(session),
+      _clock(std::move(clock)),
+      _axis_font(fonts.vsm) {}
 
 void GraphviewFrame::init_frame() {
     _shown.clear();
@@ -61,7 +68,7 @@ void GraphviewFrame::_draw_axes() {
     _notice = nullptr;
     _marks.clear();
     _bars_drawn = false;
-    _legend_shown = _app.configuration.flag(setting::LEGEND);
+    _legend_shown = _configuration.flag(setting::LEGEND);
     const int w = canvas_width(), h = canvas_height();
     const QColor axis = colour(AXISCOL), grid = colour(GRIDCOL), fg = colour(FGCOL);
     const double right = w - AXIS_XR + 2;
@@ -90,9 +97,9 @@ void GraphviewFrame::_draw_axes() {
 }
 
 void GraphviewFrame::update_frame() {
-    const SatelliteMap& table = _app.gnss_status.gsv_data;
+    const SatelliteMap& table = _status.gsv_data;
     if (table.empty()) {
-        if (_app.session.is_data_rate_20_Hz() && !_notice) _show_rate_notice();
+        if (_session.is_data_rate_20_Hz() && !_notice) _show_rate_notice();
         return;
     }
     std::vector<SatelliteEntry> entries;
@@ -103,7 +110,7 @@ void GraphviewFrame::update_frame() {
     });
 
     // The same bars: the items stay and only their hover texts follow, so nothing is repainted.
-    if (_bars_drawn && !_notice && _legend_shown == _app.configuration.flag(setting::LEGEND) &&
+    if (_bars_drawn && !_notice && _legend_shown == _configuration.flag(setting::LEGEND) &&
         same_bars(entries, _shown)) {
         _retip_bars(entries);
     } else {
@@ -111,7 +118,7 @@ void GraphviewFrame::update_frame() {
         _draw_bars(entries);
     }
 
-    const double now = _app.clock();
+    const double now = _clock();
     if (std::none_of(entries.begin(), entries.end(),
                      [now](const auto& e) { return is_current(e, now); }))
         clear();
@@ -174,9 +181,7 @@ void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
 }
 
 void GraphviewFrame::clear() {
-    _app.gnss_status.gsv_data.clear();
-    _app.kltr_handler.clear_satellites();
-    _app.nmea_handler.clear_satellites();
+    emit satellites_cleared();
     init_frame();
 }
 
@@ -196,7 +201,7 @@ void GraphviewFrame::canvas_resized() {
 
 void GraphviewFrame::canvas_double_clicked() {
     // Stored as 0 or 1, the form of every flag in the settings file.
-    _app.configuration.set(setting::LEGEND, _app.configuration.flag(setting::LEGEND) ? 0 : 1);
+    _configuration.set(setting::LEGEND, _configuration.flag(setting::LEGEND) ? 0 : 1);
 }
 
 }  // namespace orbiscope

@@ -1,17 +1,22 @@
 #pragma once
 // The signal level graph ("Levels"): one bar per satellite in view on a 0 to 60 dB-Hz scale, GPS
 // then GLONASS by PRN, in the system's colour and filled when the satellite is used. Its clear()
-// is where stale satellite data is thrown away, for this graph and for the sky view.
+// is where stale satellite data is thrown away (satellites_cleared), for this graph and for the
+// sky view.
 #include <QFont>
 #include <array>
 #include <vector>
 
 #include "orbiscope/displays/canvas_frame.h"
 #include "orbiscope/gnss/gnss_status.h"
+#include "orbiscope/gnss/wall_clock.h"
 
 class QGraphicsItem;
 
 namespace orbiscope {
+
+class Configuration;
+class ReceiverSession;
 
 class GraphviewFrame : public CanvasFrame {
     Q_OBJECT
@@ -25,16 +30,22 @@ class GraphviewFrame : public CanvasFrame {
     static constexpr int LEG_YOFF = 5;
     static constexpr int LEG_GAP = 5;
 
-    explicit GraphviewFrame(App& app);
+    // Draws `status`'s satellite table; a double click switches the legend in `configuration`.
+    GraphviewFrame(const Fonts& fonts, Configuration& configuration, const GNSSStatus& status,
+                   const ReceiverSession& session, WallClock clock);
 
     // Clears the canvas and draws the axes, grid and legend.
     void init_frame() override;
     // Draws the satellite table's bars; clears the tables once none is current.
     void update_frame() override;
-    // Empties the status record's and both handlers' satellite tables and shows the empty axes.
+    // Has the satellite tables emptied (satellites_cleared) and shows the empty axes.
     void clear() override;
 
     const QFont& axis_font() const { return _axis_font; }
+
+  signals:
+    // The status record's and both handlers' satellite tables are to be emptied.
+    void satellites_cleared();
 
   protected:
     void canvas_resized() override;
@@ -49,6 +60,10 @@ class GraphviewFrame : public CanvasFrame {
     void _retip_bars(const std::vector<SatelliteEntry>& entries);
     void _show_rate_notice();
 
+    Configuration& _configuration;
+    const GNSSStatus& _status;
+    const ReceiverSession& _session;
+    const WallClock _clock;
     QFont _axis_font;
     // What the canvas shows, so a change of size can draw it again at once.
     std::vector<SatelliteEntry> _shown;

@@ -16,7 +16,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/list_spin_box.h"
@@ -137,13 +136,16 @@ double stored_number(const nlohmann::ordered_json& map, const char* key, double 
 
 }  // namespace
 
-ScatterViewFrame::ScatterViewFrame(App& app)
-    : DisplayFrame(app, UPDATE_FRAME | CLEAR),
+ScatterViewFrame::ScatterViewFrame(const Fonts& fonts, Configuration& configuration,
+                                   const GNSSStatus& status)
+    : DisplayFrame(UPDATE_FRAME | CLEAR),
+      _configuration(configuration),
+      _status(status),
       _render([this] { _canvas->render(); }),
       _width(WIDGETU1.first),
       _height(WIDGETU1.second),
-      _line_height(fontheight(app.font_sm)) {
-    _build_controls();
+      _line_height(fontheight(fonts.sm)) {
+    _build_controls(fonts.sm);
     QGraphicsScene& scene = *_canvas->scene();
     _older_points = new PointSetItem(colour(PNTCOL), POINT_DIAMETER);
     _fixed_marker = new PointSetItem(colour(FIXCOL), MARKER_DIAMETER);
@@ -165,7 +167,7 @@ ScatterViewFrame::ScatterViewFrame(App& app)
 // The scene's items go with the canvas; nothing here outlives it.
 ScatterViewFrame::~ScatterViewFrame() = default;
 
-void ScatterViewFrame::_build_controls() {
+void ScatterViewFrame::_build_controls(const QFont& title_font) {
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, colour(BGCOL));
@@ -173,7 +175,7 @@ void ScatterViewFrame::_build_controls() {
     setPalette(background);
 
     _lbl_title = new QLabel(WDGSCATTER, this);
-    _lbl_title->setFont(_app.font_sm);
+    _lbl_title->setFont(title_font);
     _lbl_title->setAlignment(Qt::AlignCenter);
     _canvas = new ScatterCanvas(this);
 
@@ -236,7 +238,7 @@ void ScatterViewFrame::_build_controls() {
 void ScatterViewFrame::reset() {
     const QSignalBlocker block_lat(_ent_reflat), block_lon(_ent_reflon), block_center(_spn_center),
         block_auto(_chk_autorange), block_interval(_spn_interval), block_range(_sld_range);
-    const auto& stored = _app.configuration.get(setting::SCATTER_SETTINGS);
+    const auto& stored = _configuration.get(setting::SCATTER_SETTINGS);
     for (auto [field, key] : {std::pair{_ent_reflat, setting::SCATTER_LAT},
                               std::pair{_ent_reflon, setting::SCATTER_LON}}) {
         const double value = stored_number(stored, key, 0.0);
@@ -280,7 +282,7 @@ QStringList ScatterViewFrame::statistics_lines() const {
 
 void ScatterViewFrame::update_frame() {
     if (!_data.take_refresh(_spn_interval->current_text().toInt())) return;
-    if (!_data.add(_app.gnss_status.lat, _app.gnss_status.lon)) return;
+    if (!_data.add(_status.lat, _status.lon)) return;
     Point centre = *_data.average();
     _fixed = _read_fixed_point();
     if (!_fixed) {
@@ -327,7 +329,7 @@ void ScatterViewFrame::_store_settings() {
     settings[setting::SCATTER_SCALE] = scale_index();
     settings[setting::SCATTER_LAT] = *lat;
     settings[setting::SCATTER_LON] = *lon;
-    _app.configuration.set(setting::SCATTER_SETTINGS, std::move(settings));
+    _configuration.set(setting::SCATTER_SETTINGS, std::move(settings));
 }
 
 // The new range shows in the bounds and rings from the next accepted point; until then the old

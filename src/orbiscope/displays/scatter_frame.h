@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "orbiscope/core/display_frame.h"
+#include "orbiscope/core/fonts.h"
 #include "orbiscope/displays/canvas_geometry.h"
 #include "orbiscope/displays/render_scheduler.h"
 #include "orbiscope/displays/scatter_data.h"
+#include "orbiscope/gnss/gnss_status.h"
 
 class QCheckBox;
 class QGraphicsItem;
@@ -24,6 +26,7 @@ class QSlider;
 
 namespace orbiscope {
 
+class Configuration;
 class ListSpinBox;
 class PointSetItem;
 class ScatterCanvas;
@@ -31,7 +34,8 @@ class ScatterCanvas;
 class ScatterViewFrame : public DisplayFrame {
     Q_OBJECT
   public:
-    explicit ScatterViewFrame(App& app);
+    // Plots `status`'s positions; the plot's own settings live in `configuration`.
+    ScatterViewFrame(const Fonts& fonts, Configuration& configuration, const GNSSStatus& status);
     ~ScatterViewFrame() override;
 
     // Takes the status record's position as a new point when the refresh counts and the position
@@ -69,7 +73,7 @@ class ScatterViewFrame : public DisplayFrame {
     ListSpinBox* _spn_interval = nullptr;
     QSlider* _sld_range = nullptr;
 
-    void _build_controls();
+    void _build_controls(const QFont& title_font);
     void _store_settings();
     void _on_scale_changed();
     void _on_resize();
@@ -85,6 +89,8 @@ class ScatterViewFrame : public DisplayFrame {
     void _clear_plot();
 
     ScatterCanvas* _canvas = nullptr;
+    Configuration& _configuration;
+    const GNSSStatus& _status;
     ScatterData _data;
     RenderScheduler _render;
     std::optional<Point> _fixed;

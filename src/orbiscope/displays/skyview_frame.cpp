@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/canvas_geometry.h"
 #include "orbiscope/displays/canvas_text.h"
@@ -69,8 +70,15 @@ bool same_sky(const std::vector<SatelliteEntry>& a, const std::vector<SatelliteE
 
 }  // namespace
 
-SkyviewFrame::SkyviewFrame(App& app)
-    : CanvasFrame(app, INIT_FRAME | UPDATE_FRAME, WDGSKYVIEW, WIDGETU1), _label_font(app.font_sm) {}
+SkyviewFrame::SkyviewFrame(const Fonts& fonts, const Configuration& configuration,
+                           const GNSSStatus& status, const ReceiverSession& session,
+                           WallClock clock)
+    : CanvasFrame(fonts, INIT_FRAME | UPDATE_FRAME, WDGSKYVIEW, WIDGETU1),
+      _configuration(configuration),
+      _status(status),
+      _session(session),
+      _clock(std::move(clock)),
+      _label_font(fonts.sm) {}
 
 SkyviewFrame::Geometry SkyviewFrame::_geometry() const {
     const double w = canvas_width(), h = canvas_height();
@@ -84,7 +92,7 @@ void SkyviewFrame::init_frame() {
     _marks.clear();
     _notice_shown = false;
     _satellites_drawn = false;
-    _legend_shown = _app.configuration.flag(setting::LEGEND);
+    _legend_shown = _configuration.flag(setting::LEGEND);
     const auto [cx, cy, r, margin] = _geometry();
     const QPen grid(colour(GRIDCOL), 1);
     for (double ring : RINGS) create_circle(scene(), cx, cy, ring * r, grid);
@@ -116,30 +124,30 @@ void SkyviewFrame::init_frame() {
 }
 
 void SkyviewFrame::update_frame() {
-    const double now = _app.clock();
+    const double now = _clock();
     bool expired = true;
     std::vector<SatelliteEntry> entries;
-    for (const auto& [key, entry] : _app.gnss_status.gsv_data) {
+    for (const auto& [key, entry] : _status.gsv_data) {
         // A satellite without a position still keeps the data fresh.
         if (is_current(entry, now)) expired = false;
         entries.push_back(entry);
     }
     // Stale data is thrown away before drawing, so this very update shows the empty sky.
     if (expired) {
-        _app.frm_graphview->clear();
+        emit satellites_expired();
         entries.clear();
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return order_level(a) < order_level(b); });
     // Nothing moved: the items stay and only their hover texts follow, so nothing is repainted.
-    if (_satellites_drawn && _notice_shown == _app.session.is_data_rate_20_Hz() &&
-        _legend_shown == _app.configuration.flag(setting::LEGEND) && same_sky(entries, _shown)) {
+    if (_satellites_drawn && _notice_shown == _session.is_data_rate_20_Hz() &&
+        _legend_shown == _configuration.flag(setting::LEGEND) && same_sky(entries, _shown)) {
         _retip_satellites(entries);
         return;
     }
     init_frame();
     _draw_satellites(entries);
-    if (_app.session.is_data_rate_20_Hz()) _draw_rate_notice();
+    if (_session.is_data_rate_20_Hz()) _draw_rate_notice();
 }
 
 bool SkyviewFrame::_drawable(const SatelliteEntry& entry) {

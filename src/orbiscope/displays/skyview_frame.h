@@ -2,25 +2,31 @@
 // The sky view: a polar plot of the satellites in view seen from above, north up and east to the
 // right, the zenith at the centre and the horizon on the outer ring. Each satellite is a circle
 // in its system's colour, filled when used, labelled with its PRN; stronger ones are drawn over
-// weaker ones. It notices when the satellite data has gone stale and clears it through the
-// signal level graph.
+// weaker ones. It notices when the satellite data has gone stale and announces it, so that the
+// signal level graph clears it.
 #include <QFont>
 #include <array>
 #include <vector>
 
 #include "orbiscope/displays/canvas_frame.h"
 #include "orbiscope/gnss/gnss_status.h"
+#include "orbiscope/gnss/wall_clock.h"
 
 class QGraphicsItem;
 
 namespace orbiscope {
+
+class Configuration;
+class ReceiverSession;
 
 class SkyviewFrame : public CanvasFrame {
     Q_OBJECT
   public:
     static constexpr int OL_WID = 2;  // satellite and legend outlines
 
-    explicit SkyviewFrame(App& app);
+    // Draws `status`'s satellite table as of `clock`.
+    SkyviewFrame(const Fonts& fonts, const Configuration& configuration, const GNSSStatus& status,
+                 const ReceiverSession& session, WallClock clock);
 
     // Clears the canvas and draws the rings, the cross, their labels and the legend.
     void init_frame() override;
@@ -28,6 +34,11 @@ class SkyviewFrame : public CanvasFrame {
     void update_frame() override;
 
     const QFont& label_font() const { return _label_font; }
+
+  signals:
+    // No satellite is current any more: the satellite tables are to be emptied, before this
+    // very update draws the empty sky.
+    void satellites_expired();
 
   protected:
     void canvas_resized() override;
@@ -45,6 +56,10 @@ class SkyviewFrame : public CanvasFrame {
     void _retip_satellites(const std::vector<SatelliteEntry>& entries);
     void _draw_rate_notice();
 
+    const Configuration& _configuration;
+    const GNSSStatus& _status;
+    const ReceiverSession& _session;
+    const WallClock _clock;
     QFont _label_font;
     // What the canvas shows, so a change of size can draw it again at once.
     std::vector<SatelliteEntry> _shown;

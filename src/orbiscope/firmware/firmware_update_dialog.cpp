@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -15,8 +14,8 @@
 #include <cmath>
 #include <exception>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/displays/colours.h"
 #include "orbiscope/firmware/firmware_package.h"
 #include "orbiscope/firmware/firmware_update.h"
@@ -52,8 +51,9 @@ int centred(int screen, int own) {
 
 }  // namespace
 
-FirmwareUpdateDialog::FirmwareUpdateDialog(App& app)
-    : QDialog(app.appmaster), _app(app), _bridge_runtime(app.bridge_runtime) {
+FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget* window, UiDialogs& dialogs,
+                                           BridgeRuntimeFactory bridge_runtime)
+    : QDialog(window), _dialogs(dialogs), _bridge_runtime(std::move(bridge_runtime)) {
     create_dialog();
     create_widgets();
     const QRect screen_area = screen()->geometry();
@@ -146,9 +146,9 @@ void FirmwareUpdateDialog::_apply_log(const std::string& message, bool rewrite) 
 
 void FirmwareUpdateDialog::pick_firmware_zip() {
     _btn_pick->setEnabled(false);
-    const auto path = _app.dialogs->open_file(this, strings::FW_PICK_TITLE, QString(),
-                                              {{strings::FW_FILTER_ZIP, QStringLiteral("*.zip")},
-                                               {strings::FW_FILTER_ALL, QStringLiteral("*.*")}});
+    const auto path = _dialogs.open_file(this, strings::FW_PICK_TITLE, QString(),
+                                         {{strings::FW_FILTER_ZIP, QStringLiteral("*.zip")},
+                                          {strings::FW_FILTER_ALL, QStringLiteral("*.*")}});
     if (!path) {
         _btn_pick->setEnabled(true);
         return;
@@ -204,7 +204,7 @@ void FirmwareUpdateDialog::_set_buttons_enabled(bool enabled) {
 bool FirmwareUpdateDialog::refuse_close() {
     if (!_updating) return false;
     // Whichever button the user presses, the update goes on and the window stays.
-    _app.dialogs->question_ok_cancel(this, strings::FW_EXIT_TITLE, strings::FW_STILL_RUNNING);
+    _dialogs.question_ok_cancel(this, strings::FW_EXIT_TITLE, strings::FW_STILL_RUNNING);
     return true;
 }
 

@@ -17,13 +17,14 @@ class QThread;
 
 namespace orbiscope {
 
-class App;
+class UiDialogs;
 
 class FirmwareUpdateDialog : public QDialog {
     Q_OBJECT
   public:
-    // Builds and shows the dialog with the App's main window as its parent; returns at once.
-    explicit FirmwareUpdateDialog(App& app);
+    // Builds and shows the dialog over `window`; returns at once. The file and question boxes
+    // come from `dialogs`, the bridge from `bridge_runtime`.
+    FirmwareUpdateDialog(QWidget* window, UiDialogs& dialogs, BridgeRuntimeFactory bridge_runtime);
     ~FirmwareUpdateDialog() override;
 
     // The logging operation handed to the flashing run; callable from any thread. The changes are
@@ -55,7 +56,7 @@ class FirmwareUpdateDialog : public QDialog {
     QPushButton* _btn_cancel = nullptr;
     QPushButton* _btn_ok = nullptr;
 
-    App& _app;
+    UiDialogs& _dialogs;
     BridgeRuntimeFactory _bridge_runtime;
     QString _firmware_path;
     QString _version;

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "orbiscope/acquisition/replay_control.h"
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/refresh_timer.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/protocol/text_format.h"
@@ -28,7 +28,9 @@ QString time_text(const std::optional<TimeOfDay>& time) {
 
 }  // namespace
 
-ReplayBar::ReplayBar(App& app, QWidget* parent) : QWidget(parent), _app(app) {
+ReplayBar::ReplayBar(const Configuration& configuration, const ReceiverSession& session,
+                     QWidget* parent)
+    : QWidget(parent), _session(session) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     _spn_speed = new QComboBox(this);
@@ -70,7 +72,7 @@ ReplayBar::ReplayBar(App& app, QWidget* parent) : QWidget(parent), _app(app) {
     _spn_speed->installEventFilter(this);
     _sld_progress->installEventFilter(this);
 
-    _timer = new RefreshTimer(_app, this, [this] { update_progress(); });
+    _timer = new RefreshTimer(configuration, this, [this] { update_progress(); });
     hide();
 }
 
@@ -87,7 +89,7 @@ double ReplayBar::speed() const {
 }
 
 std::shared_ptr<ReplayControl> ReplayBar::_control() const {
-    return _app.session.replay();
+    return _session.replay();
 }
 
 void ReplayBar::set_conn_status(ConnectionStatus status) {

@@ -15,7 +15,8 @@ class QSlider;
 
 namespace orbiscope {
 
-class App;
+class Configuration;
+class ReceiverSession;
 class RefreshTimer;
 class ReplayControl;
 
@@ -27,7 +28,9 @@ class ReplayBar : public QWidget {
     // Steps of the progress bar over the whole file.
     static constexpr int PROGRESS_STEPS = 1000;
 
-    ReplayBar(App& app, QWidget* parent);
+    // Drives the replay of `session`'s file connection; the progress follows at the refresh
+    // interval set in `configuration`.
+    ReplayBar(const Configuration& configuration, const ReceiverSession& session, QWidget* parent);
 
     // The speed chosen, for the next replay to start at.
     double speed() const;
@@ -45,7 +48,7 @@ class ReplayBar : public QWidget {
     // Asks the replay to go on from the place the progress bar points at.
     void _on_seek();
 
-    App& _app;
+    const ReceiverSession& _session;
     QComboBox* _spn_speed;
     QPushButton* _btn_pause;
     QSlider* _sld_progress;

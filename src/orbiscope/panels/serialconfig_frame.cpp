@@ -14,7 +14,7 @@
 #include <array>
 #include <utility>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
@@ -56,17 +56,18 @@ constexpr int USERPORT_CHARS = 30;
 
 }  // namespace
 
-SerialConfigFrame::SerialConfigFrame(App& app, const PortEnumerator& enumerator, QWidget* parent,
+SerialConfigFrame::SerialConfigFrame(const Fonts& fonts, Configuration& configuration,
+                                     const PortEnumerator& enumerator, QWidget* parent,
                                      SerialConfigOptions options)
     : QFrame(parent),
-      _app(app),
+      _configuration(configuration),
       _enumerator(enumerator),
       _options(std::move(options)),
       _status(ConnectionStatus::Disconnected) {
-    setFont(_app.font_sm);
+    setFont(fonts.sm);
     _body();
     _do_layout();
-    _ent_userport->setText(control_text(_app.configuration.get(setting::USER_PORT)));
+    _ent_userport->setText(control_text(_configuration.get(setting::USER_PORT)));
     _attach_events();
     reset();
 }
@@ -260,7 +261,7 @@ void SerialConfigFrame::_set_controls_enabled(bool enabled) {
 
 void SerialConfigFrame::reset() {
     _watching = false;
-    const Configuration& cfg = _app.configuration;
+    const Configuration& cfg = _configuration;
     _port = control_text(cfg.get(setting::SERIAL_PORT));
     _ent_userport->setText(control_text(cfg.get(setting::USER_PORT)));
     _spn_bpsrate->set_current_text(control_text(cfg.get(setting::BPS_RATE)));
@@ -348,7 +349,7 @@ void SerialConfigFrame::_on_toggle_advanced() {
 
 void SerialConfigFrame::_on_change() {
     if (!_watching) return;
-    Configuration& cfg = _app.configuration;
+    Configuration& cfg = _configuration;
     cfg.set(setting::SERIAL_PORT, _port.toStdString());
     cfg.set(setting::USER_PORT, userport().toStdString());
     const auto bps = whole_number(_spn_bpsrate->current_text());

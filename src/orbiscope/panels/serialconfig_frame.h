@@ -11,6 +11,7 @@
 #include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/acquisition/port_enumerator.h"
+#include "orbiscope/core/fonts.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,7 +22,7 @@ class QWidget;
 
 namespace orbiscope {
 
-class App;
+class Configuration;
 class ListSpinBox;
 
 // Substrings of a port description that mark a likely receiver, tested in this order, any case.
@@ -53,7 +54,9 @@ struct SerialConfigOptions {
 class SerialConfigFrame : public QFrame {
     Q_OBJECT
   public:
-    SerialConfigFrame(App& app, const PortEnumerator& enumerator, QWidget* parent,
+    // Offers the ports of `enumerator`; each control writes its key in `configuration`.
+    SerialConfigFrame(const Fonts& fonts, Configuration& configuration,
+                      const PortEnumerator& enumerator, QWidget* parent,
                       SerialConfigOptions options = {});
 
     // Read-only choices.
@@ -104,7 +107,7 @@ class SerialConfigFrame : public QFrame {
     std::vector<PortRecord> _port_records() const;
     void _set_controls_enabled(bool enabled);
 
-    App& _app;
+    Configuration& _configuration;
     const PortEnumerator& _enumerator;
     SerialConfigOptions _options;
     ConnectionStatus _status;

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -18,11 +17,15 @@
 #include <array>
 #include <utility>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/core/configuration.h"
+#include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/read_only_entry.h"
+#include "orbiscope/core/receiver_session.h"
+#include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/firmware/firmware_update_dialog.h"
 #include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
@@ -73,8 +76,20 @@ int char_width(const QWidget* widget, int chars) {
 
 }  // namespace
 
-SettingsFrame::SettingsFrame(App& app) : DisplayFrame(app, NO_HOOKS) {
-    setFont(_app.font_sm);
+SettingsFrame::SettingsFrame(const Fonts& fonts, Configuration& configuration,
+                             ReceiverSession& session, StatusSink& status, FileHandler& files,
+                             UiDialogs& dialogs, const PortEnumerator& ports,
+                             BridgeRuntimeFactory bridge_runtime)
+    : DisplayFrame(NO_HOOKS),
+      _fonts(fonts),
+      _configuration(configuration),
+      _session(session),
+      _status(status),
+      _files(files),
+      _dialogs(dialogs),
+      _ports(ports),
+      _bridge_runtime(std::move(bridge_runtime)) {
+    setFont(_fonts.sm);
     _body();
     _attach_events();
     reset();
@@ -106,7 +121,7 @@ void SettingsFrame::_body() {
     for (int col = 0; col < COLUMNS; ++col) grid->setColumnStretch(col, 1);
     int row = 0;
 
-    frm_serial = new SerialConfigFrame(_app, *_app.port_enumerator, _column,
+    frm_serial = new SerialConfigFrame(_fonts, _configuration, _ports, _column,
                                        SerialConfigOptions{.preselect = KNOWNGPS});
     grid->addWidget(frm_serial, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
@@ -139,7 +154,7 @@ void SettingsFrame::_body() {
         grid->addLayout(cell, row, col++);
     }
     ++row;
-    _replay_bar = new ReplayBar(_app, _column);
+    _replay_bar = new ReplayBar(_configuration, _session, _column);
     grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
@@ -299,8 +314,8 @@ void SettingsFrame::_attach_events() {
     connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
     connect(_chk_gln, &QCheckBox::clicked, this, [this] { _on_constellation(false); });
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
-    connect(_btn_send_command, &QPushButton::clicked, this, [this] { _app.session.set_all(); });
-    connect(_btn_read_device, &QPushButton::clicked, this, [this] { _app.session.poll_version(); });
+    connect(_btn_send_command, &QPushButton::clicked, this, [this] { _session.set_all(); });
+    connect(_btn_read_device, &QPushButton::clicked, this, [this] { _session.poll_version(); });
     connect(_btn_firmware_update, &QPushButton::clicked, this,
             &SettingsFrame::open_firmware_update_dialog);
     connect(_grp_rate, &QButtonGroup::idClicked, this, [this](int rate) {
@@ -319,13 +334,13 @@ void SettingsFrame::_attach_events() {
     // The banner and the displays show a new unit or position format at once, with or without data.
     for (ListSpinBox* box : {_spn_format, _spn_units})
         connect(box, &ListSpinBox::current_text_changed, this, [this] {
-            if (_watching) _app._refresh_widgets();
+            if (_watching) emit refresh_requested();
         });
 }
 
 void SettingsFrame::reset() {
     _watching = false;
-    const Configuration& cfg = _app.configuration;
+    const Configuration& cfg = _configuration;
     _rad_nmea->setChecked(cfg.flag(setting::NMEA_OUTPUT));
     _rad_kltr->setChecked(cfg.flag(setting::KLTR_OUTPUT));
     _solutionrate = cfg.get(setting::SOLUTION_RATE);
@@ -344,23 +359,23 @@ void SettingsFrame::reset() {
     _logpath = control_text(cfg.get(setting::LOG_PATH));
     _reset_data_log();
     _watching = true;
-    _app.configuration.set(setting::PROTOCOL, (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
-                                                  (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
+    _configuration.set(setting::PROTOCOL, (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
+                                              (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
 }
 
 void SettingsFrame::_reset_data_log() {
-    const bool stored_on = _app.configuration.flag(setting::DATA_LOG);
+    const bool stored_on = _configuration.flag(setting::DATA_LOG);
     // Logging needs a folder; without one the stored switch is turned off.
     const bool logging = stored_on && !_logpath.isEmpty();
-    if (stored_on && !logging) _app.configuration.set(setting::DATA_LOG, 0);
+    if (stored_on && !logging) _configuration.set(setting::DATA_LOG, 0);
     _chk_datalog->setChecked(logging);
     // The format of a log cannot change while it is written.
     _spn_logformat->setEnabled(!logging);
     if (logging) {
         // The next message starts a new file, in the folder and the format just loaded.
-        _app.session.data_log().open_on_next_write();
+        _session.data_log().open_on_next_write();
     } else {
-        _app.session.data_log().close_logfile();
+        _session.data_log().close_logfile();
     }
 }
 
@@ -401,10 +416,10 @@ void SettingsFrame::_on_connect(ConnectionStatus conntype) {
         settings.conntype = ConnectionKind::Serial;
         settings.serial_settings = frm_serial->serial_settings();
     } else if (conntype == ConnectionStatus::ConnectedFile) {
-        const auto path = _app.file_handler.open_file(
-            strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
-                                    {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
-                                    {strings::FILTER_ALL, QStringLiteral("*.*")}});
+        const auto path = _files.open_file(strings::DATALOG_MODE,
+                                           {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
+                                            {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
+                                            {strings::FILTER_ALL, QStringLiteral("*.*")}});
         if (!path) return;
         _infilepath = *path;
         connection = *path;
@@ -412,16 +427,16 @@ void SettingsFrame::_on_connect(ConnectionStatus conntype) {
         settings.in_filepath = *path;
         settings.replay_speed = _replay_bar->speed();
     } else {
-        _app.session.set_status(ConnectionStatus::Disconnected);
+        _session.set_status(ConnectionStatus::Disconnected);
         return;
     }
-    _app.set_connection(connection, OKCOL);
-    _app.set_status(QString(), OKCOL);
-    _app.session.set_status(conntype);
+    _status.set_connection(connection, OKCOL);
+    _status.set_status(QString(), OKCOL);
+    _session.set_status(conntype);
     emit displays_reset();
     // The identity request waits in the output queue: the first command once the port opens.
-    if (conntype == ConnectionStatus::Connected) _app.session.poll_version();
-    _app.session.start_reader(settings);
+    if (conntype == ConnectionStatus::Connected) _session.poll_version();
+    _session.start_reader(settings);
 }
 
 void SettingsFrame::_on_protocol(bool kltr_clicked) {
@@ -441,18 +456,16 @@ void SettingsFrame::_on_constellation(bool gps_clicked) {
 void SettingsFrame::_on_data_log() {
     if (!_chk_datalog->isChecked()) {
         _on_change();
-        _app.session.data_log().close_logfile();
-        _app.set_status(strings::DATALOG_DISABLED, OKCOL);
+        _session.data_log().close_logfile();
+        _status.set_status(strings::DATALOG_DISABLED, OKCOL);
         _spn_logformat->setEnabled(true);
         return;
     }
     // datalog_b stays off until a folder is known: the directory chooser runs an event loop of
     // its own, in which messages keep arriving and would otherwise be logged somewhere else.
     if (_logpath.isEmpty())
-        _logpath =
-            _app.dialogs
-                ->choose_directory(_app.appmaster, strings::SELECT_DIRECTORY, QDir::homePath())
-                .value_or(QString());
+        _logpath = _dialogs.choose_directory(window(), strings::SELECT_DIRECTORY, QDir::homePath())
+                       .value_or(QString());
     if (_logpath.isEmpty()) {
         _chk_datalog->setChecked(false);
         _on_change();  // writes datalog_b 0 and the empty logpath_s
@@ -460,13 +473,13 @@ void SettingsFrame::_on_data_log() {
     }
     _on_change();
     // A folder that cannot take the log (gone, read-only) leaves logging off with the reason.
-    const QString error = _app.session.data_log().open_logfile(_logpath);
+    const QString error = _session.data_log().open_logfile(_logpath);
     if (!error.isEmpty()) {
-        _app.set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
+        _status.set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
         logging_stopped();
         return;
     }
-    _app.set_status(strings::DATALOG_ENABLED.arg(_logpath), OKCOL);
+    _status.set_status(strings::DATALOG_ENABLED.arg(_logpath), OKCOL);
     _spn_logformat->setEnabled(false);
 }
 
@@ -475,15 +488,15 @@ void SettingsFrame::logging_stopped() {
         const QSignalBlocker quiet(_chk_datalog);
         _chk_datalog->setChecked(false);
     }
-    _app.configuration.set(setting::DATA_LOG, 0);
+    _configuration.set(setting::DATA_LOG, 0);
     // The folder that failed is forgotten, so switching logging on again asks for one.
     _logpath.clear();
-    _app.configuration.set(setting::LOG_PATH, "");
+    _configuration.set(setting::LOG_PATH, "");
     _spn_logformat->setEnabled(true);
 }
 
 FirmwareUpdateDialog* SettingsFrame::open_firmware_update_dialog() {
-    return new FirmwareUpdateDialog(_app);
+    return new FirmwareUpdateDialog(window(), _dialogs, _bridge_runtime);
 }
 
 void SettingsFrame::show_device_information(const QStringList& fields) {
@@ -498,7 +511,7 @@ void SettingsFrame::_write_protocol() {
     // one protocol is chosen (NMEA when both were set, and no protocol button was clicked).
     const bool nmea = _rad_nmea->isChecked();
     _rad_kltr->setChecked(!nmea);
-    Configuration& cfg = _app.configuration;
+    Configuration& cfg = _configuration;
     cfg.set(setting::NMEA_OUTPUT, nmea ? 1 : 0);
     cfg.set(setting::KLTR_OUTPUT, nmea ? 0 : 1);
     cfg.set(setting::PROTOCOL, nmea ? nmea::NMEA_PROTOCOL : KLTR_PROTOCOL);
@@ -507,7 +520,7 @@ void SettingsFrame::_write_protocol() {
 void SettingsFrame::_on_change() {
     if (!_watching) return;
     _write_protocol();
-    Configuration& cfg = _app.configuration;
+    Configuration& cfg = _configuration;
     const auto rate = whole_number(control_text(_solutionrate));
     if (!rate) return;
     cfg.set(setting::SOLUTION_RATE, *rate);
@@ -556,7 +569,7 @@ QSize SettingsFrame::get_size() {
 }
 
 QSize SettingsFrame::sizeHint() const {
-    const QFontMetrics metrics(_app.font_md);
+    const QFontMetrics metrics(_fonts.md);
     const int frame = 2 * frameWidth();
     return {MINWIDTH * metrics.horizontalAdvance(QLatin1Char('W')) + frame,
             MINHEIGHT * metrics.lineSpacing() + frame};

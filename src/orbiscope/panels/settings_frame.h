@@ -10,6 +10,8 @@
 
 #include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/core/display_frame.h"
+#include "orbiscope/core/fonts.h"
+#include "orbiscope/firmware/bridge_runtime.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,11 +24,16 @@ class QToolButton;
 
 namespace orbiscope {
 
+class Configuration;
+class FileHandler;
 class FirmwareUpdateDialog;
-
 class ListSpinBox;
+class PortEnumerator;
+class ReceiverSession;
 class ReplayBar;
 class SerialConfigFrame;
+class StatusSink;
+class UiDialogs;
 
 class SettingsFrame : public DisplayFrame {
     Q_OBJECT
@@ -43,7 +50,13 @@ class SettingsFrame : public DisplayFrame {
     static constexpr int MINHEIGHT = 35;
 #endif
 
-    explicit SettingsFrame(App& app);
+    // Each control writes its key in `configuration`; the connection buttons and the receiver
+    // commands act on `session`; outcomes go to `status`. Files are picked through `files`, the
+    // log folder through `dialogs`, the ports offered come from `ports`, and the firmware update
+    // drives the bridge of `bridge_runtime`.
+    SettingsFrame(const Fonts& fonts, Configuration& configuration, ReceiverSession& session,
+                  StatusSink& status, FileHandler& files, UiDialogs& dialogs,
+                  const PortEnumerator& ports, BridgeRuntimeFactory bridge_runtime);
 
     // Reloads every control from the store without writing back, then recomputes protocol_n.
     void reset();
@@ -64,6 +77,8 @@ class SettingsFrame : public DisplayFrame {
   signals:
     // Clear, or a new connection: the status record and every display start afresh.
     void displays_reset();
+    // A new unit or position format: the banner and the displays show it at once.
+    void refresh_requested();
 
   public:
     SerialConfigFrame* frm_serial = nullptr;
@@ -127,6 +142,14 @@ class SettingsFrame : public DisplayFrame {
     void _write_protocol();
     static void _select(QButtonGroup* group, int id);
 
+    const Fonts& _fonts;
+    Configuration& _configuration;
+    ReceiverSession& _session;
+    StatusSink& _status;
+    FileHandler& _files;
+    UiDialogs& _dialogs;
+    const PortEnumerator& _ports;
+    const BridgeRuntimeFactory _bridge_runtime;
     QScrollArea* _canvas = nullptr;
     QWidget* _column = nullptr;
     QWidget* _logo = nullptr;

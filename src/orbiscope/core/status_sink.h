@@ -1,0 +1,17 @@
+#pragma once
+// Where a frame reports an outcome: the two fields of the window's status bar.
+#include <QString>
+
+#include "orbiscope/core/globals.h"
+
+namespace orbiscope {
+
+class StatusSink {
+  public:
+    virtual ~StatusSink() = default;
+    // Both are callable from any thread.
+    virtual void set_status(const QString& message, const QString& color = OKCOL) = 0;
+    virtual void set_connection(const QString& message, const QString& color = OKCOL) = 0;
+};
+
+}  // namespace orbiscope
