@@ -268,7 +268,7 @@ class Window {
         app->frm_settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
         SerialConfigFrame& serial = *app->frm_settings->frm_serial;
-        serial.userport_entry()->setText(QString::fromStdString(sim.device));
+        serial.findChild<QLineEdit*>("ent_userport")->setText(QString::fromStdString(sim.device));
         serial.refresh();
         app->frm_settings->findChild<QToolButton*>("btn_connect")->click();
         app->session.set_all();

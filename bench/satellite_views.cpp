@@ -27,7 +27,7 @@ struct Fixture {
         window->show();
         for (CanvasFrame* frame : {static_cast<CanvasFrame*>(app->frm_graphview),
                                    static_cast<CanvasFrame*>(app->frm_satview)})
-            frame->canvas()->setFixedSize(400, 300);
+            frame->findChild<QGraphicsView*>("canvas")->setFixedSize(400, 300);
         QCoreApplication::processEvents();
         // 12 GPS and 12 GLONASS satellites spread over the sky, two thirds of them used.
         for (int i = 0; i < 24; ++i) {

@@ -36,7 +36,8 @@ struct Fixture {
         window = std::make_unique<QMainWindow>();
         app = std::make_unique<App>(window.get());
         view = app->frm_scatterview;
-        view->canvas()->setFixedSize(400, 300);
+        canvas = view->findChild<ScatterCanvas*>("canvas");
+        canvas->setFixedSize(400, 300);
         window->show();
         window->layout()->activate();
         QCoreApplication::processEvents();
@@ -53,6 +54,7 @@ struct Fixture {
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<App> app;
     ScatterViewFrame* view = nullptr;
+    ScatterCanvas* canvas = nullptr;
 };
 
 std::unique_ptr<Fixture> shared_fixture;
@@ -77,7 +79,7 @@ void BM_ScatterRender2000Points(benchmark::State& state) {
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        f.view->canvas()->scene()->render(&painter);
+        f.canvas->scene()->render(&painter);
     }
 }
 BENCHMARK(BM_ScatterRender2000Points)->Unit(benchmark::kMicrosecond);

@@ -120,8 +120,9 @@ int main(int argc, char** argv) {
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         connect_button->click();
         if (!run_until([&] { return messages_read(app) > 0; }, WAIT_MS)) {
-            std::fprintf(stderr, "soak: cycle %d read nothing; status: %s\n", cycle,
-                         qPrintable(app.frm_status->status_label()->text().trimmed()));
+            std::fprintf(
+                stderr, "soak: cycle %d read nothing; status: %s\n", cycle,
+                qPrintable(app.frm_status->findChild<QLabel*>("lbl_status")->text().trimmed()));
             return 1;
         }
         disconnect_button->click();

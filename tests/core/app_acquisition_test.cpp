@@ -47,7 +47,9 @@ class AppAcquisition : public ::testing::Test {
         while (auto frame = h.app->session.queues()->outqueue.try_pop()) frames.push_back(*frame);
         return frames;
     }
-    QString status_text() const { return h.app->frm_status->status_label()->text().trimmed(); }
+    QString status_text() const {
+        return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed();
+    }
     template <SettingType T>
     void set(SettingKey<T> key, nlohmann::ordered_json value) {
         h.app->configuration.set(key, std::move(value));

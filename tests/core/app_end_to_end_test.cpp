@@ -9,6 +9,7 @@
 
 #include "orbiscope/core/status_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 #include "support/sim_connection.h"
 #include "support/sim_process.h"
 
@@ -16,6 +17,7 @@ namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 using testing::SimProcess;
 
 constexpr int WAIT_MS = 15000;
@@ -87,8 +89,9 @@ TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
-    EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "Not connected");
-    EXPECT_FALSE(h.app->frm_status->status_label()->text().trimmed().isEmpty());
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed(),
+              "Not connected");
+    EXPECT_FALSE(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed().isEmpty());
 }
 
 TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {

@@ -8,12 +8,14 @@
 
 #include "orbiscope/core/status_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::AppHarness;
+using testing::child;
 
 class TextMessage : public Message {
   public:
@@ -121,8 +123,10 @@ TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
     reader.join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->_consoledata.size() == 3u; }));
     EXPECT_EQ(h.app->_consoledata[2].first, "2");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->frm_status->status_label()->text() == QString("  from the reader"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text() ==
+               QString("  from the reader");
+    }));
 }
 
 TEST_F(AppEvents, ConsoleRowsAreGatheredOnlyWhileTheConsoleIsVisible) {
@@ -213,9 +217,9 @@ TEST_P(EndOfStream, RefreshesAtOnceAndDisconnects) {
     (h.app->session.*GetParam().event)();
     EXPECT_TRUE(log.contains("Console.update_frame(1 rows)"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "  Not connected");
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "  Not connected");
     const QString expected = GetParam().message ? GetParam().message : "reader error text";
-    EXPECT_EQ(h.app->frm_status->status_label()->text(), "  " + expected);
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text(), "  " + expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

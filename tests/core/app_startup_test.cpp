@@ -14,11 +14,13 @@
 #include "orbiscope/core/status_frame.h"
 #include "orbiscope/core/toplevel_dialog.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 
 QString write_file(const QTemporaryDir& dir, const QByteArray& content) {
     const QString path = dir.filePath("settings.json");
@@ -29,10 +31,12 @@ QString write_file(const QTemporaryDir& dir, const QByteArray& content) {
 }
 
 QString status_text(const AppHarness& h) {
-    return h.app->frm_status->status_label()->text();
+    return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text();
 }
 QColor status_color(const AppHarness& h) {
-    return h.app->frm_status->status_label()->palette().color(QPalette::WindowText);
+    return child<ElidedLabel>(h.app->frm_status, "lbl_status")
+        ->palette()
+        .color(QPalette::WindowText);
 }
 
 struct StartupCase {
@@ -106,7 +110,7 @@ TEST(StartupWindow, HasTitleIconAndMenus) {
     for (QAction* action : h.window->menuBar()->actions())
         EXPECT_EQ(QKeySequence::mnemonic(action->text()),
                   QKeySequence(Qt::ALT | action->text().at(1).unicode()));
-    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "");
 }
 
 TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
@@ -176,9 +180,9 @@ TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
     AppHarness h;
     h.app->session.set_status(ConnectionStatus::ConnectedFile);
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
-    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "");
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "");
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_status->connection_label()->text(), "  Not connected");
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "  Not connected");
 }
 
 void expect_window_destroyed(AppHarness& h) {

@@ -13,12 +13,14 @@
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using json = nlohmann::ordered_json;
 using testing::AppHarness;
+using testing::child;
 using namespace std::chrono_literals;
 
 // Odd values that the validator accepts for each key suffix ("" for the widget keys, which it
@@ -89,7 +91,7 @@ QString write_file(const QTemporaryDir& dir, const json& content) {
 }
 
 bool reports_loaded(const AppHarness& h, const QString& path) {
-    const QString text = h.app->frm_status->status_label()->text().trimmed();
+    const QString text = child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed();
     return text == QStringLiteral("Configuration loaded %1").arg(path) ||
            text.startsWith(
                QStringLiteral("WARNING! No widgets are enabled in config file %1").arg(path));
@@ -115,14 +117,16 @@ TEST_P(OddSettings, StartLoadFromTheMenuAndKeepWorking) {
     const QString path = write_file(dir, odd_file(store, GetParam()));
 
     AppHarness h(path);
-    EXPECT_TRUE(reports_loaded(h, path)) << h.app->frm_status->status_label()->text().toStdString();
+    EXPECT_TRUE(reports_loaded(h, path))
+        << child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().toStdString();
     handle_traffic(h);
     h.app->session.set_all();
     h.app->session.poll_version();
 
     h.dialogs->paths.push_back(path);
     h.app->load_config();
-    EXPECT_TRUE(reports_loaded(h, path)) << h.app->frm_status->status_label()->text().toStdString();
+    EXPECT_TRUE(reports_loaded(h, path))
+        << child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().toStdString();
     h.app->widget_reset();  // every display on, to draw from the odd values
     handle_traffic(h);
     h.app->_clear_widgets();

@@ -15,12 +15,14 @@
 #include "orbiscope/core/status_frame.h"
 #include "orbiscope/displays/colours.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 #include "support/link_catcher.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 
 struct TruncationCase {
     const char* name;
@@ -45,10 +47,10 @@ TEST_P(StatusBarTruncation, KeepsTheEnd) {
     const QString expected = c.cut ? "  ..." + text.right(c.limit) : "  " + text;
     if (c.limit == 200) {
         h.app->set_status(text);
-        EXPECT_EQ(h.app->frm_status->status_label()->text(), expected);
+        EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text(), expected);
     } else {
         h.app->set_connection(text);
-        EXPECT_EQ(h.app->frm_status->connection_label()->text(), expected);
+        EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), expected);
     }
 }
 
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StatusBarTruncation,
 
 TEST(StatusBar, EmptyColourKeepsThePreviousOne) {
     AppHarness h;
-    QLabel* label = h.app->frm_status->status_label();
+    QLabel* label = child<ElidedLabel>(h.app->frm_status, "lbl_status");
     h.app->set_status("bad", ERRCOL);
     h.app->frm_status->set_status("still bad", "");
     EXPECT_EQ(label->text(), "  still bad");
@@ -91,8 +93,8 @@ TEST(StatusBar, OutcomeColoursAreReadableOnItsBackground) {
         h.app->set_status("outcome", name);
         h.app->set_connection("connection", name);
         const QImage image = bar->grab().toImage();
-        for (QLabel* label : {static_cast<QLabel*>(bar->status_label()),
-                              static_cast<QLabel*>(bar->connection_label())}) {
+        for (QLabel* label : {static_cast<QLabel*>(child<ElidedLabel>(bar, "lbl_status")),
+                              static_cast<QLabel*>(child<ElidedLabel>(bar, "lbl_connection"))}) {
             const QColor text = label->palette().color(QPalette::WindowText);
             EXPECT_EQ(text, colour(name));
             // The background as drawn, beside the text.
@@ -106,7 +108,7 @@ TEST(StatusBar, OutcomeColoursAreReadableOnItsBackground) {
 TEST(StatusBar, TooWideMessageIsElidedAndWholeInTheTooltip) {
     AppHarness h;
     h.window->show();
-    ElidedLabel* label = h.app->frm_status->status_label();
+    ElidedLabel* label = child<ElidedLabel>(h.app->frm_status, "lbl_status");
     h.app->set_status("short");
     EXPECT_EQ(label->shown_text(), "  short");
     EXPECT_TRUE(label->toolTip().isEmpty());
@@ -150,9 +152,9 @@ TEST_F(DialogTest, DialogStatusLineKeepsTheStart) {
     ASSERT_NE(about(), nullptr);
     const QString text = numbered(150);
     about()->set_status(text, ERRCOL);
-    EXPECT_EQ(about()->status_label()->text(), "  " + text.left(120) + "..");
+    EXPECT_EQ(child<QLabel>(about(), "lbl_status")->text(), "  " + text.left(120) + "..");
     about()->set_status(numbered(120), "");
-    EXPECT_EQ(about()->status_label()->text(), "  " + numbered(120));
+    EXPECT_EQ(child<QLabel>(about(), "lbl_status")->text(), "  " + numbered(120));
 }
 
 TEST_F(DialogTest, AboutOpensOnceAndAgainAfterClosing) {
@@ -164,7 +166,7 @@ TEST_F(DialogTest, AboutOpensOnceAndAgainAfterClosing) {
     EXPECT_EQ(h.window->findChildren<AboutDialog*>().size(), 1);
     EXPECT_EQ(first->windowTitle(), "About Orbiscope for Keltara");
 
-    QTest::mouseClick(first->close_button(), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(first, "btn_close"), Qt::LeftButton);
     EXPECT_EQ(about(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     h.app->start_dialog(DLGTABOUT);
@@ -181,10 +183,10 @@ TEST_F(DialogTest, AboutShowsVersionsAndSupportAddress) {
     EXPECT_TRUE(all.contains("Version: 1.2.0"));
     EXPECT_TRUE(all.contains(QString("Qt: ") + qVersion()));
     EXPECT_TRUE(all.contains("Technical support:"));
-    EXPECT_EQ(about()->email_label()->text(), build::SUPPORT_EMAIL);
+    EXPECT_EQ(child<QLabel>(about(), "lbl_email")->text(), build::SUPPORT_EMAIL);
     EXPECT_FALSE(about()->lowres());
     EXPECT_EQ(about()->parentWidget(), h.window.data());  // transient by default
-    EXPECT_EQ(about()->close_button()->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(child<QPushButton>(about(), "btn_close")->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
@@ -199,8 +201,8 @@ TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
 TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {
     testing::LinkCatcher catcher("mailto");
     h.app->start_dialog(DLGTABOUT);
-    QTest::mouseClick(about()->email_label(), Qt::LeftButton);
-    QTest::mouseClick(about()->email_label(), Qt::RightButton);
+    QTest::mouseClick(child<QLabel>(about(), "lbl_email"), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(about(), "lbl_email"), Qt::RightButton);
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0].toString(), QString("mailto:") + build::SUPPORT_EMAIL);
     EXPECT_NE(about(), nullptr);

@@ -87,10 +87,10 @@ TEST_F(StreamStatistics, OpensOnceAtATimeFromTheViewMenu) {
     EXPECT_EQ(first->windowTitle(), "Stream Statistics");
     EXPECT_EQ(open(), first);
     // Before any connection everything reads nothing.
-    EXPECT_EQ(first->messages_table()->rowCount(), 0);
-    EXPECT_EQ(cell(first->health_table(), "Bytes", 1), "0");
-    EXPECT_EQ(cell(first->health_table(), "Garbage bytes", 2), "0.0");
-    first->close_button()->click();
+    EXPECT_EQ(child<QTableWidget>(first, "tbl_messages")->rowCount(), 0);
+    EXPECT_EQ(cell(child<QTableWidget>(first, "tbl_health"), "Bytes", 1), "0");
+    EXPECT_EQ(cell(child<QTableWidget>(first, "tbl_health"), "Garbage bytes", 2), "0.0");
+    child<QPushButton>(first, "btn_close")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !h.app->dialog_state.state.at(DLGTSTATS).dlg; }));
     EXPECT_NE(open(), nullptr);
 }
@@ -111,25 +111,30 @@ TEST_F(StreamStatistics, CountsTheConnectionResetOnTheNextAndByTheButton) {
                                                {"Garbage bytes", "3"},
                                                {"Foreign talkers", "2"},
                                                {"GA", "2"}};
-    EXPECT_EQ(dialog->messages_table()->rowCount(), static_cast<int>(messages.size()));
+    EXPECT_EQ(child<QTableWidget>(dialog, "tbl_messages")->rowCount(),
+              static_cast<int>(messages.size()));
     for (const auto& [name, count] : messages)
-        EXPECT_EQ(cell(dialog->messages_table(), name, 1), count) << name.toStdString();
+        EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), name, 1), count)
+            << name.toStdString();
     for (const auto& [name, count] : health)
-        EXPECT_EQ(cell(dialog->health_table(), name, 1), count) << name.toStdString();
+        EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_health"), name, 1), count)
+            << name.toStdString();
 
     // Reset: every row stays, counting from nothing.
-    dialog->reset_button()->click();
-    EXPECT_EQ(cell(dialog->messages_table(), "NMEA GGA", 1), "0");
+    child<QPushButton>(dialog, "btn_reset")->click();
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 1), "0");
     for (const auto& [name, count] : health)
-        EXPECT_EQ(cell(dialog->health_table(), name, 1), "0") << name.toStdString();
+        EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_health"), name, 1), "0")
+            << name.toStdString();
 
     // A second connection counts its own stream only.
     replay(write_file("second.log", RMC));
     dialog->update_statistics();
-    EXPECT_EQ(cell(dialog->messages_table(), "NMEA RMC", 1), "1");
-    EXPECT_EQ(cell(dialog->messages_table(), "NMEA GGA", 1), "");
-    EXPECT_EQ(cell(dialog->health_table(), "Bytes", 1), QString::number(RMC.size()));
-    EXPECT_EQ(cell(dialog->health_table(), "Foreign talkers", 1), "0");
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA RMC", 1), "1");
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 1), "");
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_health"), "Bytes", 1),
+              QString::number(RMC.size()));
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_health"), "Foreign talkers", 1), "0");
 }
 
 TEST_F(StreamStatistics, RatesStartAfreshWithEachConnection) {
@@ -140,14 +145,14 @@ TEST_F(StreamStatistics, RatesStartAfreshWithEachConnection) {
     h.clock->advance(std::chrono::seconds(2));
     dialog->update_statistics();
     // Nothing came in those two seconds.
-    EXPECT_EQ(cell(dialog->messages_table(), "NMEA GGA", 2), "0.0");
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 2), "0.0");
 
     // Three messages of the next connection half a second later are no rise of the first's two.
     h.clock->advance(std::chrono::milliseconds(500));
     replay(write_file("second.log", GGA + GGA + GGA));
     dialog->update_statistics();
-    EXPECT_EQ(cell(dialog->messages_table(), "NMEA GGA", 1), "3");
-    EXPECT_EQ(cell(dialog->messages_table(), "NMEA GGA", 2), "0.0");
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 1), "3");
+    EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 2), "0.0");
 }
 
 // kltr-sim records its output with faults at known rates and reports how many it injected.
@@ -200,7 +205,7 @@ TEST_F(StreamStatistics, EveryFaultOfTheSimulatorIsCountedOnceInItsRow) {
 
         replay(path);
         dialog->update_statistics();
-        const QTableWidget* health = dialog->health_table();
+        const QTableWidget* health = child<QTableWidget>(dialog, "tbl_health");
         EXPECT_EQ(cell(health, recording.row, 1).toInt(), injected.at(recording.fault));
         // Garbage is counted by the byte: 1 to 16 of them per insertion.
         const int garbage = cell(health, "Garbage bytes", 1).toInt();

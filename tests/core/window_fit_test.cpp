@@ -133,7 +133,7 @@ TEST(NarrowestWindow, ScrollsOnlyDownwards) {
 TEST(NarrowestWindow, ExpandedPortSettingsScrollIntoView) {
     AppHarness h;
     show_at(h, {1280, 800});
-    h.app->frm_settings->frm_serial->toggle_button()->click();
+    child<QToolButton>(h.app->frm_settings->frm_serial, "btn_toggle")->click();
     QApplication::processEvents();
     QScrollArea* canvas = settings_canvas(h);
     EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());

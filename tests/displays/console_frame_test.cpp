@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 #include "displays/app_fixture.h"
 #include "orbiscope/core/status_frame.h"
@@ -25,6 +26,7 @@
 
 using namespace orbiscope;
 using nlohmann::ordered_json;
+using orbiscope::testing::child;
 
 namespace {
 
@@ -48,12 +50,12 @@ ConsoleRows rows_of(const Texts& texts) {
 
 // The foreground colour of the character at the position.
 QColor colour_at(const ConsoleFrame& console, int position) {
-    QTextCursor cursor(console.text_widget()->document());
+    QTextCursor cursor(child<QPlainTextEdit>(&console, "txt_console")->document());
     cursor.setPosition(position + 1);
     return cursor.charFormat().foreground().color();
 }
 bool coloured_at(const ConsoleFrame& console, int position) {
-    QTextCursor cursor(console.text_widget()->document());
+    QTextCursor cursor(child<QPlainTextEdit>(&console, "txt_console")->document());
     cursor.setPosition(position + 1);
     return cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush);
 }
@@ -67,9 +69,11 @@ class Console : public test::AppFixture {
         return std::make_unique<ConsoleFrame>(app->configuration, *app, app->session);
     }
     static QString text_of(const ConsoleFrame& console) {
-        return console.text_widget()->toPlainText();
+        return child<QPlainTextEdit>(&console, "txt_console")->toPlainText();
     }
-    QString status_text() const { return app->frm_status->status_label()->text().trimmed(); }
+    QString status_text() const {
+        return child<ElidedLabel>(app->frm_status, "lbl_status")->text().trimmed();
+    }
 };
 
 }  // namespace
@@ -96,7 +100,7 @@ TEST_F(Console, TrimsToTheLineLimit) {
         console.update_frame(rows_of({"entry " + std::to_string(entry)}));
     }
     EXPECT_EQ(console.line_count(), 100);
-    const QTextDocument* document = console.text_widget()->document();
+    const QTextDocument* document = child<QPlainTextEdit>(&console, "txt_console")->document();
     EXPECT_EQ(document->findBlockByNumber(0).text(), "entry 52");
     EXPECT_EQ(document->findBlockByNumber(98).text(), "entry 150");
     EXPECT_EQ(document->findBlockByNumber(99).text(), "");
@@ -111,7 +115,8 @@ TEST_F(Console, TrimsABigBatchAtOnce) {
     }
     console.update_frame(rows);
     EXPECT_EQ(console.line_count(), 10);
-    EXPECT_EQ(console.text_widget()->document()->firstBlock().text(), "entry 17");
+    EXPECT_EQ(child<QPlainTextEdit>(&console, "txt_console")->document()->firstBlock().text(),
+              "entry 17");
 }
 
 TEST_F(Console, FiveFormats) {
@@ -128,7 +133,9 @@ TEST_F(Console, FiveFormats) {
     }
     // The tabular form: two rows, then the empty line that ends the entry.
     EXPECT_EQ(console.line_count(), 5);
-    EXPECT_EQ(console.text_widget()->document()->findBlockByNumber(3).text(), "");
+    EXPECT_EQ(
+        child<QPlainTextEdit>(&console, "txt_console")->document()->findBlockByNumber(3).text(),
+        "");
 }
 
 TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
@@ -136,12 +143,12 @@ TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
     console.update_frame(rows_of({"parsed entry"}));
     const QFont text_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const QFont fixed_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    EXPECT_EQ(console.text_widget()->font().family(), text_font.family());
+    EXPECT_EQ(child<QPlainTextEdit>(&console, "txt_console")->font().family(), text_font.family());
     app->configuration.set(setting::CONSOLE_FORMAT, "Hex Tabular");
     console.update_frame(rows_of({"tabular entry"}));
-    EXPECT_EQ(console.text_widget()->font().family(), fixed_font.family());
+    EXPECT_EQ(child<QPlainTextEdit>(&console, "txt_console")->font().family(), fixed_font.family());
     // The old entry carries no font of its own, so it is drawn in the new one.
-    QTextCursor cursor(console.text_widget()->document());
+    QTextCursor cursor(child<QPlainTextEdit>(&console, "txt_console")->document());
     cursor.setPosition(1);
     EXPECT_FALSE(cursor.charFormat().hasProperty(QTextFormat::FontFamilies));
 }
@@ -153,7 +160,8 @@ TEST_F(Console, EveryFormatKeepsTheFontWithoutShaping) {
     for (const char* format : {"Parsed", "Hex Tabular", "Parsed"}) {
         app->configuration.set(setting::CONSOLE_FORMAT, format);
         console.update_frame(rows_of({"entry"}));
-        EXPECT_TRUE(console.text_widget()->font().styleStrategy() & QFont::PreferNoShaping)
+        EXPECT_TRUE(child<QPlainTextEdit>(&console, "txt_console")->font().styleStrategy() &
+                    QFont::PreferNoShaping)
             << format;
     }
 }
@@ -173,7 +181,7 @@ TEST_F(Console, AutoscrollShowsTheEnd) {
     app->configuration.set(setting::MAX_LINES, 1000);
     app->configuration.set(setting::AUTOSCROLL, 0);
     console.update_frame(rows);
-    QScrollBar* bar = console.text_widget()->verticalScrollBar();
+    QScrollBar* bar = child<QPlainTextEdit>(&console, "txt_console")->verticalScrollBar();
     EXPECT_EQ(bar->value(), 0);
     ASSERT_GT(bar->maximum(), 0);
     app->configuration.set(setting::AUTOSCROLL, 1);
@@ -286,7 +294,7 @@ TEST_F(Console, DoubleClickCopiesTheWholeText) {
     console.update_frame(rows_of({"first", "second"}));
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
         QApplication::clipboard()->setText("something else");
-        QTest::mouseDClick(console.text_widget()->viewport(), button);
+        QTest::mouseDClick(child<QPlainTextEdit>(&console, "txt_console")->viewport(), button);
         EXPECT_EQ(QApplication::clipboard()->text(), "first\nsecond\n");
     }
 }
@@ -318,7 +326,7 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     EXPECT_FALSE(coloured_at(console, 5));
     h.app->session.set_status(ConnectionStatus::Connected);
     console.update_frame(rows_of({"fix LOST"}));
-    EXPECT_EQ(h.app->frm_status->status_label()->text().trimmed(),
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed(),
               "HALTED ON USER TAG MATCH: LOST");
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 
@@ -326,7 +334,8 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     // keeps its colours.
     load("second.json", R"({"colortag_b": 1, "colortags_l": [["RMC", "blue"]]})");
     h.app->session.set_status(ConnectionStatus::Connected);
-    const int start = static_cast<int>(console.text_widget()->toPlainText().size());
+    const int start =
+        static_cast<int>(child<QPlainTextEdit>(&console, "txt_console")->toPlainText().size());
     console.update_frame(rows_of({"xGGA RMC LOST"}));
     EXPECT_FALSE(coloured_at(console, start + 1));
     EXPECT_EQ(colour_at(console, start + 5), colour("blue"));
@@ -340,7 +349,7 @@ TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QImage image = window->grab().toImage();
-    const QPlainTextEdit* text = app->frm_console->text_widget();
+    const QPlainTextEdit* text = child<QPlainTextEdit>(app->frm_console, "txt_console");
     // The middle of the square where the two bars meet, and a point inside the text area.
     const auto centre = [this](const QWidget* bar) {
         return bar->mapTo(window.get(), bar->rect().center());
@@ -356,7 +365,7 @@ TEST_F(Console, UserCannotType) {
     window->show();
     ConsoleFrame& console = *app->frm_console;
     console.update_frame(rows_of({"first"}));
-    QTest::keyClicks(console.text_widget(), "typed");
+    QTest::keyClicks(child<QPlainTextEdit>(&console, "txt_console"), "typed");
     EXPECT_EQ(text_of(console), "first\n");
 }
 
@@ -379,7 +388,7 @@ TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ConsoleFrame& console = *app->frm_console;
-    QPlainTextEdit* text = console.text_widget();
+    QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
     const auto settle = [text] {
         // The paint lays the new line out and finds its width; the range change it makes then
         // queues its repaints and the scroll area's own handling.
@@ -405,7 +414,7 @@ TEST_F(Console, DrawsTheForegroundOnTheBackground) {
     window->show();
     ConsoleFrame& console = *app->frm_console;
     console.update_frame(rows_of({"GNGGA first line", "GNRMC second line"}));
-    QWidget* viewport = console.text_widget()->viewport();
+    QWidget* viewport = child<QPlainTextEdit>(&console, "txt_console")->viewport();
     const QImage before = viewport->grab().toImage();
     const QRgb background = colour(BGCOL).rgb();
     EXPECT_EQ(before.pixel(before.width() - 2, before.height() - 2), background);

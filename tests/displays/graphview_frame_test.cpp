@@ -14,6 +14,7 @@
 namespace orbiscope {
 namespace {
 
+using testing::child;
 using testing::SatelliteDisplays;
 
 constexpr double EPS = 1e-6;
@@ -186,12 +187,12 @@ TEST_F(Graph, DoubleClickTogglesTheLegendOfBothViews) {
         return std::pair(texts(graph().scene(), "GLN").size(), texts(sky().scene(), "GLN").size());
     };
     EXPECT_EQ(legend_shown(), Counts(1, 1));
-    QTest::mouseDClick(graph().canvas()->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(child<QGraphicsView>(&graph(), "canvas")->viewport(), Qt::LeftButton);
     EXPECT_EQ(h.app->configuration.get(setting::LEGEND), 0);
     EXPECT_EQ(legend_shown(), Counts(0, 0));
-    QTest::mouseDClick(graph().canvas()->viewport(), Qt::RightButton);
+    QTest::mouseDClick(child<QGraphicsView>(&graph(), "canvas")->viewport(), Qt::RightButton);
     EXPECT_EQ(h.app->configuration.get(setting::LEGEND), 0);
-    QTest::mouseDClick(graph().canvas()->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(child<QGraphicsView>(&graph(), "canvas")->viewport(), Qt::LeftButton);
     EXPECT_EQ(h.app->configuration.get(setting::LEGEND), 1);
     EXPECT_EQ(legend_shown(), Counts(1, 1));
 }

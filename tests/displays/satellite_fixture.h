@@ -17,6 +17,7 @@
 #include "orbiscope/displays/graphview_frame.h"
 #include "orbiscope/displays/skyview_frame.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope::testing {
 
@@ -31,7 +32,7 @@ class SatelliteDisplays : public ::testing::Test {
     void size_canvases(int w, int hgt) {
         for (CanvasFrame* frame :
              {static_cast<CanvasFrame*>(&graph()), static_cast<CanvasFrame*>(&sky())})
-            frame->canvas()->setFixedSize(w, hgt);
+            child<QGraphicsView>(frame, "canvas")->setFixedSize(w, hgt);
         QCoreApplication::processEvents();
     }
 

@@ -34,7 +34,7 @@ const Point HOME{55.7558, 37.6173};
 class Scatter : public ::testing::Test {
   protected:
     ScatterViewFrame& view() { return *h.app->frm_scatterview; }
-    ScatterCanvas& canvas() { return *view().canvas(); }
+    ScatterCanvas& canvas() { return *child<ScatterCanvas>(&view(), "canvas"); }
 
     void feed(double lat, double lon) {
         h.app->gnss_status.lat = lat;
@@ -56,8 +56,9 @@ class Scatter : public ::testing::Test {
 
     QStringList texts() const {
         QStringList found;
-        for (QGraphicsItem* item :
-             h.app->frm_scatterview->canvas()->scene()->items(Qt::AscendingOrder))
+        for (QGraphicsItem* item : child<ScatterCanvas>(h.app->frm_scatterview, "canvas")
+                                       ->scene()
+                                       ->items(Qt::AscendingOrder))
             if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
                 text && text->isVisible())
                 found << text->text();

@@ -14,6 +14,7 @@
 namespace orbiscope {
 namespace {
 
+using testing::child;
 using testing::SatelliteDisplays;
 
 class Sky : public SatelliteDisplays {};
@@ -204,8 +205,8 @@ TEST_F(Sky, HoverShowsTheSatellite) {
     const QString glonass =
         "GLN 04\nElevation: 90°\nAzimuth: 0°\nLevel: 38 dB-Hz\nUsed in the solution";
     for (const Case& c : cases) {
-        QWidget* viewport = c.frame->canvas()->viewport();
-        const QPoint pos = c.frame->canvas()->mapFromScene(c.at);
+        QWidget* viewport = child<QGraphicsView>(c.frame, "canvas")->viewport();
+        const QPoint pos = child<QGraphicsView>(c.frame, "canvas")->mapFromScene(c.at);
         QHelpEvent event(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
         QCoreApplication::sendEvent(viewport, &event);
         EXPECT_EQ(QToolTip::text(),

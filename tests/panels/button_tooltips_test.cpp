@@ -18,8 +18,8 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
     AppHarness h;
     SettingsFrame& panel = settings_panel(h);
     const QAbstractButton* buttons[] = {
-        serial_panel(h).refresh_button(),
-        serial_panel(h).toggle_button(),
+        child<QToolButton>(&serial_panel(h), "btn_refresh"),
+        child<QToolButton>(&serial_panel(h), "btn_toggle"),
         child<QToolButton>(&panel, "btn_connect"),
         child<QToolButton>(&panel, "btn_connect_file"),
         child<QToolButton>(&panel, "btn_disconnect"),
@@ -38,7 +38,7 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
 TEST(ButtonTooltips, FoldButtonsNameWhatTheNextClickDoes) {
     AppHarness h;
     h.window->show();
-    QAbstractButton* folds[] = {serial_panel(h).toggle_button(),
+    QAbstractButton* folds[] = {child<QToolButton>(&serial_panel(h), "btn_toggle"),
                                 child<QPushButton>(h.app->frm_banner, "btn_toggle")};
     for (QAbstractButton* fold : folds) {
         const QString before = fold->toolTip();

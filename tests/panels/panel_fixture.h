@@ -23,7 +23,7 @@ inline const nlohmann::ordered_json& stored(const AppHarness& h, std::string_vie
 
 // The status bar's message without its leading padding.
 inline QString status_message(const AppHarness& h) {
-    return h.app->frm_status->status_label()->text().trimmed();
+    return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed();
 }
 
 inline QString write_settings(const QTemporaryDir& dir, const QByteArray& content) {

@@ -76,16 +76,16 @@ TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
     replay();
     const auto control = h.app->session.replay();
     ASSERT_TRUE(control);
-    for (QWidget* widget :
-         {static_cast<QWidget*>(bar().speed_box()), static_cast<QWidget*>(bar().progress_bar())}) {
-        const int speed_index = bar().speed_box()->currentIndex();
-        const int position = bar().progress_bar()->value();
+    for (QWidget* widget : {static_cast<QWidget*>(child<QComboBox>(&bar(), "spn_speed")),
+                            static_cast<QWidget*>(child<QSlider>(&bar(), "sld_progress"))}) {
+        const int speed_index = child<QComboBox>(&bar(), "spn_speed")->currentIndex();
+        const int position = child<QSlider>(&bar(), "sld_progress")->value();
         const QPoint centre = widget->rect().center();
         QWheelEvent wheel(centre, widget->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(widget, &wheel);
-        EXPECT_EQ(bar().speed_box()->currentIndex(), speed_index);
-        EXPECT_EQ(bar().progress_bar()->value(), position);
+        EXPECT_EQ(child<QComboBox>(&bar(), "spn_speed")->currentIndex(), speed_index);
+        EXPECT_EQ(child<QSlider>(&bar(), "sld_progress")->value(), position);
     }
     EXPECT_FALSE(control->seek_pending());
     EXPECT_EQ(control->speed(), REPLAY_MAX);
@@ -93,7 +93,7 @@ TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
 
 TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     h.window->show();
-    bar().speed_box()->setCurrentText("×1");
+    child<QComboBox>(&bar(), "spn_speed")->setCurrentText("×1");
     replay();
     const auto control = h.app->session.replay();
     ASSERT_TRUE(control);
@@ -102,12 +102,12 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
 
     // At the recording's pace the first second's messages come at once, the rest wait.
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.sip == 8; }, WAIT_MS));
-    bar().pause_button()->click();
+    child<QPushButton>(&bar(), "btn_pause")->click();
     EXPECT_TRUE(control->paused());
-    EXPECT_EQ(bar().pause_button()->text(), "Resume");
+    EXPECT_EQ(child<QPushButton>(&bar(), "btn_pause")->text(), "Resume");
 
     // Half-way through the file: the replay goes on from the next whole sentence, paused.
-    bar().progress_bar()->setValue(ReplayBar::PROGRESS_STEPS / 2);
+    child<QSlider>(&bar(), "sld_progress")->setValue(ReplayBar::PROGRESS_STEPS / 2);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return control->progress().time == (TimeOfDay{12, 0, 30, 0});
@@ -115,23 +115,24 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
         WAIT_MS));
     bar().update_progress();
     // Just past the middle: the first sentence of the second half has been read.
-    EXPECT_TRUE(bar().progress_label()->text().startsWith("12:00:30   5"))
-        << bar().progress_label()->text().toStdString();
-    EXPECT_GT(bar().progress_bar()->value(), ReplayBar::PROGRESS_STEPS / 2);
-    EXPECT_LT(bar().progress_bar()->value(), ReplayBar::PROGRESS_STEPS * 51 / 100);
+    EXPECT_TRUE(child<QLabel>(&bar(), "lbl_progress")->text().startsWith("12:00:30   5"))
+        << child<QLabel>(&bar(), "lbl_progress")->text().toStdString();
+    EXPECT_GT(child<QSlider>(&bar(), "sld_progress")->value(), ReplayBar::PROGRESS_STEPS / 2);
+    EXPECT_LT(child<QSlider>(&bar(), "sld_progress")->value(),
+              ReplayBar::PROGRESS_STEPS * 51 / 100);
     // What was shown before the seek is gone; the paused message waits to be shown.
     EXPECT_EQ(h.app->gnss_status.sip, 0);
 
-    bar().speed_box()->setCurrentText("Max");
+    child<QComboBox>(&bar(), "spn_speed")->setCurrentText("Max");
     EXPECT_EQ(control->speed(), REPLAY_MAX);
-    bar().pause_button()->click();
+    child<QPushButton>(&bar(), "btn_pause")->click();
     EXPECT_FALSE(control->paused());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 59, 0}));
-    EXPECT_EQ(bar().pause_button()->text(), "Pause");
+    EXPECT_EQ(child<QPushButton>(&bar(), "btn_pause")->text(), "Pause");
 }
 
 }  // namespace

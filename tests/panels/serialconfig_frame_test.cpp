@@ -18,7 +18,8 @@ using namespace testing;
 
 QStringList lines(const SerialConfigFrame& frame) {
     QStringList out;
-    for (int i = 0; i < frame.port_list()->count(); ++i) out << frame.port_list()->item(i)->text();
+    for (int i = 0; i < child<QListWidget>(&frame, "lbx_port")->count(); ++i)
+        out << child<QListWidget>(&frame, "lbx_port")->item(i)->text();
     return out;
 }
 
@@ -42,8 +43,11 @@ TEST_P(PortList, ListsSortsAndPreselects) {
     EXPECT_EQ(frame.port(), c.port);
     EXPECT_EQ(frame.port_desc(), c.port_desc);
     EXPECT_EQ(frame.status(), ConnectionStatus::Disconnected);
-    ASSERT_NE(frame.port_list()->currentItem(), nullptr);
-    EXPECT_TRUE(frame.port_list()->currentItem()->text().startsWith(QString(c.port) + ":"));
+    ASSERT_NE(child<QListWidget>(&frame, "lbx_port")->currentItem(), nullptr);
+    EXPECT_TRUE(child<QListWidget>(&frame, "lbx_port")
+                    ->currentItem()
+                    ->text()
+                    .startsWith(QString(c.port) + ":"));
 }
 
 const char* CP2105 = "CP2105 Dual USB to UART Bridge Controller";
@@ -101,16 +105,16 @@ TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
     SerialConfigFrame& frame = serial_panel(h);
     EXPECT_EQ(frame.status(), ConnectionStatus::NoPorts);
     EXPECT_EQ(status_message(h), "Welcome to Orbiscope for Keltara!");
-    EXPECT_FALSE(frame.port_list()->isEnabled());
-    EXPECT_TRUE(frame.refresh_button()->isEnabled());
-    EXPECT_TRUE(frame.toggle_button()->isEnabled());
+    EXPECT_FALSE(child<QListWidget>(&frame, "lbx_port")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&frame, "btn_refresh")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&frame, "btn_toggle")->isEnabled());
     child<QToolButton>(&settings_panel(h), "btn_connect")->click();  // nothing to connect to
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 
     h.ports->records = {{"/dev/ttyUSB0", CP2105, ""}};
-    QTest::mouseClick(frame.refresh_button(), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(&frame, "btn_refresh"), Qt::LeftButton);
     EXPECT_EQ(frame.status(), ConnectionStatus::Disconnected);
-    EXPECT_TRUE(frame.port_list()->isEnabled());
+    EXPECT_TRUE(child<QListWidget>(&frame, "lbx_port")->isEnabled());
     EXPECT_EQ(frame.port(), "/dev/ttyUSB0");
     // A refresh by the button writes the chosen port at once.
     EXPECT_EQ(stored(h, setting::SERIAL_PORT), "/dev/ttyUSB0");
@@ -134,20 +138,20 @@ TEST(PortChoice, HandPickedLineIsCutAtTheFirstColon) {
                  {{"COM3", "CP2105", ""}, {"COM1", "Communications Port", ""}, {"X:9", "odd", ""}});
     SerialConfigFrame& frame = serial_panel(h);
     ASSERT_EQ(frame.port_desc(), "CP2105");  // chosen by the refresh
-    frame.port_list()->setCurrentRow(0);
+    child<QListWidget>(&frame, "lbx_port")->setCurrentRow(0);
     EXPECT_EQ(frame.port(), "COM1");
-    frame.port_list()->setCurrentRow(1);
+    child<QListWidget>(&frame, "lbx_port")->setCurrentRow(1);
     EXPECT_EQ(frame.port(), "COM3");
     EXPECT_EQ(frame.port_desc(), " CP2105");  // the blank after the colon stays
     EXPECT_EQ(stored(h, setting::SERIAL_PORT), "COM3");
-    frame.port_list()->setCurrentRow(2);
+    child<QListWidget>(&frame, "lbx_port")->setCurrentRow(2);
     EXPECT_EQ(frame.port(), "X");
     EXPECT_EQ(frame.port_desc(), "9: odd");
 }
 
 struct ChoiceCase {
     const char* name;
-    ListSpinBox* (SerialConfigFrame::*box)() const;
+    const char* box;  // the spin box's object name
     const char* choice;
     std::string_view key;
     nlohmann::ordered_json stored;
@@ -159,7 +163,7 @@ TEST_P(Choice, StepsToAChoiceAndStoresItsCode) {
     const auto& c = GetParam();
     AppHarness h;
     SerialConfigFrame& frame = serial_panel(h);
-    ListSpinBox* box = (frame.*c.box)();
+    ListSpinBox* box = child<ListSpinBox>(&frame, c.box);
     int steps = 0;
     do {
         box->stepBy(1);
@@ -174,39 +178,31 @@ TEST_P(Choice, StepsToAChoiceAndStoresItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Choice,
-    ::testing::Values(ChoiceCase{"stop_bits_2", &SerialConfigFrame::stopbits_box, "2",
-                                 setting::name(setting::STOP_BITS), 2.0},
-                      ChoiceCase{"stop_bits_1_5", &SerialConfigFrame::stopbits_box, "1.5",
-                                 setting::name(setting::STOP_BITS), 1.5},
-                      ChoiceCase{"parity_even", &SerialConfigFrame::parity_box, "Even",
-                                 setting::name(setting::PARITY), "E"},
-                      ChoiceCase{"parity_space", &SerialConfigFrame::parity_box, "Space",
-                                 setting::name(setting::PARITY), "S"},
-                      ChoiceCase{"msgmode_poll", &SerialConfigFrame::msgmode_box, "POLL",
-                                 setting::name(setting::MESSAGE_MODE), 2},
-                      ChoiceCase{"rate_9600", &SerialConfigFrame::bpsrate_box, "9600",
-                                 setting::name(setting::BPS_RATE), 9600},
-                      ChoiceCase{"inactivity_30", &SerialConfigFrame::inactivity_box, "30",
-                                 "inactivity_timeout_n", 30},
-                      ChoiceCase{"timeout_0", &SerialConfigFrame::timeout_box, "0",
-                                 setting::name(setting::TIMEOUT), 0.0},
-                      ChoiceCase{"timeout_none", &SerialConfigFrame::timeout_box, "None",
-                                 setting::name(setting::TIMEOUT), -1.0}),
+    ::testing::Values(
+        ChoiceCase{"stop_bits_2", "spn_stopbits", "2", setting::name(setting::STOP_BITS), 2.0},
+        ChoiceCase{"stop_bits_1_5", "spn_stopbits", "1.5", setting::name(setting::STOP_BITS), 1.5},
+        ChoiceCase{"parity_even", "spn_parity", "Even", setting::name(setting::PARITY), "E"},
+        ChoiceCase{"parity_space", "spn_parity", "Space", setting::name(setting::PARITY), "S"},
+        ChoiceCase{"msgmode_poll", "spn_msgmode", "POLL", setting::name(setting::MESSAGE_MODE), 2},
+        ChoiceCase{"rate_9600", "spn_bpsrate", "9600", setting::name(setting::BPS_RATE), 9600},
+        ChoiceCase{"inactivity_30", "spn_inactivity", "30", "inactivity_timeout_n", 30},
+        ChoiceCase{"timeout_0", "spn_timeout", "0", setting::name(setting::TIMEOUT), 0.0},
+        ChoiceCase{"timeout_none", "spn_timeout", "None", setting::name(setting::TIMEOUT), -1.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeoutNone, NeverBlocksTheLaterKeysAndReadsBackAfterReset) {
     AppHarness h;
     SerialConfigFrame& frame = serial_panel(h);
-    frame.timeout_box()->set_current_text("20");
-    frame.timeout_box()->stepBy(1);  // "None"
-    frame.inactivity_box()->stepBy(1);
+    child<ListSpinBox>(&frame, "spn_timeout")->set_current_text("20");
+    child<ListSpinBox>(&frame, "spn_timeout")->stepBy(1);  // "None"
+    child<ListSpinBox>(&frame, "spn_inactivity")->stepBy(1);
     EXPECT_EQ(stored(h, setting::TIMEOUT), -1.0);
     EXPECT_EQ(stored(h, setting::INACTIVITY_TIMEOUT), 1);
     EXPECT_EQ(frame.timeout(), std::nullopt);
 
-    frame.timeout_box()->set_current_text("0.1");
+    child<ListSpinBox>(&frame, "spn_timeout")->set_current_text("0.1");
     frame.reset();
-    EXPECT_EQ(frame.timeout_box()->current_text(), "None");
+    EXPECT_EQ(child<ListSpinBox>(&frame, "spn_timeout")->current_text(), "None");
     EXPECT_EQ(frame.serial_settings().timeout, std::nullopt);
 }
 
@@ -216,10 +212,10 @@ TEST(WriteThrough, StopsAtTheFirstValueThatDoesNotConvert) {
     SerialConfigOptions options;
     options.bpsrates = {"fast"};
     SerialConfigFrame frame(h.app->fonts, h.app->configuration, *h.ports, &parent, options);
-    frame.bpsrate_box()->set_current_text("fast");
-    frame.userport_entry()->setText("/dev/ttyQ");
+    child<ListSpinBox>(&frame, "spn_bpsrate")->set_current_text("fast");
+    child<QLineEdit>(&frame, "ent_userport")->setText("/dev/ttyQ");
     EXPECT_EQ(stored(h, setting::USER_PORT), "/dev/ttyQ");  // before the bad value: written
-    frame.parity_box()->stepBy(1);
+    child<ListSpinBox>(&frame, "spn_parity")->stepBy(1);
     EXPECT_EQ(stored(h, setting::BPS_RATE), 230400);  // the bad value and all after it: not written
     EXPECT_EQ(stored(h, setting::PARITY), "N");
 }
@@ -233,12 +229,12 @@ TEST(Reset, ShowsALoadedFileAndWritesNothingBack) {
     h.dialogs->paths.push_back(path);
     h.app->load_config();
     SerialConfigFrame& frame = serial_panel(h);
-    EXPECT_EQ(frame.bpsrate_box()->current_text(), "9600");
-    EXPECT_EQ(frame.stopbits_box()->current_text(), "1");
-    EXPECT_EQ(frame.parity_box()->current_text(), "Odd");
-    EXPECT_EQ(frame.msgmode_box()->current_text(), "SETPOLL");
-    EXPECT_TRUE(frame.xonxoff_check()->isChecked());
-    EXPECT_EQ(frame.timeout_box()->current_text(), "2");
+    EXPECT_EQ(child<ListSpinBox>(&frame, "spn_bpsrate")->current_text(), "9600");
+    EXPECT_EQ(child<ListSpinBox>(&frame, "spn_stopbits")->current_text(), "1");
+    EXPECT_EQ(child<ListSpinBox>(&frame, "spn_parity")->current_text(), "Odd");
+    EXPECT_EQ(child<ListSpinBox>(&frame, "spn_msgmode")->current_text(), "SETPOLL");
+    EXPECT_TRUE(child<QCheckBox>(&frame, "chk_xonxoff")->isChecked());
+    EXPECT_EQ(child<ListSpinBox>(&frame, "spn_timeout")->current_text(), "2");
     // The refresh chose another port, yet the store keeps the file's values.
     EXPECT_EQ(frame.port(), "/dev/ttyS0");
     EXPECT_EQ(stored(h, setting::SERIAL_PORT), "/dev/ttyGONE");
@@ -250,26 +246,27 @@ TEST(Controls, AdvancedPartTogglesAndControlsFollowTheStatus) {
     AppHarness h;
     SerialConfigFrame& frame = serial_panel(h);
     h.window->show();
-    EXPECT_FALSE(frame.advanced_part()->isVisible());
-    const qint64 icon_before = frame.toggle_button()->icon().cacheKey();
+    EXPECT_FALSE(child<QWidget>(&frame, "frm_advanced")->isVisible());
+    const qint64 icon_before = child<QToolButton>(&frame, "btn_toggle")->icon().cacheKey();
     const int column_height = frame.parentWidget()->height();
-    QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
-    EXPECT_TRUE(frame.advanced_part()->isVisible());
+    QTest::mouseClick(child<QToolButton>(&frame, "btn_toggle"), Qt::LeftButton);
+    EXPECT_TRUE(child<QWidget>(&frame, "frm_advanced")->isVisible());
     // The settings panel's scrolling column grows with it.
     EXPECT_GT(frame.parentWidget()->height(), column_height);
-    EXPECT_NE(frame.toggle_button()->icon().cacheKey(), icon_before);
-    QTest::mouseClick(frame.toggle_button(), Qt::LeftButton);
-    EXPECT_FALSE(frame.advanced_part()->isVisible());
+    EXPECT_NE(child<QToolButton>(&frame, "btn_toggle")->icon().cacheKey(), icon_before);
+    QTest::mouseClick(child<QToolButton>(&frame, "btn_toggle"), Qt::LeftButton);
+    EXPECT_FALSE(child<QWidget>(&frame, "frm_advanced")->isVisible());
 
     frame.set_status(ConnectionStatus::Connected);
-    for (QWidget* w : std::initializer_list<QWidget*>{frame.port_list(), frame.bpsrate_box(),
-                                                      frame.rtscts_check(), frame.userport_entry()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             child<QListWidget>(&frame, "lbx_port"), child<ListSpinBox>(&frame, "spn_bpsrate"),
+             child<QCheckBox>(&frame, "chk_rtscts"), child<QLineEdit>(&frame, "ent_userport")})
         EXPECT_FALSE(w->isEnabled());
-    EXPECT_TRUE(frame.refresh_button()->isEnabled());
-    EXPECT_TRUE(frame.toggle_button()->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&frame, "btn_refresh")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&frame, "btn_toggle")->isEnabled());
     frame.set_status(ConnectionStatus::Disconnected);
-    EXPECT_TRUE(frame.bpsrate_box()->isEnabled());
-    EXPECT_TRUE(frame.bpsrate_box()->isReadOnly());
+    EXPECT_TRUE(child<ListSpinBox>(&frame, "spn_bpsrate")->isEnabled());
+    EXPECT_TRUE(child<ListSpinBox>(&frame, "spn_bpsrate")->isReadOnly());
 }
 
 }  // namespace

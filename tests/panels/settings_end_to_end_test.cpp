@@ -31,7 +31,7 @@ void click(QAbstractButton* button) {
 }
 
 QString connection_text(const AppHarness& h) {
-    return h.app->frm_status->connection_label()->text().trimmed();
+    return child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed();
 }
 
 // Two position records one after the other, 100 ms apart: KLTR output at 10 Hz.
@@ -90,7 +90,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_FALSE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_disconnect")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
-    EXPECT_FALSE(panel.frm_serial->port_list()->isEnabled());
+    EXPECT_FALSE(child<QListWidget>(panel.frm_serial, "lbx_port")->isEnabled());
 
     // The identity request queued on connecting is answered into the four entries.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -119,7 +119,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_EQ(connection_text(h), "Not connected");
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
-    EXPECT_TRUE(panel.frm_serial->port_list()->isEnabled());
+    EXPECT_TRUE(child<QListWidget>(panel.frm_serial, "lbx_port")->isEnabled());
 }
 
 TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {

@@ -191,7 +191,7 @@ TEST(Connect, SerialWithNoPortsDoesNothing) {
     AppHarness h(std::nullopt, {});
     child<QToolButton>(&settings_panel(h), "btn_connect")->click();  // nothing to connect to
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
-    EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(), "");
+    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed(), "");
 }
 
 // A "%" in a port's name or description is text like any other.
@@ -201,7 +201,7 @@ TEST(Connect, TheConnectionTextTakesPortNamesAsTheyAre) {
     for (const auto& [device, description] : ports) {
         AppHarness h(std::nullopt, {{device, description, ""}});
         child<QToolButton>(&settings_panel(h), "btn_connect")->click();
-        EXPECT_EQ(h.app->frm_status->connection_label()->text().trimmed(),
+        EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed(),
                   device + ":" + description + " @ 230400");
         child<QToolButton>(&settings_panel(h), "btn_disconnect")->click();
     }
@@ -295,7 +295,7 @@ TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
     EXPECT_FALSE(child<QCheckBox>(&panel, "chk_gps")->isChecked());
     EXPECT_EQ(child<QButtonGroup>(&panel, "grp_raim")->checkedId(), 0);
     EXPECT_EQ(child<QButtonGroup>(&panel, "grp_rate")->checkedId(), 20);
-    EXPECT_EQ(panel.frm_serial->bpsrate_box()->current_text(), "115200");
+    EXPECT_EQ(child<ListSpinBox>(panel.frm_serial, "spn_bpsrate")->current_text(), "115200");
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);  // recomputed from the flags
 }
 

@@ -67,7 +67,7 @@ TEST_F(Wheel, AClickedSpinBoxStepsWithTheWheel) {
 }
 
 TEST_F(Wheel, TheUnfocusedPortListDoesNotScroll) {
-    QListWidget* list = serial_panel(h).port_list();
+    QListWidget* list = child<QListWidget>(&serial_panel(h), "lbx_port");
     QScrollBar* bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(0);

@@ -90,6 +90,7 @@ AboutDialog::AboutDialog(const DialogPlacement& placement, const nlohmann::order
     _lbl_email->setPalette(palette);
     _lbl_email->setCursor(Qt::PointingHandCursor);
     _lbl_email->installEventFilter(this);
+    _lbl_email->setObjectName("lbl_email");  // found by it from outside the dialog
     auto* lbl_logo = new QLabel;
     lbl_logo->setPixmap(logo);
     add(11, lbl_logo, 3, 10, 10);

@@ -14,8 +14,6 @@ class AboutDialog : public ToplevelDialog {
     // The saved configuration is not used.
     AboutDialog(const DialogPlacement& placement, const nlohmann::ordered_json& config);
 
-    QLabel* email_label() const { return _lbl_email; }
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

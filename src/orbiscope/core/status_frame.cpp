@@ -35,6 +35,9 @@ StatusFrame::StatusFrame(const Fonts& fonts)
     : DisplayFrame(NO_HOOKS),
       _lbl_connection(new ElidedLabel(this)),
       _lbl_status(new ElidedLabel(this)) {
+    // The names by which the fields are found from outside the bar.
+    _lbl_connection->setObjectName("lbl_connection");
+    _lbl_status->setObjectName("lbl_status");
     // The banner's dark background: the status colours, light green and salmon, need it to be
     // readable.
     QPalette dark = palette();

@@ -16,9 +16,6 @@ class StatusFrame : public DisplayFrame {
     void set_connection(const QString& text, const QString& color);
     void set_status(const QString& message, const QString& color);
 
-    ElidedLabel* connection_label() const { return _lbl_connection; }
-    ElidedLabel* status_label() const { return _lbl_status; }
-
   private:
     ElidedLabel* _lbl_connection;
     ElidedLabel* _lbl_status;

@@ -117,6 +117,10 @@ StreamStatisticsDialog::StreamStatisticsDialog(const DialogPlacement& placement,
     _tbl_health = make_table(strings::STATS_STREAM, container());
     _btn_reset = new QPushButton(strings::STATS_RESET, container());
     _btn_reset->setAutoDefault(false);
+    // The names by which the tables and the button are found from outside the dialog.
+    _tbl_messages->setObjectName("tbl_messages");
+    _tbl_health->setObjectName("tbl_health");
+    _btn_reset->setObjectName("btn_reset");
     grid->addWidget(_tbl_messages, 0, 0);
     grid->addWidget(_tbl_health, 1, 0);
     grid->addWidget(_btn_reset, 2, 0, Qt::AlignRight);

@@ -33,17 +33,13 @@ class StreamStatisticsDialog : public ToplevelDialog {
     // Counts from now on; the rates go on.
     void reset_statistics();
 
-    // Rows of (name, count, per second): messages by type, and the stream's health.
-    QTableWidget* messages_table() const { return _tbl_messages; }
-    QTableWidget* health_table() const { return _tbl_health; }
-    QPushButton* reset_button() const { return _btn_reset; }
-
   private:
     const ReceiverSession& _session;
     const WallClock _clock;
     std::shared_ptr<const PublishedCounters> _source;  // the connection being shown
     StreamCounters _baseline;                          // subtracted from what is shown
     StreamRates _rates;
+    // Rows of (name, count, per second): messages by type, and the stream's health.
     QTableWidget* _tbl_messages;
     QTableWidget* _tbl_health;
     QPushButton* _btn_reset;

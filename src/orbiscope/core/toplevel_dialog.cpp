@@ -67,6 +67,9 @@ ToplevelDialog::ToplevelDialog(const DialogPlacement& placement, const QString& 
     _btn_close = new QPushButton(strings::CLOSE, status_frame);
     _btn_close->setFocusPolicy(Qt::ClickFocus);  // out of the Tab order
     _btn_close->setAutoDefault(false);
+    // The names by which the status line and the Close button are found from outside.
+    _lbl_status->setObjectName("lbl_status");
+    _btn_close->setObjectName("btn_close");
     connect(_btn_close, &QPushButton::clicked, this, &ToplevelDialog::on_exit);
     status_grid->addWidget(_lbl_status, 0, 0);
     status_grid->addWidget(_btn_close, 0, 1, Qt::AlignRight);

@@ -36,8 +36,6 @@ class ToplevelDialog : public QDialog {
 
     QFrame* container() const { return _container; }
     bool lowres() const { return _lowres; }
-    QLabel* status_label() const { return _lbl_status; }
-    QPushButton* close_button() const { return _btn_close; }
 
     // Shows a message in the status line; messages over the limit lose their end.
     void set_status(const QString& message, const QString& color);
@@ -51,6 +49,7 @@ class ToplevelDialog : public QDialog {
     void on_exit();
 
   protected:
+    QPushButton* close_button() const { return _btn_close; }
     // Called by a subclass once it has built its widgets.
     virtual void _finalise() {}
     void reject() override;

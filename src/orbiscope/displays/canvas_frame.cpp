@@ -70,6 +70,9 @@ CanvasFrame::CanvasFrame(const Fonts& fonts, unsigned hooks, const QString& titl
     _title = new QLabel(title, this);
     _title->setFont(fonts.sm);
     _canvas = new Canvas(*this, nominal_size);
+    // The names by which the title and the canvas are found from outside the frame.
+    _title->setObjectName("lbl_title");
+    _canvas->setObjectName("canvas");
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -25,8 +25,6 @@ class CanvasFrame : public DisplayFrame {
     std::pair<int, int> get_size();
 
     QGraphicsScene& scene() { return _scene; }
-    QGraphicsView* canvas() const { return _canvas; }
-    QLabel* title() const { return _title; }
 
   protected:
     // Width and height as of the canvas's last change of size.

@@ -60,6 +60,7 @@ ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& statu
       _status(status),
       _session(session) {
     _txt_console = new QPlainTextEdit(this);
+    _txt_console->setObjectName("txt_console");  // found by it from outside the console
     _txt_console->setReadOnly(true);
     _txt_console->setUndoRedoEnabled(false);
     _txt_console->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -33,7 +33,6 @@ class ConsoleFrame : public DisplayFrame {
 
     // The number of the line that holds the end of the text: 1 when empty.
     int line_count() const;
-    QPlainTextEdit* text_widget() const { return _txt_console; }
 
     // Room for 15 lines of text.
     QSize sizeHint() const override;

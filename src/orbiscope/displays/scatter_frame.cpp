@@ -216,10 +216,10 @@ void ScatterViewFrame::_build_controls(const QFont& title_font) {
 
     // The names by which the controls are found from outside the frame.
     const std::pair<QWidget*, const char*> names[] = {
-        {_lbl_title, "lbl_title"},         {_ent_reflat, "ent_reflat"},
-        {_ent_reflon, "ent_reflon"},       {_spn_center, "spn_center"},
-        {_chk_autorange, "chk_autorange"}, {_spn_interval, "spn_interval"},
-        {_sld_range, "sld_range"}};
+        {_lbl_title, "lbl_title"},       {_canvas, "canvas"},
+        {_ent_reflat, "ent_reflat"},     {_ent_reflon, "ent_reflon"},
+        {_spn_center, "spn_center"},     {_chk_autorange, "chk_autorange"},
+        {_spn_interval, "spn_interval"}, {_sld_range, "sld_range"}};
     for (const auto& [control, name] : names) control->setObjectName(name);
 
     auto* grid = new QGridLayout(this);

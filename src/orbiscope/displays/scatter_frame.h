@@ -55,7 +55,6 @@ class ScatterViewFrame : public DisplayFrame {
     const std::optional<Area>& bounds() const { return _bounds; }
     const std::optional<Point>& fixed_point() const { return _fixed; }
     double range() const { return _range; }
-    ScatterCanvas* canvas() const { return _canvas; }
     // The statistics lines as drawn, top to bottom.
     QStringList statistics_lines() const;
 

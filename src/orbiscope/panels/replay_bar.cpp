@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cmath>
+#include <utility>
 
 #include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/core/globals.h"
@@ -43,6 +44,13 @@ ReplayBar::ReplayBar(const Configuration& configuration, const ReceiverSession& 
     _sld_progress->setRange(0, PROGRESS_STEPS);
     _sld_progress->setPageStep(PROGRESS_STEPS / 20);
     _sld_progress->setFocusPolicy(Qt::NoFocus);
+
+    // The names by which the controls are found from outside the bar.
+    const std::pair<QWidget*, const char*> names[] = {{_spn_speed, "spn_speed"},
+                                                      {_btn_pause, "btn_pause"},
+                                                      {_sld_progress, "sld_progress"},
+                                                      {_lbl_progress, "lbl_progress"}};
+    for (const auto& [control, name] : names) control->setObjectName(name);
     grid->addWidget(new QLabel(strings::LBL_REPLAY_SPEED, this), 0, 0);
     grid->addWidget(_spn_speed, 0, 1);
     grid->addWidget(_btn_pause, 0, 2);

@@ -39,11 +39,6 @@ class ReplayBar : public QWidget {
     // Shows how far the replay has come; the bar's timer calls it while it is shown.
     void update_progress();
 
-    QComboBox* speed_box() const { return _spn_speed; }
-    QPushButton* pause_button() const { return _btn_pause; }
-    QSlider* progress_bar() const { return _sld_progress; }
-    QLabel* progress_label() const { return _lbl_progress; }
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -117,6 +117,23 @@ void SerialConfigFrame::_body() {
     _ent_userport->setMinimumWidth(metrics.averageCharWidth() * USERPORT_CHARS);
     _spn_inactivity = new ListSpinBox({"0", "1", "5", "10", "30", "60", "300"}, 4, _frm_advanced);
 
+    // The names by which the controls are found from outside the panel.
+    const std::pair<QWidget*, const char*> names[] = {{_lbx_port, "lbx_port"},
+                                                      {_ent_userport, "ent_userport"},
+                                                      {_spn_bpsrate, "spn_bpsrate"},
+                                                      {_spn_databits, "spn_databits"},
+                                                      {_spn_stopbits, "spn_stopbits"},
+                                                      {_spn_parity, "spn_parity"},
+                                                      {_spn_timeout, "spn_timeout"},
+                                                      {_spn_msgmode, "spn_msgmode"},
+                                                      {_spn_inactivity, "spn_inactivity"},
+                                                      {_chk_rtscts, "chk_rtscts"},
+                                                      {_chk_xonxoff, "chk_xonxoff"},
+                                                      {_btn_refresh, "btn_refresh"},
+                                                      {_btn_toggle, "btn_toggle"},
+                                                      {_frm_advanced, "frm_advanced"}};
+    for (const auto& [control, name] : names) control->setObjectName(name);
+
     auto* basic = new QGridLayout;
     basic->setContentsMargins(0, 0, 0, 0);
     basic->addWidget(label(strings::LBL_SERIAL_PORT), 0, 0, Qt::AlignLeft | Qt::AlignTop);

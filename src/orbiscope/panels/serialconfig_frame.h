@@ -83,21 +83,7 @@ class SerialConfigFrame : public QFrame {
     // Lists the ports anew and chooses one; does nothing while connected.
     void refresh();
 
-    // Widgets, for the settings panel's layout and for tests.
-    QListWidget* port_list() const { return _lbx_port; }
-    QLineEdit* userport_entry() const { return _ent_userport; }
-    ListSpinBox* bpsrate_box() const { return _spn_bpsrate; }
-    ListSpinBox* databits_box() const { return _spn_databits; }
-    ListSpinBox* stopbits_box() const { return _spn_stopbits; }
-    ListSpinBox* parity_box() const { return _spn_parity; }
-    ListSpinBox* timeout_box() const { return _spn_timeout; }
-    ListSpinBox* msgmode_box() const { return _spn_msgmode; }
-    ListSpinBox* inactivity_box() const { return _spn_inactivity; }
-    QCheckBox* rtscts_check() const { return _chk_rtscts; }
-    QCheckBox* xonxoff_check() const { return _chk_xonxoff; }
-    QToolButton* refresh_button() const { return _btn_refresh; }
-    QToolButton* toggle_button() const { return _btn_toggle; }
-    QWidget* advanced_part() const { return _frm_advanced; }
+    // Whether the advanced part is shown.
     bool advanced_shown() const { return _show_advanced; }
 
   signals:
