@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     window->resize(1280, 800);
     window->show();
     // As the user does: connect to the preselected port, then ask the receiver who it is.
-    app->frm_settings->_btn_connect->click();
-    app->frm_settings->_btn_read_device->click();
+    app->frm_settings->findChild<QToolButton*>("btn_connect")->click();
+    app->frm_settings->findChild<QPushButton*>("btn_read_device")->click();
 
     int status = 1;
     QTimer::singleShot(seconds * 1000, [&] {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);
         }
-        app->frm_settings->_btn_disconnect->click();
+        app->frm_settings->findChild<QToolButton*>("btn_disconnect")->click();
         application.quit();
     });
     application.exec();
