@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
+#include <vector>
 
 #include "support/app_harness.h"
 
@@ -36,7 +37,8 @@ class TextMessage : public Message {
     std::string text_;
 };
 
-ConsoleRows rows_of(std::initializer_list<std::string> texts) {
+template <typename Texts = std::initializer_list<std::string>>
+ConsoleRows rows_of(const Texts& texts) {
     ConsoleRows rows;
     for (const std::string& text : texts) {
         rows.emplace_back(text + "\r\n", std::make_shared<TextMessage>(text));
@@ -356,6 +358,46 @@ TEST_F(Console, UserCannotType) {
     console.update_frame(rows_of({"first"}));
     QTest::keyClicks(console.text_widget(), "typed");
     EXPECT_EQ(text_of(console), "first\n");
+}
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Lines of new widths change the horizontal range; only the horizontal bar repaints for it.
+TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ConsoleFrame& console = *app->frm_console;
+    QPlainTextEdit* text = console.text_widget();
+    const auto settle = [text] {
+        // The paint lays the new line out and finds its width; the range change it makes then
+        // queues its repaints and the scroll area's own handling.
+        text->viewport()->repaint();
+        for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+    };
+    // A full console: new lines push as many old ones out, the vertical range stays.
+    const std::string narrow(300, 'W');
+    console.update_frame(rows_of(std::vector<std::string>(150, narrow)));
+    settle();
+    PaintCounter horizontal(text->horizontalScrollBar());
+    PaintCounter vertical(text->verticalScrollBar());
+    const int range = text->horizontalScrollBar()->maximum();
+    console.update_frame(rows_of({std::string(400, 'W'), narrow}));
+    settle();
+    ASSERT_GT(text->horizontalScrollBar()->maximum(), range);
+    EXPECT_GT(horizontal.paints, 0);
+    EXPECT_EQ(vertical.paints, 0);
 }
 
 // The text is drawn in the foreground colour on the console's own background.

@@ -76,6 +76,12 @@ ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& statu
     // its scroll bars are laid out anew, it repaints alone rather than with the window behind it.
     _txt_console->setAutoFillBackground(true);
     _txt_console->viewport()->installEventFilter(this);
+    // The width of the widest line sets the horizontal range, which changes as lines come and
+    // go. The scroll area lays out its scroll bars anew on every such change, repainting the
+    // tall vertical one as well; with both scroll bars always on the layout never depends on
+    // the range, so only the horizontal bar itself needs to show the change.
+    QObject::disconnect(_txt_console->horizontalScrollBar(), SIGNAL(rangeChanged(int, int)),
+                        _txt_console, SLOT(_q_showOrHideScrollBars()));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(TEXT_PAD, TEXT_PAD, TEXT_PAD, TEXT_PAD);
@@ -158,7 +164,8 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
     QTextCursor edit(_txt_console->document());
     edit.beginEditBlock();
     if (!batch.empty()) {
-        edit.movePosition(QTextCursor::End);
+        // A move to the end would lay out the first line on the way; a position does not.
+        edit.setPosition(_txt_console->document()->characterCount() - 1);
         edit.insertText(QString::fromUtf8(batch), QTextCharFormat());
     }
 
