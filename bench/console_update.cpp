@@ -5,9 +5,9 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
+#include "orbiscope/window/app.h"
 #include "qt_benchmark_main.h"
 
 using namespace orbiscope;

@@ -43,9 +43,9 @@
 #include <thread>
 #include <vector>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
+#include "orbiscope/window/app.h"
 
 using namespace orbiscope;
 

@@ -14,12 +14,12 @@
 #include <fstream>
 
 #include "orbiscope/acquisition/stream_handler.h"
-#include "orbiscope/core/app.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/protocol/kltr_record.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_message.h"
+#include "orbiscope/window/app.h"
 
 namespace orbiscope {
 namespace {

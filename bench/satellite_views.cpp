@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/displays/graphview_frame.h"
 #include "orbiscope/displays/skyview_frame.h"
+#include "orbiscope/window/app.h"
 #include "qt_benchmark_main.h"
 
 using namespace orbiscope;

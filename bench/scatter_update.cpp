@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_frame.h"
+#include "orbiscope/window/app.h"
 #include "qt_benchmark_main.h"
 
 using namespace orbiscope;

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/window/app.h"
 #include "qt_benchmark_main.h"
 
 using namespace orbiscope;

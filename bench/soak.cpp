@@ -16,9 +16,9 @@
 #include <fstream>
 #include <string>
 
-#include "orbiscope/core/app.h"
-#include "orbiscope/core/status_frame.h"
 #include "orbiscope/panels/settings_frame.h"
+#include "orbiscope/window/app.h"
+#include "orbiscope/window/status_frame.h"
 #include "support/fake_port_enumerator.h"
 #include "support/sim_process.h"
 

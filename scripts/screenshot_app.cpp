@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <cstdio>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/panels/settings_frame.h"
+#include "orbiscope/window/app.h"
 
 namespace {
 

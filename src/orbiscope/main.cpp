@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/window/app.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

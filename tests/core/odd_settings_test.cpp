@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include "orbiscope/core/status_frame.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
+#include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <ostream>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/window/app.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

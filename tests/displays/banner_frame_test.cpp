@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "displays/app_fixture.h"
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/kltr_reader.h"

@@ -4,8 +4,8 @@
 
 #include <QLabel>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "support/app_harness.h"

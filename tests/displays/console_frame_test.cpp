@@ -19,10 +19,10 @@
 #include "support/find_child.h"
 
 #include "displays/app_fixture.h"
-#include "orbiscope/core/status_frame.h"
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/protocol/message_format.h"
+#include "orbiscope/window/status_frame.h"
 
 using namespace orbiscope;
 using nlohmann::ordered_json;

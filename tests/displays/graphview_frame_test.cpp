@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "displays/satellite_fixture.h"
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/nmea_checksum.h"

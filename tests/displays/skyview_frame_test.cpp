@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "displays/satellite_fixture.h"
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/font_scaling.h"
 
 namespace orbiscope {

@@ -16,9 +16,9 @@
 #include <future>
 
 #include "dialog_fixture.h"
-#include "orbiscope/core/menu_bar.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/window/menu_bar.h"
 #include "package_builder.h"
 
 namespace orbiscope {

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/window/app.h"
 #include "support/fake_clock.h"
 #include "support/fake_port_enumerator.h"
 #include "support/fake_ui_dialogs.h"

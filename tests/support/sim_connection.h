@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "orbiscope/core/app.h"
+#include "orbiscope/window/app.h"
 
 namespace orbiscope::testing {
 

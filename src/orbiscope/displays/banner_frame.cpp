@@ -12,12 +12,12 @@
 #include <set>
 #include <utility>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/handler_bridge.h"
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/helpers.h"

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/display_constants.h"
 
 namespace orbiscope {

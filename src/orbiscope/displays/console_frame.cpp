@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/protocol/message_format.h"
 

@@ -6,12 +6,12 @@
 #include <QPen>
 #include <algorithm>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/canvas_text.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/satellite_display.h"

@@ -6,9 +6,9 @@
 #include <QPen>
 #include <iostream>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/canvas_text.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/protocol/text_format.h"
 

@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 #include "orbiscope/displays/display_constants.h"
 
 namespace orbiscope {

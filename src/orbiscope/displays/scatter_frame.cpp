@@ -16,11 +16,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/point_set_item.h"

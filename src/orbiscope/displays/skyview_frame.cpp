@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/canvas_geometry.h"
 #include "orbiscope/displays/canvas_text.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/graphview_frame.h"

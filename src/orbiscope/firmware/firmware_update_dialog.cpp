@@ -14,9 +14,9 @@
 #include <cmath>
 #include <exception>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/ui_dialogs.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/firmware/firmware_package.h"
 #include "orbiscope/firmware/firmware_update.h"
 

@@ -1,4 +1,4 @@
-#include "orbiscope/core/toplevel_dialog.h"
+#include "orbiscope/window/toplevel_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/displays/colours.h"
 
 namespace orbiscope {
 

@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QMenu>
 
-#include "orbiscope/core/menu_bar.h"
+#include "orbiscope/window/menu_bar.h"
 #include "support/app_harness.h"
 
 namespace orbiscope {

@@ -10,7 +10,6 @@
 #include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/acquisition/port_enumerator.h"
 #include "orbiscope/core/configuration.h"
-#include "orbiscope/core/dialog_state.h"
 #include "orbiscope/core/display_frame.h"
 #include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/fonts.h"
@@ -20,13 +19,14 @@
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/ui_dialogs.h"
-#include "orbiscope/core/widget_state.h"
 #include "orbiscope/firmware/bridge_runtime.h"
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
 #include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/message.h"
+#include "orbiscope/window/dialog_state.h"
+#include "orbiscope/window/widget_state.h"
 
 class QGridLayout;
 class QMainWindow;

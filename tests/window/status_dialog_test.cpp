@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "orbiscope/build_config.h"
-#include "orbiscope/core/about_dialog.h"
-#include "orbiscope/core/status_frame.h"
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
+#include "orbiscope/window/about_dialog.h"
+#include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
 #include "support/link_catcher.h"

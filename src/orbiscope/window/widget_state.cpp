@@ -1,16 +1,16 @@
-#include "orbiscope/core/widget_state.h"
+#include "orbiscope/window/widget_state.h"
 
 #include <stdexcept>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
-#include "orbiscope/core/status_frame.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
 #include "orbiscope/displays/graphview_frame.h"
 #include "orbiscope/displays/scatter_frame.h"
 #include "orbiscope/displays/skyview_frame.h"
 #include "orbiscope/panels/settings_frame.h"
+#include "orbiscope/window/app.h"
+#include "orbiscope/window/status_frame.h"
 
 namespace orbiscope {
 

@@ -1,4 +1,4 @@
-#include "orbiscope/core/about_dialog.h"
+#include "orbiscope/window/about_dialog.h"
 
 #include <QDesktopServices>
 #include <QEvent>

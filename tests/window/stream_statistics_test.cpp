@@ -1,7 +1,7 @@
 // View, Stream Statistics: opened once at a time, counts of the current connection, reset by a
 // new connection and by its "Reset" button, and a faulty simulator recording counted fault by
 // fault.
-#include "orbiscope/core/stream_statistics_dialog.h"
+#include "orbiscope/window/stream_statistics_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <fstream>
 #include <map>
 
-#include "orbiscope/core/menu_bar.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
+#include "orbiscope/window/menu_bar.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
 #include "support/sim_process.h"

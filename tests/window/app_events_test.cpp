@@ -6,7 +6,7 @@
 #include <QTest>
 #include <thread>
 
-#include "orbiscope/core/status_frame.h"
+#include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
 

@@ -1,11 +1,11 @@
-#include "orbiscope/core/menu_bar.h"
+#include "orbiscope/window/menu_bar.h"
 
 #include <QFontDatabase>
 #include <QMenu>
 
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/window/app.h"
 
 namespace orbiscope {
 

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "orbiscope/core/status_frame.h"
-#include "orbiscope/core/toplevel_dialog.h"
+#include "orbiscope/window/status_frame.h"
+#include "orbiscope/window/toplevel_dialog.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
 

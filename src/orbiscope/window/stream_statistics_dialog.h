@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "orbiscope/acquisition/published.h"
-#include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/stream_rates.h"
+#include "orbiscope/window/toplevel_dialog.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "orbiscope/displays/colours.h"
+#include "orbiscope/core/colours.h"
 
 #include <QString>
 #include <cctype>

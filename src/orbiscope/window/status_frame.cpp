@@ -1,11 +1,11 @@
-#include "orbiscope/core/status_frame.h"
+#include "orbiscope/window/status_frame.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
+#include "orbiscope/core/colours.h"
 #include "orbiscope/core/elided_label.h"
 #include "orbiscope/core/globals.h"
-#include "orbiscope/displays/colours.h"
 #include "orbiscope/displays/display_constants.h"
 
 namespace orbiscope {

@@ -1,4 +1,4 @@
-#include "orbiscope/core/app.h"
+#include "orbiscope/window/app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,11 +12,8 @@
 #include <QShortcut>
 #include <QThread>
 
-#include "orbiscope/core/menu_bar.h"
 #include "orbiscope/core/refresh_timer.h"
-#include "orbiscope/core/status_frame.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/core/toplevel_dialog.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
 #include "orbiscope/displays/graphview_frame.h"
@@ -28,6 +25,9 @@
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_record.h"
 #include "orbiscope/protocol/nmea_message.h"
+#include "orbiscope/window/menu_bar.h"
+#include "orbiscope/window/status_frame.h"
+#include "orbiscope/window/toplevel_dialog.h"
 
 namespace orbiscope {
 

@@ -1,9 +1,9 @@
-#include "orbiscope/core/dialog_state.h"
+#include "orbiscope/window/dialog_state.h"
 
-#include "orbiscope/core/about_dialog.h"
-#include "orbiscope/core/app.h"
 #include "orbiscope/core/globals.h"
-#include "orbiscope/core/stream_statistics_dialog.h"
+#include "orbiscope/window/about_dialog.h"
+#include "orbiscope/window/app.h"
+#include "orbiscope/window/stream_statistics_dialog.h"
 
 namespace orbiscope {
 

@@ -1,4 +1,4 @@
-#include "orbiscope/core/stream_statistics_dialog.h"
+#include "orbiscope/window/stream_statistics_dialog.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // Help, About: the program, its versions and where to get technical support.
 #include <nlohmann/json.hpp>
 
-#include "orbiscope/core/toplevel_dialog.h"
+#include "orbiscope/window/toplevel_dialog.h"
 
 class QLabel;
 

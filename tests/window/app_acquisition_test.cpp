@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "orbiscope/core/status_frame.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
+#include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
 
