@@ -290,6 +290,17 @@ TEST_F(Banner, ConnectionIcons) {
     EXPECT_EQ(icon(ConnectionStatus::NoPorts), none);
 }
 
+TEST_F(Banner, DopCaptionFollowsTheProtocolOnEachConnectionChange) {
+    for (const auto& [kltr, caption] : {std::pair{1, "GDOP:"}, std::pair{0, "PDOP:"}}) {
+        app->configuration.set(setting::KLTR_OUTPUT, kltr);
+        app->session.set_status(ConnectionStatus::Connected);
+        EXPECT_EQ(label("lbl_lpdop")->text(), caption);
+        label("lbl_lpdop")->setText("other");
+        app->session.set_status(ConnectionStatus::Disconnected);
+        EXPECT_EQ(label("lbl_lpdop")->text(), caption);
+    }
+}
+
 TEST_F(Banner, FontsFollowTheWidth) {
     window->show();
     for (int window_width : {1500, 900}) {

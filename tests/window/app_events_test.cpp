@@ -96,11 +96,19 @@ TEST_F(AppEvents, ReadEventTakesExactlyOneItemAndMarksItDone) {
     EXPECT_EQ(h.app->console_rows().size(), 2u);
 }
 
-TEST_F(AppEvents, ReadEventOfAClosedConnectionIsDropped) {
+// The user pressed STOP while the reader's events were on their way: what was read is still
+// shown, before anything of the next connection.
+TEST_F(AppEvents, ReadEventsPostedBeforeTheConnectionClosedAreStillHandled) {
     inqueue().push({Bytes("late"), message("late")});
     h.app->session.set_status(ConnectionStatus::Disconnected);
+    h.app->session.set_status(ConnectionStatus::Connected);
+    inqueue().push({Bytes("next"), message("next")});
     h.app->session.on_gnss_read();
-    EXPECT_TRUE(h.app->console_rows().empty());
+    h.app->session.on_gnss_read();
+    h.app->session.on_gnss_read();  // one event too many finds nothing
+    ASSERT_EQ(h.app->console_rows().size(), 2u);
+    EXPECT_EQ(h.app->console_rows()[0].first, "late");
+    EXPECT_EQ(h.app->console_rows()[1].first, "next");
 }
 
 TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {

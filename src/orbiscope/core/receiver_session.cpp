@@ -14,7 +14,7 @@ void ReceiverSession::set_status(ConnectionStatus status) {
     _status = status;
     if (status == ConnectionStatus::Disconnected) {
         _stream_handler.stop_read_thread();
-        _queues.reset();
+        if (_queues) _closed_queues = std::move(_queues);
     } else if (!_queues) {
         _queues = std::make_shared<ConnectionQueues>();
     }
@@ -31,10 +31,18 @@ void ReceiverSession::shut_down() {
     _stream_handler.stop_read_thread();
 }
 
+MessageQueue<ReadResult>* ReceiverSession::_read_queue() {
+    // The events of a connection closed just now were posted before any of the next one's: its
+    // messages are still shown and logged, first.
+    if (_closed_queues && _closed_queues->inqueue.empty()) _closed_queues.reset();
+    if (_closed_queues) return &_closed_queues->inqueue;
+    return _queues ? &_queues->inqueue : nullptr;
+}
+
 void ReceiverSession::on_gnss_read() {
-    // A read event of a connection already closed finds no queue: what it read is dropped.
-    if (!_queues) return;
-    MessageQueue<ReadResult>& inqueue = _queues->inqueue;
+    MessageQueue<ReadResult>* queue = _read_queue();
+    if (!queue) return;
+    MessageQueue<ReadResult>& inqueue = *queue;
     auto item = inqueue.try_pop();
     if (!item) return;
     // Done whether or not it was processed: the reader waits for it.

@@ -87,11 +87,15 @@ class ReceiverSession : public QObject, public StreamEvents {
 
   private:
     void _end_of_stream(const QString& message);
+    // The queue the next read event takes its message from.
+    MessageQueue<ReadResult>* _read_queue();
     void _queue_command(Bytes frame);
 
     const Configuration& _configuration;
     ConnectionStatus _status = ConnectionStatus::Disconnected;
     std::shared_ptr<ConnectionQueues> _queues;
+    // The last closed connection's queues, while messages it read before it closed are left.
+    std::shared_ptr<ConnectionQueues> _closed_queues;
     bool _data_rate_20_Hz = false;
     DataLog _data_log;
     StreamHandler _stream_handler;

@@ -241,6 +241,7 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
     // The message handlers name the speed and DOP they write.
     connect(&captions, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
     connect(&captions, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
+    connect(&session, &ReceiverSession::status_changed, this, &BannerFrame::_on_conn_status);
 }
 
 QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
@@ -346,6 +347,14 @@ void BannerFrame::update_conn_status(ConnectionStatus status) {
                            : status == ConnectionStatus::ConnectedFile ? _img_logread
                                                                        : _img_disconn);
     check_stale();
+}
+
+void BannerFrame::_on_conn_status(ConnectionStatus status) {
+    update_conn_status(status);
+    // The DOP caption follows the protocol chosen, until the handlers name it after the values
+    // that arrive.
+    _lbl_lpdop->setText(_configuration.flag(setting::KLTR_OUTPUT) ? strings::DOP_CAPTION_KLTR
+                                                                  : strings::DOP_CAPTION_NMEA);
 }
 
 void BannerFrame::update_frame() {

@@ -49,11 +49,6 @@ class BannerFrame : public DisplayFrame {
     // A message from the receiver arrived at `now`, monotonic seconds.
     void data_arrived(double now) { _last_data_time = now; }
 
-    // Captions that the handlers and the settings panel write: "PDOP:"/"GDOP:" and
-    // "speed:"/"ground speed:".
-    QLabel* _lbl_lpdop = nullptr;
-    QLabel* _lbl_lspd = nullptr;
-
   public slots:
     // Shows or hides the advanced row.
     void toggle_advanced();
@@ -64,6 +59,13 @@ class BannerFrame : public DisplayFrame {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Follows the session: the connection icon, and the DOP caption of the protocol chosen.
+    void _on_conn_status(ConnectionStatus status);
+
+    // Captions the handlers name after the values that arrive: "PDOP:"/"GDOP:" and
+    // "speed:"/"ground speed:".
+    QLabel* _lbl_lpdop = nullptr;
+    QLabel* _lbl_lspd = nullptr;
     // The value labels, named after what they show.
     QLabel* _lbl_status = nullptr;  // connection icon
     QLabel* _lbl_time = nullptr;

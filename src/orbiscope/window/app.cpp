@@ -220,13 +220,7 @@ void App::widget_reset() {
 }
 
 void App::_show_conn_status(ConnectionStatus status) {
-    frm_banner->update_conn_status(status);
     frm_settings->enable_controls(status);
-    // The dilution caption follows the protocol chosen, until the handlers name it after the
-    // values that arrive.
-    frm_banner->_lbl_lpdop->setText(configuration.flag(setting::KLTR_OUTPUT)
-                                        ? strings::DOP_CAPTION_KLTR
-                                        : strings::DOP_CAPTION_NMEA);
     if (status == ConnectionStatus::Disconnected) set_connection(strings::NOT_CONNECTED, OKCOL);
 }
 

@@ -129,7 +129,7 @@ class App : public QObject, public StatusSink {
 
     void _body();
     void _do_layout();
-    // Passes the session's status on to the banner, the settings panel and the status bar.
+    // Passes the session's status on to the settings panel and the status bar.
     void _show_conn_status(ConnectionStatus status);
     // A replay moved to another place: the status record and the displays start afresh.
     void _on_replay_moved();
