@@ -94,8 +94,9 @@ void BM_BannerUpdate(benchmark::State& state) {
     status.siv = 11;
     status.sip = 8;
     status.pdop = 1.8;
+    auto* banner = f.app->appmaster->findChild<BannerFrame*>("frm_banner");
     for (auto _ : state) {
-        f.app->frm_banner->update_frame();
+        banner->update_frame();
         QCoreApplication::processEvents();
     }
 }

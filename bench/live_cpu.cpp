@@ -265,12 +265,13 @@ class Window {
         app->configuration.set(setting::KLTR_OUTPUT, kltr ? 1 : 0);
         app->configuration.set(setting::SOLUTION_RATE, rate);
         if (options.maxlines) app->configuration.set(setting::MAX_LINES, *options.maxlines);
-        app->frm_settings->reset();
+        auto* settings = app->appmaster->findChild<SettingsFrame*>("frm_settings");
+        settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
-        SerialConfigFrame& serial = *app->frm_settings->frm_serial;
+        SerialConfigFrame& serial = *settings->frm_serial;
         serial.findChild<QLineEdit*>("ent_userport")->setText(QString::fromStdString(sim.device));
         serial.refresh();
-        app->frm_settings->findChild<QToolButton*>("btn_connect")->click();
+        settings->findChild<QToolButton*>("btn_connect")->click();
         app->session.set_all();
         run_events_for(options.warmup);
 
@@ -297,7 +298,7 @@ class Window {
         if (app->session.status() != ConnectionStatus::Connected)
             std::fprintf(stderr, "warning: the connection ended during the run\n");
 
-        app->frm_settings->findChild<QToolButton*>("btn_disconnect")->click();
+        settings->findChild<QToolButton*>("btn_disconnect")->click();
         app->session.join(std::chrono::seconds(5));
         QCoreApplication::processEvents();
         return figures;

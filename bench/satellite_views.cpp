@@ -25,8 +25,10 @@ struct Fixture {
         options.clock = [] { return NOW; };
         app = std::make_unique<App>(window.get(), options);
         window->show();
-        for (CanvasFrame* frame : {static_cast<CanvasFrame*>(app->frm_graphview),
-                                   static_cast<CanvasFrame*>(app->frm_satview)})
+        graph = window->findChild<GraphviewFrame*>("frm_graphview");
+        sky = window->findChild<SkyviewFrame*>("frm_satview");
+        for (CanvasFrame* frame :
+             {static_cast<CanvasFrame*>(graph), static_cast<CanvasFrame*>(sky)})
             frame->findChild<QGraphicsView*>("canvas")->setFixedSize(400, 300);
         QCoreApplication::processEvents();
         // 12 GPS and 12 GLONASS satellites spread over the sky, two thirds of them used.
@@ -39,6 +41,8 @@ struct Fixture {
     }
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<App> app;
+    GraphviewFrame* graph = nullptr;
+    SkyviewFrame* sky = nullptr;
 };
 
 // Built on first use and destroyed before the QApplication.
@@ -66,22 +70,22 @@ void run(benchmark::State& state, Frame& frame, bool repaint) {
 }
 
 void BM_GraphUpdate24(benchmark::State& state) {
-    run(state, *fixture().app->frm_graphview, false);
+    run(state, *fixture().graph, false);
 }
 BENCHMARK(BM_GraphUpdate24)->Unit(benchmark::kMicrosecond);
 
 void BM_SkyUpdate24(benchmark::State& state) {
-    run(state, *fixture().app->frm_satview, false);
+    run(state, *fixture().sky, false);
 }
 BENCHMARK(BM_SkyUpdate24)->Unit(benchmark::kMicrosecond);
 
 void BM_GraphUpdateAndRepaint24(benchmark::State& state) {
-    run(state, *fixture().app->frm_graphview, true);
+    run(state, *fixture().graph, true);
 }
 BENCHMARK(BM_GraphUpdateAndRepaint24)->Unit(benchmark::kMicrosecond);
 
 void BM_SkyUpdateAndRepaint24(benchmark::State& state) {
-    run(state, *fixture().app->frm_satview, true);
+    run(state, *fixture().sky, true);
 }
 BENCHMARK(BM_SkyUpdateAndRepaint24)->Unit(benchmark::kMicrosecond);
 

@@ -35,7 +35,7 @@ struct Fixture {
     Fixture() : positions(cloud(8192)) {
         window = std::make_unique<QMainWindow>();
         app = std::make_unique<App>(window.get());
-        view = app->frm_scatterview;
+        view = window->findChild<ScatterViewFrame*>("frm_scatterview");
         canvas = view->findChild<ScatterCanvas*>("canvas");
         canvas->setFixedSize(400, 300);
         window->show();

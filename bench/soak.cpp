@@ -113,16 +113,18 @@ int main(int argc, char** argv) {
     App& app = *new App(window, options);
     window->show();
     // The panel's buttons, pressed as the user would.
-    auto* connect_button = app.frm_settings->findChild<QToolButton*>("btn_connect");
-    auto* disconnect_button = app.frm_settings->findChild<QToolButton*>("btn_disconnect");
+    auto* settings = window->findChild<SettingsFrame*>("frm_settings");
+    auto* connect_button = settings->findChild<QToolButton*>("btn_connect");
+    auto* disconnect_button = settings->findChild<QToolButton*>("btn_disconnect");
+    auto* status_label =
+        window->findChild<StatusFrame*>("frm_status")->findChild<QLabel*>("lbl_status");
 
     report("start", usage_now());
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         connect_button->click();
         if (!run_until([&] { return messages_read(app) > 0; }, WAIT_MS)) {
-            std::fprintf(
-                stderr, "soak: cycle %d read nothing; status: %s\n", cycle,
-                qPrintable(app.frm_status->findChild<QLabel*>("lbl_status")->text().trimmed()));
+            std::fprintf(stderr, "soak: cycle %d read nothing; status: %s\n", cycle,
+                         qPrintable(status_label->text().trimmed()));
             return 1;
         }
         disconnect_button->click();

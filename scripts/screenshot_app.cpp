@@ -54,12 +54,13 @@ int main(int argc, char** argv) {
     window->resize(1280, 800);
     window->show();
     // As the user does: connect to the preselected port, then ask the receiver who it is.
-    app->frm_settings->findChild<QToolButton*>("btn_connect")->click();
-    app->frm_settings->findChild<QPushButton*>("btn_read_device")->click();
+    auto* settings = window->findChild<orbiscope::SettingsFrame*>("frm_settings");
+    settings->findChild<QToolButton*>("btn_connect")->click();
+    settings->findChild<QPushButton*>("btn_read_device")->click();
 
     int status = 1;
     QTimer::singleShot(seconds * 1000, [&] {
-        app->_refresh_widgets();
+        app->refresh_widgets();
         QImage image = window->grab().toImage();
         QByteArray bytes = png_bytes(image);
         // Too big for the README: shrink until it fits.
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);
         }
-        app->frm_settings->findChild<QToolButton*>("btn_disconnect")->click();
+        settings->findChild<QToolButton*>("btn_disconnect")->click();
         application.quit();
     });
     application.exec();

@@ -91,7 +91,10 @@ QString write_file(const QTemporaryDir& dir, const json& content) {
 }
 
 bool reports_loaded(const AppHarness& h, const QString& path) {
-    const QString text = child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed();
+    const QString text =
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+            ->text()
+            .trimmed();
     return text == QStringLiteral("Configuration loaded %1").arg(path) ||
            text.startsWith(
                QStringLiteral("WARNING! No widgets are enabled in config file %1").arg(path));
@@ -106,7 +109,7 @@ void handle_traffic(AppHarness& h) {
         h.app->process_data(sentence, nmea::parse_message(sentence));
         h.clock->advance(1s);
     }
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
 }
 
 class OddSettings : public ::testing::TestWithParam<std::size_t> {};
@@ -118,7 +121,9 @@ TEST_P(OddSettings, StartLoadFromTheMenuAndKeepWorking) {
 
     AppHarness h(path);
     EXPECT_TRUE(reports_loaded(h, path))
-        << child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().toStdString();
+        << child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+               ->text()
+               .toStdString();
     handle_traffic(h);
     h.app->session.set_all();
     h.app->session.poll_version();
@@ -126,10 +131,12 @@ TEST_P(OddSettings, StartLoadFromTheMenuAndKeepWorking) {
     h.dialogs->paths.push_back(path);
     h.app->load_config();
     EXPECT_TRUE(reports_loaded(h, path))
-        << child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().toStdString();
+        << child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+               ->text()
+               .toStdString();
     h.app->widget_reset();  // every display on, to draw from the odd values
     handle_traffic(h);
-    h.app->_clear_widgets();
+    h.app->clear_widgets();
 
     const QString saved = dir.filePath("saved.json");
     EXPECT_EQ(h.app->configuration.savefile(saved), "");

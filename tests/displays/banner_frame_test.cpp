@@ -27,7 +27,7 @@ namespace {
 
 class Banner : public test::AppFixture {
   protected:
-    BannerFrame& banner() { return *app->frm_banner; }
+    BannerFrame& banner() { return *child<BannerFrame>(app->appmaster, "frm_banner"); }
     QLabel* label(const char* name) { return child<QLabel>(&banner(), name); }
     // Shows a status record as live data: connected, a message just in.
     void show(GNSSStatus status) {

@@ -24,7 +24,7 @@ const Bytes GGA =
 
 class BannerStale : public ::testing::Test {
   protected:
-    BannerFrame& banner() { return *h.app->frm_banner; }
+    BannerFrame& banner() { return *child<BannerFrame>(h.app->appmaster, "frm_banner"); }
     QLabel* label(const char* name) { return child<QLabel>(&banner(), name); }
     void receive() {
         h.app->process_data(GGA, nmea::parse_message(GGA));

@@ -72,14 +72,16 @@ class Console : public test::AppFixture {
         return child<QPlainTextEdit>(&console, "txt_console")->toPlainText();
     }
     QString status_text() const {
-        return child<ElidedLabel>(app->frm_status, "lbl_status")->text().trimmed();
+        return child<ElidedLabel>(child<StatusFrame>(app->appmaster, "frm_status"), "lbl_status")
+            ->text()
+            .trimmed();
     }
 };
 
 }  // namespace
 
 TEST_F(Console, EntriesEachOnALineAndTheLineCount) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     EXPECT_EQ(console.line_count(), 1);
     console.update_frame(rows_of({"one", "two", "three"}));
     EXPECT_EQ(text_of(console), "one\ntwo\nthree\n");
@@ -87,14 +89,14 @@ TEST_F(Console, EntriesEachOnALineAndTheLineCount) {
 }
 
 TEST_F(Console, EmptyBatchLeavesTheText) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     console.update_frame(rows_of({"one"}));
     console.update_frame({});
     EXPECT_EQ(text_of(console), "one\n");
 }
 
 TEST_F(Console, TrimsToTheLineLimit) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     app->configuration.set(setting::MAX_LINES, 100);
     for (int entry = 1; entry <= 150; ++entry) {
         console.update_frame(rows_of({"entry " + std::to_string(entry)}));
@@ -107,7 +109,7 @@ TEST_F(Console, TrimsToTheLineLimit) {
 }
 
 TEST_F(Console, TrimsABigBatchAtOnce) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     app->configuration.set(setting::MAX_LINES, 10);
     ConsoleRows rows;
     for (int entry = 1; entry <= 25; ++entry) {
@@ -120,7 +122,7 @@ TEST_F(Console, TrimsABigBatchAtOnce) {
 }
 
 TEST_F(Console, FiveFormats) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     const std::string raw = "$GNGSA,A,3,34,23,A";  // 18 bytes: two hex table rows
     const TextMessage parsed("GNGSA(opMode=A)");
     for (std::string_view format : message_format::FORMATS) {
@@ -139,7 +141,7 @@ TEST_F(Console, FiveFormats) {
 }
 
 TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     console.update_frame(rows_of({"parsed entry"}));
     const QFont text_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const QFont fixed_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -156,7 +158,7 @@ TEST_F(Console, FormatSetsTheFontOfTheWholeText) {
 // A fast stream brings many new lines per refresh: their text is laid out without the complex
 // shaping Latin text does not need, in either font.
 TEST_F(Console, EveryFormatKeepsTheFontWithoutShaping) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     for (const char* format : {"Parsed", "Hex Tabular", "Parsed"}) {
         app->configuration.set(setting::CONSOLE_FORMAT, format);
         console.update_frame(rows_of({"entry"}));
@@ -167,7 +169,7 @@ TEST_F(Console, EveryFormatKeepsTheFontWithoutShaping) {
 }
 
 TEST_F(Console, UnknownFormatShowsParsedText) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     app->configuration.set(setting::CONSOLE_FORMAT, "Morse");
     console.update_frame(rows_of({"GNRMC(status=A)"}));
     EXPECT_EQ(text_of(console), "GNRMC(status=A)\n");
@@ -175,7 +177,7 @@ TEST_F(Console, UnknownFormatShowsParsedText) {
 
 TEST_F(Console, AutoscrollShowsTheEnd) {
     window->show();
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     ConsoleRows rows;
     for (int i = 0; i < 300; ++i) rows.emplace_back("x", std::make_shared<TextMessage>("line"));
     app->configuration.set(setting::MAX_LINES, 1000);
@@ -290,7 +292,7 @@ TEST_F(Console, TagListThatIsNotAListIsIgnored) {
 
 TEST_F(Console, DoubleClickCopiesTheWholeText) {
     window->show();
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     console.update_frame(rows_of({"first", "second"}));
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
         QApplication::clipboard()->setText("something else");
@@ -300,7 +302,7 @@ TEST_F(Console, DoubleClickCopiesTheWholeText) {
 }
 
 TEST_F(Console, ClearEmptiesTheText) {
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     console.update_frame(rows_of({"first"}));
     console.clear();
     EXPECT_EQ(text_of(console), "");
@@ -318,7 +320,7 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
         h.dialogs->paths = {file.fileName()};
         h.app->load_config();
     };
-    ConsoleFrame& console = *h.app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(h.app->appmaster, "frm_console");
 
     load("first.json", R"({"colortag_b": 1, "colortags_l": [["GGA", "red"], ["LOST", "HALT"]]})");
     console.update_frame(rows_of({"xGGA RMC"}));
@@ -326,7 +328,9 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     EXPECT_FALSE(coloured_at(console, 5));
     h.app->session.set_status(ConnectionStatus::Connected);
     console.update_frame(rows_of({"fix LOST"}));
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed(),
+    EXPECT_EQ(child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+                  ->text()
+                  .trimmed(),
               "HALTED ON USER TAG MATCH: LOST");
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 
@@ -349,7 +353,8 @@ TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QImage image = window->grab().toImage();
-    const QPlainTextEdit* text = child<QPlainTextEdit>(app->frm_console, "txt_console");
+    const QPlainTextEdit* text =
+        child<QPlainTextEdit>(child<ConsoleFrame>(app->appmaster, "frm_console"), "txt_console");
     // The middle of the square where the two bars meet, and a point inside the text area.
     const auto centre = [this](const QWidget* bar) {
         return bar->mapTo(window.get(), bar->rect().center());
@@ -363,7 +368,7 @@ TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {
 
 TEST_F(Console, UserCannotType) {
     window->show();
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     console.update_frame(rows_of({"first"}));
     QTest::keyClicks(child<QPlainTextEdit>(&console, "txt_console"), "typed");
     EXPECT_EQ(text_of(console), "first\n");
@@ -387,7 +392,7 @@ TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
     window->resize(800, 600);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
     const auto settle = [text] {
         // The paint lays the new line out and finds its width; the range change it makes then
@@ -412,7 +417,7 @@ TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
 // The text is drawn in the foreground colour on the console's own background.
 TEST_F(Console, DrawsTheForegroundOnTheBackground) {
     window->show();
-    ConsoleFrame& console = *app->frm_console;
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     console.update_frame(rows_of({"GNGGA first line", "GNRMC second line"}));
     QWidget* viewport = child<QPlainTextEdit>(&console, "txt_console")->viewport();
     const QImage before = viewport->grab().toImage();

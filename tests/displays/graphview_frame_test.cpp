@@ -183,7 +183,7 @@ TEST_F(Graph, DoubleClickTogglesTheLegendOfBothViews) {
     // Legends drawn by the graph and by the sky view.
     using Counts = std::pair<size_t, size_t>;
     const auto legend_shown = [&] {
-        h.app->_refresh_widgets();
+        h.app->refresh_widgets();
         return std::pair(texts(graph().scene(), "GLN").size(), texts(sky().scene(), "GLN").size());
     };
     EXPECT_EQ(legend_shown(), Counts(1, 1));
@@ -220,11 +220,11 @@ TEST_F(Graph, StartUpAndDisplayResetReachBothViews) {
     EXPECT_EQ(texts(graph().scene(), QStringLiteral("CN\u2080 dB")).size(), 1u);
     EXPECT_EQ(texts(sky().scene(), QStringLiteral("0\u00b0 N")).size(), 1u);
     add(SYSTEM_GPS, 5, 10.0, 10.0, 40);
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     ASSERT_EQ(bars().size(), 1u);
     ASSERT_EQ(circles().size(), 1u);
     h.app->reset_gnssstatus();
-    h.app->_clear_widgets();
+    h.app->clear_widgets();
     EXPECT_TRUE(bars().empty());
     EXPECT_TRUE(circles().empty());
     EXPECT_EQ(texts(graph().scene(), QStringLiteral("CN\u2080 dB")).size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(GraphExpiry, EmptiesAllTablesTwoSecondsAfterTheLastUpdate) {
 TEST_F(GraphExpiry, SkyViewExpiryEmptiesBothViews) {
     size_canvases(300, 200);
     feed_satellites();
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     EXPECT_FALSE(bars().empty());
     EXPECT_FALSE(circles().empty());
     h.clock->advance(std::chrono::milliseconds(2100));

@@ -25,8 +25,8 @@ class SatelliteDisplays : public ::testing::Test {
   protected:
     void SetUp() override { h.window->show(); }
 
-    GraphviewFrame& graph() { return *h.app->frm_graphview; }
-    SkyviewFrame& sky() { return *h.app->frm_satview; }
+    GraphviewFrame& graph() { return *child<GraphviewFrame>(h.app->appmaster, "frm_graphview"); }
+    SkyviewFrame& sky() { return *child<SkyviewFrame>(h.app->appmaster, "frm_satview"); }
 
     // Gives both canvases this size, as a resize of the window would.
     void size_canvases(int w, int hgt) {

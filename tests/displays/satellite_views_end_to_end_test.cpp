@@ -40,7 +40,7 @@ TEST_P(SatelliteViewsEndToEnd, ShowTheReceiversSatellitesThenExpire) {
         },
         testing::SIM_WAIT_MS));
     testing::disconnect(*h.app);
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
 
     // One bar and one circle per satellite, the used ones filled, labelled with their numbers.
     const SatelliteMap& table = status.gsv_data;
@@ -63,14 +63,19 @@ TEST_P(SatelliteViewsEndToEnd, ShowTheReceiversSatellitesThenExpire) {
     EXPECT_EQ(bar_tips, expected_tips);
     EXPECT_EQ(static_cast<int>(circles().size()), with_position);
     EXPECT_GT(with_position, 0);
-    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_sip")->text().toInt(), filled_bars);
+    EXPECT_EQ(child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_sip")
+                  ->text()
+                  .toInt(),
+              filled_bars);
     EXPECT_LE(filled_circles, filled_bars);
-    EXPECT_GE(child<QLabel>(h.app->frm_banner, "lbl_siv")->text().toInt(),
+    EXPECT_GE(child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_siv")
+                  ->text()
+                  .toInt(),
               static_cast<int>(bars().size()));
 
     // Nothing new for two seconds: the next refresh empties both views and every table.
     h.clock->advance(std::chrono::milliseconds(2001));
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     EXPECT_TRUE(bars().empty());
     EXPECT_TRUE(circles().empty());
     EXPECT_TRUE(status.gsv_data.empty());

@@ -9,9 +9,11 @@
 
 #include "displays/app_fixture.h"
 #include "orbiscope/displays/scatter_frame.h"
+#include "support/find_child.h"
 #include "support/sim_process.h"
 
 using namespace orbiscope;
+using orbiscope::testing::child;
 using orbiscope::testing::SimProcess;
 
 namespace {
@@ -25,7 +27,7 @@ constexpr double METRES_PER_DEGREE = 6378137.0 * M_PI / 180;
 
 class ScatterEndToEnd : public test::AppFixture {
   protected:
-    ScatterViewFrame& view() { return *app->frm_scatterview; }
+    ScatterViewFrame& view() { return *child<ScatterViewFrame>(app->appmaster, "frm_scatterview"); }
     void start(ConnectionSettings settings, ConnectionStatus status) {
         app->session.set_status(status);
         app->session.start_reader(settings);

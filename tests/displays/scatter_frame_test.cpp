@@ -33,7 +33,9 @@ const Point HOME{55.7558, 37.6173};
 
 class Scatter : public ::testing::Test {
   protected:
-    ScatterViewFrame& view() { return *h.app->frm_scatterview; }
+    ScatterViewFrame& view() {
+        return *child<ScatterViewFrame>(h.app->appmaster, "frm_scatterview");
+    }
     ScatterCanvas& canvas() { return *child<ScatterCanvas>(&view(), "canvas"); }
 
     void feed(double lat, double lon) {
@@ -56,9 +58,11 @@ class Scatter : public ::testing::Test {
 
     QStringList texts() const {
         QStringList found;
-        for (QGraphicsItem* item : child<ScatterCanvas>(h.app->frm_scatterview, "canvas")
-                                       ->scene()
-                                       ->items(Qt::AscendingOrder))
+        for (QGraphicsItem* item :
+             child<ScatterCanvas>(child<ScatterViewFrame>(h.app->appmaster, "frm_scatterview"),
+                                  "canvas")
+                 ->scene()
+                 ->items(Qt::AscendingOrder))
             if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
                 text && text->isVisible())
                 found << text->text();
@@ -320,7 +324,7 @@ TEST_F(Scatter, SettingsRoundTripThroughTheFile) {
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(form));
 
     AppHarness again(path);
-    ScatterViewFrame& loaded = *again.app->frm_scatterview;
+    ScatterViewFrame& loaded = *child<ScatterViewFrame>(again.app->appmaster, "frm_scatterview");
     EXPECT_EQ(child<QLineEdit>(&loaded, "ent_reflat")->text(), "-33.8688");
     EXPECT_EQ(child<QLineEdit>(&loaded, "ent_reflon")->text(), "151.20930001");
     EXPECT_EQ(child<ListSpinBox>(&loaded, "spn_center")->current_text(), "Fixed");
@@ -371,7 +375,9 @@ TEST_F(Scatter, SettingsPanelClearMovesTheSliderToTheEnd) {
     feed(HOME);
     feed(north(100));
     ASSERT_LT(view().scale_index(), 17);
-    QTest::mouseClick(child<QToolButton>(h.app->frm_settings, "btn_clear"), Qt::LeftButton);
+    QTest::mouseClick(
+        child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"), "btn_clear"),
+        Qt::LeftButton);
     EXPECT_EQ(view().scale_index(), 17);
     EXPECT_TRUE(view().data().points().empty());
     EXPECT_TRUE(view().statistics_lines().isEmpty());

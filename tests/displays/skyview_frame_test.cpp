@@ -139,7 +139,7 @@ TEST_F(Sky, UndrawableEntriesAreReportedAndSkipped) {
     add(3, 4, 30.0, 10.0, 45);
     add(SYSTEM_GPS, 5, 30.0, 10.0, 45);
     ::testing::internal::CaptureStdout();
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(circles().size(), 1u);
     EXPECT_EQ(bars().size(), 3u);  // the graph needs no position
@@ -194,7 +194,7 @@ TEST_F(Sky, HoverShowsTheSatellite) {
     size_canvases(200, 200);
     add(SYSTEM_GLONASS, 4, 90.0, 0.0, 38, true);
     add(SYSTEM_GPS, 9, std::nullopt, std::nullopt, std::nullopt);
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     const auto items_before = sky().scene().items().size();
     struct Case {
         CanvasFrame* frame;
@@ -229,7 +229,7 @@ TEST_F(Sky, OddSizesAndCrowds) {
             for (int i = 0; i < count; ++i)
                 add(i % 2 ? SYSTEM_GLONASS : SYSTEM_GPS, i / 2 + 1, i % 90, i * 11 % 360, i % 70,
                     i % 3 == 0);
-            h.app->_refresh_widgets();
+            h.app->refresh_widgets();
             EXPECT_EQ(circles().size(), static_cast<size_t>(count));
             EXPECT_EQ(bars().size(), static_cast<size_t>(count));
             EXPECT_EQ(sky().get_size(), std::pair(w, hgt));

@@ -39,7 +39,8 @@ inline BridgeRuntimeFactory forwarding_to(Cp210xRuntime& runtime) {
 
 // Presses "Firmware Update" in the panel and returns the dialog it opened.
 inline FirmwareUpdateDialog* press_firmware_update(AppHarness& h) {
-    QTest::mouseClick(child<QPushButton>(h.app->frm_settings, "btn_firmware_update"),
+    QTest::mouseClick(child<QPushButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"),
+                                         "btn_firmware_update"),
                       Qt::LeftButton);
     return h.window->findChild<FirmwareUpdateDialog*>();
 }

@@ -18,7 +18,6 @@
 #include "dialog_fixture.h"
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/strings.h"
-#include "orbiscope/window/menu_bar.h"
 #include "package_builder.h"
 
 namespace orbiscope {
@@ -48,11 +47,13 @@ class HeldRuntime : public Cp210xRuntime {
 
 TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
     AppHarness h;
-    QPushButton* open_button = child<QPushButton>(h.app->frm_settings, "btn_firmware_update");
+    QPushButton* open_button = child<QPushButton>(
+        child<SettingsFrame>(h.app->appmaster, "frm_settings"), "btn_firmware_update");
     EXPECT_EQ(open_button->text(), "Firmware Update");
     EXPECT_TRUE(open_button->isEnabled());  // disconnected, and still enabled
     EXPECT_EQ(open_button->focusPolicy(), Qt::NoFocus);
-    QPushButton* read_button = child<QPushButton>(h.app->frm_settings, "btn_read_device");
+    QPushButton* read_button = child<QPushButton>(
+        child<SettingsFrame>(h.app->appmaster, "frm_settings"), "btn_read_device");
     EXPECT_EQ(open_button->parentWidget(), read_button->parentWidget());
     EXPECT_GT(open_button->x(), read_button->x() + read_button->width() - 1);
 
@@ -242,7 +243,7 @@ TEST(FirmwareUpdateDialog, ButtonsThroughAnUpdateAndNoWayOutWhileItRuns) {
     dialog->close();
     QTest::keyClick(dialog, Qt::Key_Escape);
     h.app->on_exit();
-    QAction* exit_action = h.app->menu->actions().at(0)->menu()->actions().last();
+    QAction* exit_action = h.window->menuBar()->actions().at(0)->menu()->actions().last();
     exit_action->trigger();
     EXPECT_FALSE(h.window->close());
     QCoreApplication::processEvents();

@@ -24,7 +24,7 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
         child<QToolButton>(&panel, "btn_connect_file"),
         child<QToolButton>(&panel, "btn_disconnect"),
         child<QToolButton>(&panel, "btn_clear"),
-        child<QPushButton>(h.app->frm_banner, "btn_toggle"),
+        child<QPushButton>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "btn_toggle"),
     };
     QStringList tips;
     for (const QAbstractButton* button : buttons) {
@@ -38,8 +38,9 @@ TEST(ButtonTooltips, EveryIconButtonExplainsItself) {
 TEST(ButtonTooltips, FoldButtonsNameWhatTheNextClickDoes) {
     AppHarness h;
     h.window->show();
-    QAbstractButton* folds[] = {child<QToolButton>(&serial_panel(h), "btn_toggle"),
-                                child<QPushButton>(h.app->frm_banner, "btn_toggle")};
+    QAbstractButton* folds[] = {
+        child<QToolButton>(&serial_panel(h), "btn_toggle"),
+        child<QPushButton>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "btn_toggle")};
     for (QAbstractButton* fold : folds) {
         const QString before = fold->toolTip();
         QTest::mouseClick(fold, Qt::LeftButton);

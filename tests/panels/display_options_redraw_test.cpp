@@ -26,7 +26,7 @@ TEST(DisplayOptions, RedrawTheBannerAtOnceWhileDisconnected) {
     h.app->gnss_status.alt = 545.4;
     h.app->gnss_status.speed = 10.0;
     SettingsFrame& panel = settings_panel(h);
-    BannerFrame& banner = *h.app->frm_banner;
+    BannerFrame& banner = *child<BannerFrame>(h.app->appmaster, "frm_banner");
 
     struct Case {
         ListSpinBox* box;

@@ -23,7 +23,9 @@ inline const nlohmann::ordered_json& stored(const AppHarness& h, std::string_vie
 
 // The status bar's message without its leading padding.
 inline QString status_message(const AppHarness& h) {
-    return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed();
+    return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+        ->text()
+        .trimmed();
 }
 
 inline QString write_settings(const QTemporaryDir& dir, const QByteArray& content) {
@@ -34,10 +36,10 @@ inline QString write_settings(const QTemporaryDir& dir, const QByteArray& conten
 }
 
 inline SettingsFrame& settings_panel(const AppHarness& h) {
-    return *h.app->frm_settings;
+    return *child<SettingsFrame>(h.app->appmaster, "frm_settings");
 }
 inline SerialConfigFrame& serial_panel(const AppHarness& h) {
-    return *h.app->frm_settings->frm_serial;
+    return *child<SettingsFrame>(h.app->appmaster, "frm_settings")->frm_serial;
 }
 
 }  // namespace orbiscope::testing

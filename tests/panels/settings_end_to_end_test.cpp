@@ -31,7 +31,9 @@ void click(QAbstractButton* button) {
 }
 
 QString connection_text(const AppHarness& h) {
-    return child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed();
+    return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+        ->text()
+        .trimmed();
 }
 
 // Two position records one after the other, 100 ms apart: KLTR output at 10 Hz.
@@ -112,7 +114,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     click(child<QButtonGroup>(&panel, "grp_rate")->button(10));
     click(child<QPushButton>(&panel, "btn_send_command"));
     EXPECT_EQ(status_message(h), "Settings messages sent");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kltr_at_10_hz(h.app->_consoledata); }, WAIT_MS));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kltr_at_10_hz(h.app->console_rows()); }, WAIT_MS));
 
     click(child<QToolButton>(&panel, "btn_disconnect"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
@@ -145,8 +147,8 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return nmea_after_identity(h.app->_consoledata).has_value(); }, WAIT_MS));
-    EXPECT_TRUE(*nmea_after_identity(h.app->_consoledata));
+        [&] { return nmea_after_identity(h.app->console_rows()).has_value(); }, WAIT_MS));
+    EXPECT_TRUE(*nmea_after_identity(h.app->console_rows()));
     click(child<QToolButton>(&panel, "btn_disconnect"));
 }
 

@@ -39,13 +39,17 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     // The banner's dilution caption follows at the next connection-status change.
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "GDOP:");
+    EXPECT_EQ(
+        child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
+        "GDOP:");
     click(child<QRadioButton>(&panel, "rad_nmea"));
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "PDOP:");
+    EXPECT_EQ(
+        child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
+        "PDOP:");
 }
 
 TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {
@@ -191,7 +195,11 @@ TEST(Connect, SerialWithNoPortsDoesNothing) {
     AppHarness h(std::nullopt, {});
     child<QToolButton>(&settings_panel(h), "btn_connect")->click();  // nothing to connect to
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed(), "");
+    EXPECT_EQ(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+            ->text()
+            .trimmed(),
+        "");
 }
 
 // A "%" in a port's name or description is text like any other.
@@ -201,8 +209,11 @@ TEST(Connect, TheConnectionTextTakesPortNamesAsTheyAre) {
     for (const auto& [device, description] : ports) {
         AppHarness h(std::nullopt, {{device, description, ""}});
         child<QToolButton>(&settings_panel(h), "btn_connect")->click();
-        EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed(),
-                  device + ":" + description + " @ 230400");
+        EXPECT_EQ(
+            child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+                ->text()
+                .trimmed(),
+            device + ":" + description + " @ 230400");
         child<QToolButton>(&settings_panel(h), "btn_disconnect")->click();
     }
 }

@@ -48,7 +48,9 @@ class AppAcquisition : public ::testing::Test {
         return frames;
     }
     QString status_text() const {
-        return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed();
+        return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+            ->text()
+            .trimmed();
     }
     template <SettingType T>
     void set(SettingKey<T> key, nlohmann::ordered_json value) {
@@ -157,8 +159,11 @@ TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
 TEST_F(AppAcquisition, HandlersNameTheBannerCaptions) {
     handle(nmea::make_sentence("GNGSA,A,3,01,,,,,,,,,,,,2.5,1.3,2.1,1"));
     handle(nmea::make_sentence("GNVTG,54.7,T,,M,5.5,N,36.0,K,A"));
-    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lpdop")->text(), "PDOP:");
-    EXPECT_EQ(child<QLabel>(h.app->frm_banner, "lbl_lspd")->text(), "ground speed:");
+    EXPECT_EQ(
+        child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
+        "PDOP:");
+    EXPECT_EQ(child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lspd")->text(),
+              "ground speed:");
 }
 
 TEST_F(AppAcquisition, DataLogWritesEveryHandledMessageWhileOn) {

@@ -89,9 +89,16 @@ TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
     connect_serial(sim.device());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text().trimmed(),
-              "Not connected");
-    EXPECT_FALSE(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text().trimmed().isEmpty());
+    EXPECT_EQ(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+            ->text()
+            .trimmed(),
+        "Not connected");
+    EXPECT_FALSE(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+            ->text()
+            .trimmed()
+            .isEmpty());
 }
 
 TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {

@@ -87,13 +87,13 @@ TEST_F(AppEvents, ReadEventTakesExactlyOneItemAndMarksItDone) {
     inqueue().push({Bytes("b"), message("b")});
     h.app->session.on_gnss_read();
     EXPECT_EQ(inqueue().size(), 1u);
-    ASSERT_EQ(h.app->_consoledata.size(), 1u);
-    EXPECT_EQ(h.app->_consoledata[0].first, "a");
+    ASSERT_EQ(h.app->console_rows().size(), 1u);
+    EXPECT_EQ(h.app->console_rows()[0].first, "a");
     EXPECT_FALSE(inqueue().wait_all_done(0ms));
     h.app->session.on_gnss_read();
     EXPECT_TRUE(inqueue().wait_all_done(0ms));
     h.app->session.on_gnss_read();  // empty queue: nothing happens
-    EXPECT_EQ(h.app->_consoledata.size(), 2u);
+    EXPECT_EQ(h.app->console_rows().size(), 2u);
 }
 
 // The user pressed STOP while the reader's events were on their way: what was read is still
@@ -106,9 +106,9 @@ TEST_F(AppEvents, ReadEventsPostedBeforeTheConnectionClosedAreStillHandled) {
     h.app->session.on_gnss_read();
     h.app->session.on_gnss_read();
     h.app->session.on_gnss_read();  // one event too many finds nothing
-    ASSERT_EQ(h.app->_consoledata.size(), 2u);
-    EXPECT_EQ(h.app->_consoledata[0].first, "late");
-    EXPECT_EQ(h.app->_consoledata[1].first, "next");
+    ASSERT_EQ(h.app->console_rows().size(), 2u);
+    EXPECT_EQ(h.app->console_rows()[0].first, "late");
+    EXPECT_EQ(h.app->console_rows()[1].first, "next");
 }
 
 TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {
@@ -116,7 +116,7 @@ TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {
     inqueue().push({Bytes("$GPXXX,bad"), nullptr});
     h.app->session.on_gnss_read();
     h.app->session.on_gnss_read();
-    EXPECT_TRUE(h.app->_consoledata.empty());
+    EXPECT_TRUE(h.app->console_rows().empty());
     EXPECT_TRUE(inqueue().wait_all_done(0ms));
 }
 
@@ -129,22 +129,22 @@ TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
         h.app->set_status("from the reader", ERRCOL);
     });
     reader.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->_consoledata.size() == 3u; }));
-    EXPECT_EQ(h.app->_consoledata[2].first, "2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->console_rows().size() == 3u; }));
+    EXPECT_EQ(h.app->console_rows()[2].first, "2");
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text() ==
-               QString("  from the reader");
+        return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+                   ->text() == QString("  from the reader");
     }));
 }
 
 TEST_F(AppEvents, ConsoleRowsAreGatheredOnlyWhileTheConsoleIsVisible) {
     h.app->widget_toggle("Console");
     read("hidden");
-    EXPECT_TRUE(h.app->_consoledata.empty());
+    EXPECT_TRUE(h.app->console_rows().empty());
     h.app->widget_toggle("Console");
     read("shown");
-    ASSERT_EQ(h.app->_consoledata.size(), 1u);
-    EXPECT_EQ(h.app->_consoledata[0].first, "shown");
+    ASSERT_EQ(h.app->console_rows().size(), 1u);
+    EXPECT_EQ(h.app->console_rows()[0].first, "shown");
 }
 
 TEST_F(AppEvents, RefreshIsThrottledByTheUpdateInterval) {
@@ -159,12 +159,12 @@ TEST_F(AppEvents, RefreshIsThrottledByTheUpdateInterval) {
     EXPECT_EQ(log,
               (QStringList{"Banner.update_frame", "Sky View.update_frame", "Levels.update_frame",
                            "Scatter Plot.update_frame", "Console.update_frame(3 rows)"}));
-    EXPECT_TRUE(h.app->_consoledata.empty());
+    EXPECT_TRUE(h.app->console_rows().empty());
     log.clear();
     h.clock->advance(10ms);
     read("fourth");  // within the interval of the last refresh
     EXPECT_TRUE(log.isEmpty());
-    EXPECT_EQ(h.app->_consoledata.size(), 1u);
+    EXPECT_EQ(h.app->console_rows().size(), 1u);
 }
 
 TEST_F(AppEvents, RefreshGoesOnWhenTheWallClockIsSetBack) {
@@ -194,7 +194,7 @@ TEST_F(AppEvents, HiddenWidgetsAreNotRefreshed) {
     record_hooks();
     h.app->widget_toggle("Levels");
     h.app->widget_toggle("Console");
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     EXPECT_EQ(log, (QStringList{"Banner.update_frame", "Sky View.update_frame",
                                 "Scatter Plot.update_frame"}));
 }
@@ -202,7 +202,7 @@ TEST_F(AppEvents, HiddenWidgetsAreNotRefreshed) {
 TEST_F(AppEvents, ClearFollowsEachWidgetsSteps) {
     record_hooks();
     h.app->widget_toggle("Sky View");  // hidden widgets are cleared too
-    h.app->_clear_widgets();
+    h.app->clear_widgets();
     EXPECT_EQ(log, (QStringList{"Banner.update_frame", "Sky View.update_frame", "Levels.init_frame",
                                 "Levels.update_frame", "Scatter Plot.clear",
                                 "Scatter Plot.update_frame", "Console.clear"}));
@@ -225,9 +225,14 @@ TEST_P(EndOfStream, RefreshesAtOnceAndDisconnects) {
     (h.app->session.*GetParam().event)();
     EXPECT_TRUE(log.contains("Console.update_frame(1 rows)"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "  Not connected");
+    EXPECT_EQ(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+            ->text(),
+        "  Not connected");
     const QString expected = GetParam().message ? GetParam().message : "reader error text";
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text(), "  " + expected);
+    EXPECT_EQ(child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+                  ->text(),
+              "  " + expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

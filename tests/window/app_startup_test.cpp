@@ -31,10 +31,11 @@ QString write_file(const QTemporaryDir& dir, const QByteArray& content) {
 }
 
 QString status_text(const AppHarness& h) {
-    return child<ElidedLabel>(h.app->frm_status, "lbl_status")->text();
+    return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+        ->text();
 }
 QColor status_color(const AppHarness& h) {
-    return child<ElidedLabel>(h.app->frm_status, "lbl_status")
+    return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
         ->palette()
         .color(QPalette::WindowText);
 }
@@ -88,7 +89,7 @@ TEST(StartupLayout, AllHiddenFileShowsOnlyTheStatusBar) {
     for (const auto& entry : h.app->widget_state.state)
         EXPECT_EQ(entry.visible, entry.name == "Status") << entry.name.toStdString();
     EXPECT_EQ(h.app->configuration.get("Status"), 0);  // the store keeps the file's value
-    EXPECT_TRUE(h.app->_nowidgets);
+    EXPECT_TRUE(status_text(h).contains("WARNING! No widgets are enabled in config file"));
 }
 
 TEST(StartupLayout, UnknownKeyAfterConsoleLeavesTheLayoutOnDefaults) {
@@ -110,7 +111,10 @@ TEST(StartupWindow, HasTitleIconAndMenus) {
     for (QAction* action : h.window->menuBar()->actions())
         EXPECT_EQ(QKeySequence::mnemonic(action->text()),
                   QKeySequence(Qt::ALT | action->text().at(1).unicode()));
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "");
+    EXPECT_EQ(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+            ->text(),
+        "");
 }
 
 TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
@@ -180,9 +184,15 @@ TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
     AppHarness h;
     h.app->session.set_status(ConnectionStatus::ConnectedFile);
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "");
+    EXPECT_EQ(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+            ->text(),
+        "");
     h.app->session.set_status(ConnectionStatus::Disconnected);
-    EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), "  Not connected");
+    EXPECT_EQ(
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+            ->text(),
+        "  Not connected");
 }
 
 void expect_window_destroyed(AppHarness& h) {

@@ -3,14 +3,17 @@
 
 #include <QGridLayout>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include "orbiscope/window/menu_bar.h"
 #include "support/app_harness.h"
+#include "support/find_child.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::AppHarness;
+using testing::child;
 
 struct Cell {
     int row, col, rowspan, colspan;
@@ -33,7 +36,7 @@ std::optional<Cell> cell(const AppHarness& h, const QString& name) {
 
 QStringList view_labels(const AppHarness& h) {
     QStringList labels;
-    for (QAction* action : h.app->menu->view_menu->actions())
+    for (QAction* action : child<MenuBar>(h.app->appmaster, "menu")->view_menu->actions())
         labels << action->text().remove(QLatin1Char('&'));
     return labels;
 }
@@ -64,7 +67,8 @@ TEST_F(Layout, DefaultLayout) {
               (QStringList{"Hide Settings", "Hide Sky View", "Hide Levels", "Hide Scatter Plot",
                            "Hide Console", "Reset Layout", "", "Stream Statistics"}));
     // The underlined letter is the second one.
-    EXPECT_EQ(h.app->menu->view_menu->actions().at(0)->text(), "H&ide Settings");
+    EXPECT_EQ(child<MenuBar>(h.app->appmaster, "menu")->view_menu->actions().at(0)->text(),
+              "H&ide Settings");
 }
 
 TEST_F(Layout, StatusBarSticksToTheBottom) {
@@ -114,15 +118,15 @@ TEST_F(Layout, ToggleTwiceRestoresTheLayoutAndTheStoreFollows) {
 }
 
 TEST_F(Layout, ViewMenuEntriesToggleTheirWidget) {
-    h.app->menu->view_menu->actions().at(2)->trigger();  // Levels
+    child<MenuBar>(h.app->appmaster, "menu")->view_menu->actions().at(2)->trigger();  // Levels
     EXPECT_FALSE(h.app->widget_state.is_visible("Levels"));
-    h.app->menu->view_menu->actions().at(5)->trigger();  // Reset Layout
+    child<MenuBar>(h.app->appmaster, "menu")->view_menu->actions().at(5)->trigger();  // Reset
+                                                                                      // Layout
     EXPECT_TRUE(h.app->widget_state.is_visible("Levels"));
 }
 
 TEST_F(Layout, ResetLayoutShowsEverythingIncludingBannerAndStatus) {
-    for (auto& entry : h.app->widget_state.state) entry.visible = false;
-    h.app->_do_layout();
+    for (const auto& entry : h.app->widget_state.state) h.app->widget_toggle(entry.name);
     EXPECT_EQ(cell(h, "Banner"), std::nullopt);
     h.app->widget_reset();
     for (const auto& entry : h.app->widget_state.state) {
@@ -135,10 +139,13 @@ TEST_F(Layout, ResetLayoutShowsEverythingIncludingBannerAndStatus) {
 
 TEST(LayoutFromFile, AllHiddenShowsOnlyStatusAndShowLabels) {
     AppHarness h;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hidden.json");
     for (const auto& entry : h.app->widget_state.state)
         h.app->configuration.set(entry.name.toStdString(), false);
-    h.app->update_widgets();
-    h.app->_do_layout();
+    ASSERT_EQ(h.app->configuration.savefile(path), "");
+    h.dialogs->paths.push_back(path);
+    h.app->load_config();  // File, Load
     for (const auto& entry : h.app->widget_state.state)
         EXPECT_EQ(cell(h, entry.name).has_value(), entry.name == "Status");
     EXPECT_EQ(view_labels(h),

@@ -47,10 +47,16 @@ TEST_P(StatusBarTruncation, KeepsTheEnd) {
     const QString expected = c.cut ? "  ..." + text.right(c.limit) : "  " + text;
     if (c.limit == 200) {
         h.app->set_status(text);
-        EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_status")->text(), expected);
+        EXPECT_EQ(
+            child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+                ->text(),
+            expected);
     } else {
         h.app->set_connection(text);
-        EXPECT_EQ(child<ElidedLabel>(h.app->frm_status, "lbl_connection")->text(), expected);
+        EXPECT_EQ(
+            child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
+                ->text(),
+            expected);
     }
 }
 
@@ -64,9 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StatusBarTruncation,
 
 TEST(StatusBar, EmptyColourKeepsThePreviousOne) {
     AppHarness h;
-    QLabel* label = child<ElidedLabel>(h.app->frm_status, "lbl_status");
+    QLabel* label =
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status");
     h.app->set_status("bad", ERRCOL);
-    h.app->frm_status->set_status("still bad", "");
+    child<StatusFrame>(h.app->appmaster, "frm_status")->set_status("still bad", "");
     EXPECT_EQ(label->text(), "  still bad");
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor("salmon"));
     EXPECT_EQ(label->font().pointSize(), 12);
@@ -88,7 +95,7 @@ double contrast(const QColor& a, const QColor& b) {
 TEST(StatusBar, OutcomeColoursAreReadableOnItsBackground) {
     AppHarness h;
     h.window->show();
-    StatusFrame* bar = h.app->frm_status;
+    StatusFrame* bar = child<StatusFrame>(h.app->appmaster, "frm_status");
     for (const QString& name : {OKCOL, ERRCOL}) {
         h.app->set_status("outcome", name);
         h.app->set_connection("connection", name);
@@ -108,7 +115,8 @@ TEST(StatusBar, OutcomeColoursAreReadableOnItsBackground) {
 TEST(StatusBar, TooWideMessageIsElidedAndWholeInTheTooltip) {
     AppHarness h;
     h.window->show();
-    ElidedLabel* label = child<ElidedLabel>(h.app->frm_status, "lbl_status");
+    ElidedLabel* label =
+        child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status");
     h.app->set_status("short");
     EXPECT_EQ(label->shown_text(), "  short");
     EXPECT_TRUE(label->toolTip().isEmpty());

@@ -51,7 +51,7 @@ QString cell(const QTableWidget* table, const QString& name, int column) {
 class StreamStatistics : public ::testing::Test {
   protected:
     QAction* menu_entry() {
-        for (QAction* action : h.app->menu->view_menu->actions())
+        for (QAction* action : child<MenuBar>(h.app->appmaster, "menu")->view_menu->actions())
             if (action->text().remove('&') == "Stream Statistics") return action;
         return nullptr;
     }
@@ -72,7 +72,9 @@ class StreamStatistics : public ::testing::Test {
     // Replays the file through the settings panel's FILE button to its end.
     void replay(const QString& path) {
         h.dialogs->paths.push_back(path);
-        child<QToolButton>(h.app->frm_settings, "btn_connect_file")->click();
+        child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"),
+                           "btn_connect_file")
+            ->click();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
     }

@@ -37,7 +37,7 @@ void show_at(AppHarness& h, WindowSize size) {
 }
 
 QScrollArea* settings_canvas(const AppHarness& h) {
-    return h.app->frm_settings->findChild<QScrollArea*>();
+    return child<SettingsFrame>(h.app->appmaster, "frm_settings")->findChild<QScrollArea*>();
 }
 
 // Whether the widget lies whole inside the visible part of the settings column.
@@ -48,7 +48,8 @@ bool in_sight(const AppHarness& h, const QWidget* widget) {
 }
 
 QLabel* logo(const AppHarness& h) {
-    for (QLabel* label : h.app->frm_settings->findChildren<QLabel*>())
+    for (QLabel* label :
+         child<SettingsFrame>(h.app->appmaster, "frm_settings")->findChildren<QLabel*>())
         if (!label->pixmap().isNull()) return label;
     return nullptr;
 }
@@ -56,7 +57,8 @@ QLabel* logo(const AppHarness& h) {
 // The user's controls of the settings column and their captions.
 std::vector<QWidget*> controls(const AppHarness& h) {
     std::vector<QWidget*> found;
-    for (QWidget* widget : h.app->frm_settings->findChildren<QWidget*>()) {
+    for (QWidget* widget :
+         child<SettingsFrame>(h.app->appmaster, "frm_settings")->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(widget) ||
                              qobject_cast<QAbstractSpinBox*>(widget) ||
                              qobject_cast<QLineEdit*>(widget) ||
@@ -133,12 +135,15 @@ TEST(NarrowestWindow, ScrollsOnlyDownwards) {
 TEST(NarrowestWindow, ExpandedPortSettingsScrollIntoView) {
     AppHarness h;
     show_at(h, {1280, 800});
-    child<QToolButton>(h.app->frm_settings->frm_serial, "btn_toggle")->click();
+    child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings")->frm_serial,
+                       "btn_toggle")
+        ->click();
     QApplication::processEvents();
     QScrollArea* canvas = settings_canvas(h);
     EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());
     // The last control can be scrolled to.
-    QWidget* last = child<QPushButton>(h.app->frm_settings, "btn_firmware_update");
+    QWidget* last = child<QPushButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"),
+                                       "btn_firmware_update");
     canvas->ensureWidgetVisible(last, 0, 0);
     EXPECT_TRUE(in_sight(h, last));
 }
@@ -154,7 +159,7 @@ TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
     AppHarness h;
     for (const auto& entry : h.app->widget_state.state)
         if (entry.menu) h.app->widget_toggle(entry.name);
-    BannerFrame& banner = *h.app->frm_banner;
+    BannerFrame& banner = *child<BannerFrame>(h.app->appmaster, "frm_banner");
     if (!GetParam().advanced) banner.toggle_advanced();
     show_at(h, GetParam().size);
 
@@ -173,7 +178,7 @@ TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
     status.hdop = 0.8;
     status.vdop = 1.1;
     status.fix = "3D";
-    h.app->_refresh_widgets();
+    h.app->refresh_widgets();
     QApplication::processEvents();
     EXPECT_EQ(banner.height(), start);
     EXPECT_EQ(child<QLabel>(&banner, "lbl_sip")->text(), "09");

@@ -80,7 +80,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
 
     connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
     connect(&session, &ReceiverSession::message_received, this, &App::process_data);
-    connect(&session, &ReceiverSession::stream_ended, this, &App::_refresh_widgets);
+    connect(&session, &ReceiverSession::stream_ended, this, &App::refresh_widgets);
     connect(&session, &ReceiverSession::replay_moved, this, &App::_on_replay_moved);
     connect(&session, &ReceiverSession::status_message, this, &App::set_status);
     connect(&session, &ReceiverSession::data_log_failed, this, [this](const QString& error) {
@@ -115,7 +115,7 @@ void App::_connect_frames() {
     connect(&handler_bridge, &HandlerBridge::device_information, frm_settings,
             &SettingsFrame::show_device_information);
     connect(frm_settings, &SettingsFrame::displays_reset, this, &App::reset_displays);
-    connect(frm_settings, &SettingsFrame::refresh_requested, this, &App::_refresh_widgets);
+    connect(frm_settings, &SettingsFrame::refresh_requested, this, &App::refresh_widgets);
     connect(frm_satview, &SkyviewFrame::satellites_expired, frm_graphview, &GraphviewFrame::clear);
     connect(frm_graphview, &GraphviewFrame::satellites_cleared, this, &App::_forget_satellites);
 }
@@ -130,6 +130,7 @@ App::~App() {
 
 void App::_body() {
     menu = new MenuBar(*this, appmaster);
+    menu->setObjectName("menu");
     appmaster->setMenuBar(menu);
 
     auto* central = new QWidget(appmaster);
@@ -253,7 +254,7 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
     if (now > _last_gui_update + gui_update_interval(configuration)) {
-        _refresh_widgets();
+        refresh_widgets();
         _last_gui_update = now;
     }
 
@@ -264,7 +265,7 @@ void App::reset_gnssstatus() {
     gnss_status = GNSSStatus();
 }
 
-void App::_refresh_widgets() {
+void App::refresh_widgets() {
     for (auto& entry : widget_state.state) {
         if (!entry.visible) continue;
         if (entry.frame->offers(DisplayFrame::UPDATE_ROWS)) {
@@ -276,7 +277,7 @@ void App::_refresh_widgets() {
     }
 }
 
-void App::_clear_widgets() {
+void App::clear_widgets() {
     for (auto& entry : widget_state.state) {
         DisplayFrame* frame = entry.frame;
         if (!frame->offers(DisplayFrame::UPDATE_FRAME) && !frame->offers(DisplayFrame::UPDATE_ROWS))
@@ -304,7 +305,7 @@ void App::_clear_widgets() {
 void App::reset_displays() {
     reset_gnssstatus();
     _consoledata.clear();
-    _clear_widgets();
+    clear_widgets();
     frm_scatterview->set_scale_index(MAX_SCALE_INDEX);
     session.forget_data_rate();
 }
@@ -312,7 +313,7 @@ void App::reset_displays() {
 void App::_on_replay_moved() {
     reset_gnssstatus();
     _consoledata.clear();
-    _clear_widgets();
+    clear_widgets();
 }
 
 void App::_forget_satellites() {

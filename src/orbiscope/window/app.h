@@ -85,19 +85,6 @@ class App : public QObject, public StatusSink {
     NMEAHandler nmea_handler;
     KLTRHandler kltr_handler;
 
-    bool _nowidgets = true;
-    double _last_gui_update;  // monotonic seconds
-    ConsoleRows _consoledata;
-
-    MenuBar* menu = nullptr;
-    BannerFrame* frm_banner = nullptr;
-    SettingsFrame* frm_settings = nullptr;
-    StatusFrame* frm_status = nullptr;
-    SkyviewFrame* frm_satview = nullptr;
-    GraphviewFrame* frm_graphview = nullptr;
-    ScatterViewFrame* frm_scatterview = nullptr;
-    ConsoleFrame* frm_console = nullptr;
-
     // Status bar fields; callable from any thread (carried out on the GUI thread).
     void set_status(const QString& message, const QString& color = OKCOL) override;
     void set_connection(const QString& message, const QString& color = OKCOL) override;
@@ -106,16 +93,19 @@ class App : public QObject, public StatusSink {
     void process_data(const Bytes& raw_data, const MessagePtr& parsed_data);
     // A fresh status record, as on every connection.
     void reset_gnssstatus();
-    void _refresh_widgets();
-    void _clear_widgets();
+    // Redraws every visible frame from the status record and hands the console its rows.
+    void refresh_widgets();
+    // Takes every frame, shown or hidden, through its clearing steps.
+    void clear_widgets();
     // The status record, the console rows and every display start afresh.
     void reset_displays();
+    // The messages waiting for the console's next refresh.
+    const ConsoleRows& console_rows() const { return _consoledata; }
 
     // Layout.
     void update_widgets();
     void widget_toggle(const QString& name);
     void widget_reset();
-    void _do_layout();
     QGridLayout* grid() const { return _grid; }
 
     // Dialogs: each open at most once.
@@ -134,7 +124,11 @@ class App : public QObject, public StatusSink {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The registry builds the frames into the fields that name them.
+    friend class WidgetState;
+
     void _body();
+    void _do_layout();
     // Passes the session's status on to the settings panel and the status bar.
     void _show_conn_status(ConnectionStatus status);
     // A replay moved to another place: the status record and the displays start afresh.
@@ -143,6 +137,20 @@ class App : public QObject, public StatusSink {
     void _forget_satellites();
     // The frames' announcements that other parts of the window act on.
     void _connect_frames();
+
+    bool _nowidgets = true;
+    double _last_gui_update;  // monotonic seconds
+    ConsoleRows _consoledata;
+
+    // The window's parts; each frame carries its field's name as object name.
+    MenuBar* menu = nullptr;
+    BannerFrame* frm_banner = nullptr;
+    SettingsFrame* frm_settings = nullptr;
+    StatusFrame* frm_status = nullptr;
+    SkyviewFrame* frm_satview = nullptr;
+    GraphviewFrame* frm_graphview = nullptr;
+    ScatterViewFrame* frm_scatterview = nullptr;
+    ConsoleFrame* frm_console = nullptr;
 
     QGridLayout* _grid = nullptr;
     // The window's central widget holding the frames; deleted by the App (see ~App).

@@ -14,6 +14,18 @@
 
 namespace orbiscope {
 
+namespace {
+
+// A frame carries the name of the App field that keeps it: that is how it is found under the
+// main window.
+template <class F>
+F* named(F* frame, const char* name) {
+    frame->setObjectName(QString::fromLatin1(name));
+    return frame;
+}
+
+}  // namespace
+
 WidgetState::WidgetState() {
     const auto fixed = [](QString name, bool menu, auto make, int col, int row, int colspan,
                           int rowspan, Qt::Alignment sticky = {}) {
@@ -45,42 +57,53 @@ WidgetState::WidgetState() {
             WDGBANNER, false,
             [](App& a) {
                 return a.frm_banner =
-                           new BannerFrame(a.fonts, a.configuration, a.gnss_status, a.session,
-                                           a.handler_bridge, a.monotonic_clock);
+                           named(new BannerFrame(a.fonts, a.configuration, a.gnss_status, a.session,
+                                                 a.handler_bridge, a.monotonic_clock),
+                                 "frm_banner");
             },
             0, 0, 6, 1),
         fixed(
             WDGSETTINGS, true,
             [](App& a) {
-                return a.frm_settings =
+                return a.frm_settings = named(
                            new SettingsFrame(a.fonts, a.configuration, a.session, a, a.file_handler,
-                                             *a.dialogs, *a.port_enumerator, a.bridge_runtime);
+                                             *a.dialogs, *a.port_enumerator, a.bridge_runtime),
+                           "frm_settings");
             },
             5, 1, 1, 4),
         fixed(
-            WDGSTATUS, false, [](App& a) { return a.frm_status = new StatusFrame(a.fonts); }, 0, 5,
-            6, 1, Qt::AlignBottom),
+            WDGSTATUS, false,
+            [](App& a) { return a.frm_status = named(new StatusFrame(a.fonts), "frm_status"); }, 0,
+            5, 6, 1, Qt::AlignBottom),
         dynamic(WDGSKYVIEW,
                 [](App& a) {
-                    return a.frm_satview = new SkyviewFrame(a.fonts, a.configuration, a.gnss_status,
-                                                            a.session, a.clock);
+                    return a.frm_satview =
+                               named(new SkyviewFrame(a.fonts, a.configuration, a.gnss_status,
+                                                      a.session, a.clock),
+                                     "frm_satview");
                 },
                 {H::UPDATE_FRAME}),
         dynamic(WDGLEVELS,
                 [](App& a) {
-                    return a.frm_graphview = new GraphviewFrame(a.fonts, a.configuration,
-                                                                a.gnss_status, a.session, a.clock);
+                    return a.frm_graphview =
+                               named(new GraphviewFrame(a.fonts, a.configuration, a.gnss_status,
+                                                        a.session, a.clock),
+                                     "frm_graphview");
                 },
                 {H::INIT_FRAME, H::UPDATE_FRAME}),
         dynamic(WDGSCATTER,
                 [](App& a) {
                     return a.frm_scatterview =
-                               new ScatterViewFrame(a.fonts, a.configuration, a.gnss_status);
+                               named(new ScatterViewFrame(a.fonts, a.configuration, a.gnss_status),
+                                     "frm_scatterview");
                 },
                 {H::CLEAR, H::UPDATE_FRAME}),
         dynamic(
             WDGCONSOLE,
-            [](App& a) { return a.frm_console = new ConsoleFrame(a.configuration, a, a.session); },
+            [](App& a) {
+                return a.frm_console =
+                           named(new ConsoleFrame(a.configuration, a, a.session), "frm_console");
+            },
             {H::CLEAR}, MAXCOLSPAN),
     };
     entry(WDGBANNER).clear_steps = {H::UPDATE_FRAME};

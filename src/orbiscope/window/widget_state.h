@@ -16,7 +16,7 @@ struct WidgetEntry {
     QString name;
     bool default_visible = false;  // what "Reset Layout" restores
     bool menu = true;              // has a show/hide entry in the View menu
-    // Builds the frame and stores it in the App field that names it.
+    // Builds the frame and stores it in the App field that names it (also its object name).
     std::function<DisplayFrame*(App&)> make;
     DisplayFrame* frame = nullptr;
     bool visible = true;
