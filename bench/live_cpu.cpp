@@ -268,7 +268,7 @@ class Window {
         auto* settings = app->appmaster->findChild<SettingsFrame*>("frm_settings");
         settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
-        SerialConfigFrame& serial = *settings->frm_serial;
+        SerialConfigFrame& serial = *settings->findChild<SerialConfigFrame*>("frm_serial");
         serial.findChild<QLineEdit*>("ent_userport")->setText(QString::fromStdString(sim.device));
         serial.refresh();
         settings->findChild<QToolButton*>("btn_connect")->click();

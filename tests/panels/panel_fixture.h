@@ -39,7 +39,7 @@ inline SettingsFrame& settings_panel(const AppHarness& h) {
     return *child<SettingsFrame>(h.app->appmaster, "frm_settings");
 }
 inline SerialConfigFrame& serial_panel(const AppHarness& h) {
-    return *child<SettingsFrame>(h.app->appmaster, "frm_settings")->frm_serial;
+    return *child<SerialConfigFrame>(&settings_panel(h), "frm_serial");
 }
 
 }  // namespace orbiscope::testing

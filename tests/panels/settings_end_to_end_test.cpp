@@ -83,7 +83,7 @@ class SerialConnection : public ::testing::Test {
 TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     SettingsFrame& panel = settings_panel(h);
     const QString port = QString::fromStdString(sim.device());
-    ASSERT_EQ(panel.frm_serial->port(), port);
+    ASSERT_EQ(serial_panel(h).port(), port);
 
     click(child<QToolButton>(&panel, "btn_connect"));
     EXPECT_EQ(connection_text(h), port + ":USER-DEFINED PORT @ 230400");
@@ -92,7 +92,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_FALSE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_disconnect")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
-    EXPECT_FALSE(child<QListWidget>(panel.frm_serial, "lbx_port")->isEnabled());
+    EXPECT_FALSE(child<QListWidget>(&serial_panel(h), "lbx_port")->isEnabled());
 
     // The identity request queued on connecting is answered into the four entries.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -121,7 +121,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_EQ(connection_text(h), "Not connected");
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
-    EXPECT_TRUE(child<QListWidget>(panel.frm_serial, "lbx_port")->isEnabled());
+    EXPECT_TRUE(child<QListWidget>(&serial_panel(h), "lbx_port")->isEnabled());
 }
 
 TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {

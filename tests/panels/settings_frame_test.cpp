@@ -152,7 +152,7 @@ TEST_P(EnableControls, FollowTheConnectionStatus) {
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_clear")->isEnabled());
     EXPECT_TRUE(child<ListSpinBox>(&panel, "spn_units")->isEnabled());
     EXPECT_TRUE(child<QRadioButton>(&panel, "rad_kltr")->isEnabled());
-    EXPECT_EQ(panel.frm_serial->status(), c.status);
+    EXPECT_EQ(serial_panel(h).status(), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,7 +306,7 @@ TEST(Reset, LoadFromTheFileMenuReloadsBothPanels) {
     EXPECT_FALSE(child<QCheckBox>(&panel, "chk_gps")->isChecked());
     EXPECT_EQ(child<QButtonGroup>(&panel, "grp_raim")->checkedId(), 0);
     EXPECT_EQ(child<QButtonGroup>(&panel, "grp_rate")->checkedId(), 20);
-    EXPECT_EQ(child<ListSpinBox>(panel.frm_serial, "spn_bpsrate")->current_text(), "115200");
+    EXPECT_EQ(child<ListSpinBox>(&serial_panel(h), "spn_bpsrate")->current_text(), "115200");
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);  // recomputed from the flags
 }
 

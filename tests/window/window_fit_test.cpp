@@ -135,8 +135,7 @@ TEST(NarrowestWindow, ScrollsOnlyDownwards) {
 TEST(NarrowestWindow, ExpandedPortSettingsScrollIntoView) {
     AppHarness h;
     show_at(h, {1280, 800});
-    child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings")->frm_serial,
-                       "btn_toggle")
+    child<QToolButton>(child<SerialConfigFrame>(h.app->appmaster, "frm_serial"), "btn_toggle")
         ->click();
     QApplication::processEvents();
     QScrollArea* canvas = settings_canvas(h);

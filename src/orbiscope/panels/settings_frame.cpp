@@ -296,7 +296,8 @@ void SettingsFrame::_body() {
         {_ent_physical_number, "ent_physical_number"},
         {_ent_firmware_version, "ent_firmware_version"},
         {_btn_read_device, "btn_read_device"},
-        {_btn_firmware_update, "btn_firmware_update"}};
+        {_btn_firmware_update, "btn_firmware_update"},
+        {frm_serial, "frm_serial"}};
     for (const auto& [control, name] : names) control->setObjectName(name);
 }
 
@@ -361,6 +362,11 @@ void SettingsFrame::reset() {
     _watching = true;
     _configuration.set(setting::PROTOCOL, (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
                                               (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
+    frm_serial->reset();
+}
+
+ConnectionStatus SettingsFrame::serial_status() const {
+    return frm_serial->status();
 }
 
 void SettingsFrame::_reset_data_log() {

@@ -58,8 +58,11 @@ class SettingsFrame : public DisplayFrame {
                   StatusSink& status, FileHandler& files, UiDialogs& dialogs,
                   const PortEnumerator& ports, BridgeRuntimeFactory bridge_runtime);
 
-    // Reloads every control from the store without writing back, then recomputes protocol_n.
+    // Reloads every control, the serial panel's too, from the store without writing back, then
+    // recomputes protocol_n.
     void reset();
+    // The serial panel's state: NoPorts while no serial port is found.
+    ConnectionStatus serial_status() const;
     // Enables the controls that fit the connection status.
     void enable_controls(ConnectionStatus status);
     // Makes the scrolling container take in the column's new size.
@@ -81,7 +84,6 @@ class SettingsFrame : public DisplayFrame {
     void refresh_requested();
 
   public:
-    SerialConfigFrame* frm_serial = nullptr;
     const std::optional<QString>& infilepath() const {
         return _infilepath;
     }
@@ -93,6 +95,7 @@ class SettingsFrame : public DisplayFrame {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    SerialConfigFrame* frm_serial = nullptr;
     // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
     // (ConnectionStatus::Disconnected).
     void _on_connect(ConnectionStatus conntype);

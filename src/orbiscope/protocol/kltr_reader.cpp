@@ -83,16 +83,21 @@ Bytes KLTRReader::take_kept_back(std::size_t size) {
 Bytes KLTRReader::_read_up_to(std::size_t size) {
     Bytes data = take_kept_back(size);
     if (data.size() < size) {
-        const Bytes more = stream_.read(size - data.size());
+        Bytes more = stream_.read(size - data.size());
         taken_ += more.size();
-        data += more;
+        // Nearly always nothing was kept back: take the bytes read without copying them.
+        if (data.empty())
+            data = std::move(more);
+        else
+            data += more;
     }
     return data;
 }
 
 std::optional<Bytes> KLTRReader::_read_bytes(std::size_t size) {
-    Bytes data = _read_up_to(size);
-    if (data.size() < size) return std::nullopt;
+    // One return of one object: the bytes are not moved again on the way out.
+    std::optional<Bytes> data = _read_up_to(size);
+    if (data->size() < size) data.reset();
     return data;
 }
 
@@ -118,9 +123,12 @@ std::optional<Bytes> KLTRReader::_read_line(std::size_t limit) {
     const std::size_t line_feed = kept_back_.find('\n');
     Bytes line = take_kept_back(line_feed == Bytes::npos ? limit : std::min(limit, line_feed + 1));
     if (line.size() < limit && !line.ends_with('\n')) {
-        const Bytes more = stream_.readline(limit - line.size());
+        Bytes more = stream_.readline(limit - line.size());
         taken_ += more.size();
-        line += more;
+        if (line.empty())
+            line = std::move(more);
+        else
+            line += more;
     }
     if (line.empty()) return std::nullopt;
     return line;

@@ -93,11 +93,13 @@ void KLTRRecordOf<Record>::decode(const Bytes& payload) {
         std::visit(
             [&](auto member) {
                 using Value = std::remove_reference_t<decltype(self.*member)>;
-                const double value = def.field.value(payload);
-                if constexpr (std::is_integral_v<Value>)
-                    self.*member = std::llround(value);
-                else
-                    self.*member = value;
+                if constexpr (std::is_integral_v<Value>) {
+                    // Most integer fields have no factor: no detour through a double.
+                    self.*member = def.field.scale == 1.0 ? def.field.raw(payload) - def.field.bias
+                                                          : std::llround(def.field.value(payload));
+                } else {
+                    self.*member = def.field.value(payload);
+                }
             },
             def.member);
 }

@@ -107,7 +107,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     for (auto& entry : widget_state.state)
         if (entry.frame->offers(DisplayFrame::INIT_FRAME)) entry.frame->init_frame();
     frm_banner->update_conn_status(ConnectionStatus::Disconnected);
-    if (frm_settings->frm_serial->status() == ConnectionStatus::NoPorts)
+    if (frm_settings->serial_status() == ConnectionStatus::NoPorts)
         set_status(strings::WELCOME, ERRCOL);
 }
 
@@ -347,7 +347,6 @@ void App::load_config() {
     if (error.isEmpty()) {
         update_widgets();
         frm_settings->reset();
-        frm_settings->frm_serial->reset();
         frm_console->load_colour_tags();
         _do_layout();
         if (_nowidgets) {
