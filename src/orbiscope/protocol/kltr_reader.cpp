@@ -81,7 +81,7 @@ Bytes KLTRReader::take_kept_back(std::size_t size) {
 }
 
 Bytes KLTRReader::_read_up_to(std::size_t size) {
-    Bytes data = take_kept_back(size);
+    Bytes data = kept_back_.empty() ? Bytes() : take_kept_back(size);
     if (data.size() < size) {
         Bytes more = stream_.read(size - data.size());
         taken_ += more.size();

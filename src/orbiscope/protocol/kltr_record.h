@@ -89,6 +89,8 @@ Bytes KLTRRecordOf<Record>::payload() const {
 template <class Record>
 void KLTRRecordOf<Record>::decode(const Bytes& payload) {
     auto& self = static_cast<Record&>(*this);
+    // Unrolled, each field's place, width and factor become constants of the code.
+#pragma GCC unroll 32
     for (const FieldDef<Record>& def : Record::fields())
         std::visit(
             [&](auto member) {
