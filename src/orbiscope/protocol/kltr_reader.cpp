@@ -162,8 +162,9 @@ void KLTRReader::count(const ReadResult& result) {
     const Bytes& raw = *result.raw;
     if (raw.starts_with(PREAMBLE)) {
         ++counters_.kltr_records[static_cast<unsigned char>(raw[PREAMBLE.size()])];
-        // A frame cut short has no record: it failed its check as well.
-        if (const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+        // Only frames start with the preamble, and a frame carries its record or, cut short,
+        // none: it failed its check as well.
+        if (const auto* record = static_cast<const KLTRRecord*>(result.parsed.get());
             !record || !record->vflg)
             ++counters_.kltr_checksum_failures;
     } else if (result.parsed) {
