@@ -92,7 +92,7 @@ SettingsFrame::SettingsFrame(const Fonts& fonts, Configuration& configuration,
     setFont(_fonts.sm);
     _body();
     _attach_events();
-    reset();
+    _load_controls();
     on_expand();
 }
 
@@ -340,6 +340,11 @@ void SettingsFrame::_attach_events() {
 }
 
 void SettingsFrame::reset() {
+    _load_controls();
+    frm_serial->reset();
+}
+
+void SettingsFrame::_load_controls() {
     _watching = false;
     const Configuration& cfg = _configuration;
     _rad_nmea->setChecked(cfg.flag(setting::NMEA_OUTPUT));
@@ -362,7 +367,6 @@ void SettingsFrame::reset() {
     _watching = true;
     _configuration.set(setting::PROTOCOL, (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
                                               (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
-    frm_serial->reset();
 }
 
 ConnectionStatus SettingsFrame::serial_status() const {

@@ -95,6 +95,10 @@ class SettingsFrame : public DisplayFrame {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Reloads the panel's own controls from the store without writing back, then recomputes
+    // protocol_n; the serial panel loads its own when it is built.
+    void _load_controls();
+
     SerialConfigFrame* frm_serial = nullptr;
     // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
     // (ConnectionStatus::Disconnected).
