@@ -146,6 +146,27 @@ void BM_BannerUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_BannerUpdate)->Unit(benchmark::kMicrosecond);
 
+// The banner at a live stream: each refresh brings a new time and position, and the window
+// shows them.
+void BM_BannerNewFigures(benchmark::State& state) {
+    Fixture& f = fixture();
+    GNSSStatus& status = f.app->gnss_status;
+    status.fix = "3D";
+    auto* banner = f.app->appmaster->findChild<BannerFrame*>("frm_banner");
+    long epoch = 0;
+    for (auto _ : state) {
+        ++epoch;
+        status.utc = TimeOfDay{12, 35, static_cast<int>(epoch / 20 % 60),
+                               static_cast<int>(epoch % 20 * 50000)};
+        status.lat = 48.1173 + epoch % 97 * 1e-9;
+        status.lon = 11.516666667 + epoch % 89 * 1e-9;
+        status.alt = 545.4 + epoch % 13 * 1e-4;
+        banner->update_frame();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BannerNewFigures)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

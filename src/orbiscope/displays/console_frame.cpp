@@ -188,8 +188,9 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
     }
     // A batch longer than the limit, or a lower limit: what is still too much goes here.
     _trim(max_lines);
-    edit.endEditBlock();
+    // Before the edit ends: the text area lays the new lines at the bottom out as it ends.
     _keep_shaped_lines();
+    edit.endEditBlock();
     if (!halt_term.isEmpty()) _on_halt(halt_term);
 
     if (autoscroll) {
@@ -246,9 +247,12 @@ void ConsoleFrame::_trim(int max_lines) {
     if (excess <= 0) return;
     QTextDocument* document = _txt_console->document();
     QTextCursor cursor(document);
+    // Inside an edit block a cursor that moves does not lay out the line it lands on.
+    cursor.beginEditBlock();
     cursor.setPosition(0);
     cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 void ConsoleFrame::_on_halt(const QString& term) {
