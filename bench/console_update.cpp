@@ -81,6 +81,50 @@ void BM_ConsoleUpdate100ParsedRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsoleUpdate100ParsedRows)->Unit(benchmark::kMicrosecond);
 
+// The console as the user sees it at a fast stream: shown at the size it has in a 1600 x 1000
+// window, the settings' line limit, and each refresh bringing the lines of one epoch (about 10
+// NMEA sentences or 22 KLTR records, the argument) and drawing them.
+void BM_ConsoleShownRefresh(benchmark::State& state) {
+    Fixture& f = fixture();
+    QMainWindow shown;
+    ConsoleFrame console(f.app->configuration, *f.app, f.app->session);
+    shown.setCentralWidget(&console);
+    shown.resize(1136, 424);
+    shown.show();
+    f.app->configuration.set(setting::MAX_LINES, 100);
+    f.app->configuration.set(setting::COLOUR_TAGGING, 0);
+    const int lines = static_cast<int>(state.range(0));
+    long epoch = 0;
+    auto next_batch = [&] {
+        // Each epoch's lines differ in their figures, so widths vary as in a live stream.
+        ConsoleRows rows;
+        for (int i = 0; i < lines; ++i, ++epoch) {
+            const std::string text = "r(vflg=1, numSV=" + std::to_string(epoch % 53) +
+                                     ", status=0x1, elv=" + std::to_string(epoch % 90) +
+                                     ".8, az=" + std::to_string(epoch * 7 % 360) +
+                                     ", SNR=34, ps_phase_L1=" + std::to_string(epoch * 7919) +
+                                     ".66552734, ps_delay_L1=0.0752868865, ps_doppler_L1=-" +
+                                     std::to_string(epoch % 4000) + ".4709, tracking=locked)";
+            rows.emplace_back(text + "\r\n", std::make_shared<TextMessage>(text));
+        }
+        return rows;
+    };
+    for (int i = 0; i < 10; ++i) {
+        console.update_frame(next_batch());
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ConsoleRows rows = next_batch();
+        state.ResumeTiming();
+        console.update_frame(rows);
+        QCoreApplication::processEvents();  // the redraw the update asks for
+    }
+    f.app->configuration.set(setting::MAX_LINES, 2000);
+    f.app->configuration.set(setting::COLOUR_TAGGING, 1);
+}
+BENCHMARK(BM_ConsoleShownRefresh)->Arg(10)->Arg(22)->Unit(benchmark::kMicrosecond);
+
 void BM_BannerUpdate(benchmark::State& state) {
     Fixture& f = fixture();
     GNSSStatus& status = f.app->gnss_status;
@@ -101,6 +145,27 @@ void BM_BannerUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BannerUpdate)->Unit(benchmark::kMicrosecond);
+
+// The banner at a live stream: each refresh brings a new time and position, and the window
+// shows them.
+void BM_BannerNewFigures(benchmark::State& state) {
+    Fixture& f = fixture();
+    GNSSStatus& status = f.app->gnss_status;
+    status.fix = "3D";
+    auto* banner = f.app->appmaster->findChild<BannerFrame*>("frm_banner");
+    long epoch = 0;
+    for (auto _ : state) {
+        ++epoch;
+        status.utc = TimeOfDay{12, 35, static_cast<int>(epoch / 20 % 60),
+                               static_cast<int>(epoch % 20 * 50000)};
+        status.lat = 48.1173 + epoch % 97 * 1e-9;
+        status.lon = 11.516666667 + epoch % 89 * 1e-9;
+        status.alt = 545.4 + epoch % 13 * 1e-4;
+        banner->update_frame();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BannerNewFigures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

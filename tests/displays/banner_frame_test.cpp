@@ -317,3 +317,46 @@ TEST_F(Banner, FontsFollowTheWidth) {
                   scale_font(width, 10, 100).first.pointSize());
     }
 }
+
+namespace {
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+  public:
+    explicit LayoutRequests(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+    int count = 0;
+};
+
+}  // namespace
+
+// Each value is as wide as its text; a new value of the same width leaves the layouts alone, one
+// of another width lays its row out again.
+TEST_F(Banner, ValuesTakeTheWidthOfTheirText) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    GNSSStatus status;
+    status.utc = TimeOfDay{12, 35, 19, 50000};
+    status.fix = "2D";
+    show(status);
+    QCoreApplication::processEvents();
+    LayoutRequests requests(label("lbl_time")->parentWidget());
+
+    status.utc = TimeOfDay{12, 35, 20, 50000};
+    show(status);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+
+    const int narrow = label("lbl_fix")->width();
+    status.fix = "RTK FLOAT";
+    show(status);
+    QCoreApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
+    EXPECT_GT(label("lbl_fix")->width(), narrow);
+    for (const char* name : {"lbl_time", "lbl_fix", "lbl_lat", "lbl_siv"}) {
+        EXPECT_EQ(label(name)->width(), label(name)->sizeHint().width()) << name;
+    }
+}

@@ -414,6 +414,39 @@ TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
     EXPECT_EQ(vertical.paints, 0);
 }
 
+// A full console taking lines no wider than the widest it holds, which has scrolled out of view:
+// the horizontal range stays, and neither scroll bar is drawn again.
+TEST_F(Console, LinesNoWiderLeaveTheScrollBarsAlone) {
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    app->configuration.set(setting::MAX_LINES, 100);
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
+    QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
+    const auto settle = [text] {
+        text->viewport()->repaint();
+        for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+    };
+    // Lines of a few widths, the widest among the last ones, in view.
+    std::vector<std::string> lines;
+    for (int line = 0; line < 99; ++line) lines.push_back(std::string(200 + line % 7 * 10, 'W'));
+    lines[95] = std::string(300, 'W');
+    console.update_frame(rows_of(lines));
+    settle();
+    const int range = text->horizontalScrollBar()->maximum();
+    PaintCounter horizontal(text->horizontalScrollBar());
+    PaintCounter vertical(text->verticalScrollBar());
+    for (int batch = 0; batch < 4; ++batch) {
+        std::vector<std::string> narrower;
+        for (int line = 0; line < 3; ++line) narrower.push_back(std::string(210 + line * 20, 'W'));
+        console.update_frame(rows_of(narrower));
+        settle();
+        EXPECT_EQ(text->horizontalScrollBar()->maximum(), range) << "batch " << batch;
+    }
+    EXPECT_EQ(horizontal.paints, 0);
+    EXPECT_EQ(vertical.paints, 0);
+}
+
 // The text is drawn in the foreground colour on the console's own background.
 TEST_F(Console, DrawsTheForegroundOnTheBackground) {
     window->show();

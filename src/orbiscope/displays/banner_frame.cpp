@@ -319,6 +319,17 @@ void BannerFrame::_apply_fonts() {
                                   pad.bottom());
         }
     }
+    _fit_values();
+}
+
+void BannerFrame::_fit_values() {
+    // A value label of fixed height is as wide as its text, as the row would make it. Held at
+    // that width, a new text of the same width (most new figures) leaves the layouts alone; a
+    // label free to change size would have every layout up to the window's run again.
+    for (QLabel* label : _value_labels) {
+        if (label->minimumHeight() == label->maximumHeight())
+            label->setFixedWidth(label->sizeHint().width());
+    }
 }
 
 void BannerFrame::resizeEvent(QResizeEvent* event) {
@@ -368,6 +379,7 @@ void BannerFrame::update_frame() {
     const GNSSStatus& status = _status;
     _lbl_mode->setText(QString::fromStdString(status.used_groups));
     _lbl_raim->setText(QString::fromStdString(status.raim_status));
+    _fit_values();
 }
 
 void BannerFrame::_update_time() {

@@ -99,6 +99,7 @@ class BannerFrame : public DisplayFrame {
     void _apply_fonts();
     // Sets a value's colour: its own ("live_colour") or the stale one.
     void _paint_value(QLabel* label);
+    void _fit_values();
 
     void _update_time();
     void _update_position();

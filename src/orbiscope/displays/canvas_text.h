@@ -17,6 +17,11 @@ enum class TextAnchor {
     End,  // the middle of the right edge: where the last letter ends
 };
 
+// Adds the text at the scene's origin in the default colour, as the scene's own simple text does,
+// but laid out only when its text or font changes rather than at every paint.
+QGraphicsSimpleTextItem* add_simple_text(QGraphicsScene& scene, const QString& text,
+                                         const QFont& font);
+
 // Adds the text with its anchor at `at`, turned by `angle` degrees anticlockwise about that point
 // (90 reads from bottom to top). Lines of a multi-line text are left-aligned within the box.
 QGraphicsSimpleTextItem* add_text(QGraphicsScene& scene, const QString& text, const QFont& font,

@@ -1,5 +1,6 @@
 #include "orbiscope/displays/console_frame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -7,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
@@ -158,10 +161,19 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
         batch += '\n';
     }
 
+    if (!batch.empty()) {
+        // The old lines that the new ones push out go first, in an edit of their own that the
+        // text area does not hear of: an edit from the top lays out every line anew, and the
+        // scroll bars would show the shorter text for a moment and be drawn again for it. The
+        // insertion that follows tells the text area the size it ends with.
+        const int new_lines = static_cast<int>(std::count(batch.begin(), batch.end(), '\n'));
+        const QSignalBlocker quiet(_txt_console->document()->documentLayout());
+        _trim(std::max(1, max_lines - new_lines));
+    }
+
     const int old_count = line_count();
-    // One edit block for the insertion, its colours and the trim, so the new lines are laid out
-    // once rather than once per coloured stretch, and the scroll bars see one change of size
-    // (none once the text is at its line limit).
+    // One edit block for the insertion and its colours, so the new lines are laid out once
+    // rather than once per coloured stretch.
     QTextCursor edit(_txt_console->document());
     edit.beginEditBlock();
     if (!batch.empty()) {
@@ -174,9 +186,11 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
     if (colour_tags && !_colour_tags.empty()) {
         halt_term = _colour_lines(std::max(1, old_count - 1), line_count() - 1);
     }
+    // A batch longer than the limit, or a lower limit: what is still too much goes here.
     _trim(max_lines);
-    edit.endEditBlock();
+    // Before the edit ends: the text area lays the new lines at the bottom out as it ends.
     _keep_shaped_lines();
+    edit.endEditBlock();
     if (!halt_term.isEmpty()) _on_halt(halt_term);
 
     if (autoscroll) {
@@ -233,9 +247,12 @@ void ConsoleFrame::_trim(int max_lines) {
     if (excess <= 0) return;
     QTextDocument* document = _txt_console->document();
     QTextCursor cursor(document);
+    // Inside an edit block a cursor that moves does not lay out the line it lands on.
+    cursor.beginEditBlock();
     cursor.setPosition(0);
     cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 void ConsoleFrame::_on_halt(const QString& term) {

@@ -21,6 +21,7 @@
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/displays/canvas_text.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/point_set_item.h"
@@ -155,7 +156,7 @@ ScatterViewFrame::ScatterViewFrame(const Fonts& fonts, Configuration& configurat
     _newest_marker->setZValue(Z_NEWEST);
     for (QGraphicsItem* item : {_older_points, _fixed_marker, _newest_marker}) scene.addItem(item);
     for (auto& line : _statistics) {
-        line = scene.addSimpleText(QString(), point_font(STATISTICS_FONT_SIZE));
+        line = add_simple_text(scene, QString(), point_font(STATISTICS_FONT_SIZE));
         line->setBrush(colour(FIXCOL));
         line->setZValue(Z_STATISTICS);
         line->hide();
@@ -421,7 +422,7 @@ void ScatterViewFrame::_draw_background() {
         for (int i = 1; i <= 4; ++i) {
             const double r = outer * i / 4;
             _background.push_back(create_circle(scene, cx, cy, r, pen));
-            auto* label = scene.addSimpleText(labels[i - 1], ring_font);
+            auto* label = add_simple_text(scene, labels[i - 1], ring_font);
             label->setBrush(colour(FGCOL));
             // The label's lower-left corner sits on the ring's lower-right diagonal.
             label->setPos(cx + SQRT2 * r, cy + SQRT2 * r - label->boundingRect().height());
@@ -435,7 +436,7 @@ void ScatterViewFrame::_draw_background() {
             {"E", {width - COMPASS_INSET, cy - COMPASS_OFFSET}},
         }};
         for (const auto& [letter, at] : letters) {
-            auto* item = scene.addSimpleText(letter, compass_font);
+            auto* item = add_simple_text(scene, letter, compass_font);
             item->setBrush(colour(FGCOL));
             item->setPos(at - item->boundingRect().center());
             _background.push_back(item);
