@@ -89,6 +89,34 @@ void BM_SkyUpdateAndRepaint24(benchmark::State& state) {
 }
 BENCHMARK(BM_SkyUpdateAndRepaint24)->Unit(benchmark::kMicrosecond);
 
+// A live sky at 1 Hz: each refresh one satellite has moved by a degree and changed its level, so
+// both views draw it anew and repaint.
+template <class Frame>
+void run_moving(benchmark::State& state, Frame& frame) {
+    Fixture& f = fixture();
+    SatelliteEntry& moving = f.app->gnss_status.gsv_data.begin()->second;
+    const SatelliteEntry kept = moving;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        moving.elevation = *kept.elevation + step % 2;
+        moving.snr = *kept.snr + step % 2;
+        frame.update_frame();
+        QCoreApplication::processEvents();
+    }
+    moving = kept;
+}
+
+void BM_GraphMovedAndRepaint24(benchmark::State& state) {
+    run_moving(state, *fixture().graph);
+}
+BENCHMARK(BM_GraphMovedAndRepaint24)->Unit(benchmark::kMicrosecond);
+
+void BM_SkyMovedAndRepaint24(benchmark::State& state) {
+    run_moving(state, *fixture().sky);
+}
+BENCHMARK(BM_SkyMovedAndRepaint24)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

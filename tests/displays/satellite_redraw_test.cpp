@@ -3,6 +3,8 @@
 // draws the view anew.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <functional>
 
 #include "displays/satellite_fixture.h"
@@ -80,6 +82,52 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
         EXPECT_EQ(after.front()->data(0).toBool(), c.kept);
         EXPECT_TRUE(after.front()->toolTip().contains(c.tip_part))
             << after.front()->toolTip().toStdString();
+    }
+}
+
+// When satellites moved, the view keeps its grid and legend and draws only the satellites anew:
+// the picture and the items are those of a view drawn from scratch.
+TEST_F(SatelliteRedraw, MovedSatellitesDrawAsAFreshView) {
+    struct Case {
+        const char* what;
+        bool sky_view;
+        std::function<void()> change;
+    };
+    const auto moved = [this] { add(SYSTEM_GPS, 7, 55.0, 140.0, 38); };
+    const auto second = [this] { add(SYSTEM_GLONASS, 8, 60.0, 90.0, 50, true); };
+    const auto gone = [this] { h.app->gnss_status.gsv_data.erase(satellite_key(SYSTEM_GPS, 9)); };
+    const Case cases[] = {
+        {"sky, one moved", true, moved},    {"sky, one more", true, second},
+        {"sky, one gone", true, gone},      {"graph, new level", false, moved},
+        {"graph, one more", false, second}, {"graph, one gone", false, gone},
+    };
+    size_canvases(300, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.app->configuration.set(setting::LEGEND, 1);
+        h.app->gnss_status.gsv_data.clear();
+        CanvasFrame& view = c.sky_view ? static_cast<CanvasFrame&>(sky()) : graph();
+        const auto picture = [&view] {
+            QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            view.scene().render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
+            return image;
+        };
+        view.init_frame();
+        add(SYSTEM_GPS, 7, 30.0, 40.0, 45);
+        add(SYSTEM_GPS, 9, 20.0, 250.0, 33, true);
+        view.update_frame();
+        c.change();
+        view.update_frame();
+        const QImage redrawn = picture();
+        const qsizetype items = view.scene().items().size();
+
+        view.init_frame();
+        view.update_frame();
+        EXPECT_EQ(view.scene().items().size(), items);
+        EXPECT_EQ(picture(), redrawn);
     }
 }
 

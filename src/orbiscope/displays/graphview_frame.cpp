@@ -110,9 +110,14 @@ void GraphviewFrame::update_frame() {
     });
 
     // The same bars: the items stay and only their hover texts follow, so nothing is repainted.
-    if (_bars_drawn && !_notice && _legend_shown == _configuration.flag(setting::LEGEND) &&
-        same_bars(entries, _shown)) {
+    const bool axes_current =
+        _bars_drawn && !_notice && _legend_shown == _configuration.flag(setting::LEGEND);
+    if (axes_current && same_bars(entries, _shown)) {
         _retip_bars(entries);
+    } else if (axes_current) {
+        // Only the bars changed: the axes and the legend stay as they are.
+        _remove_bars();
+        _draw_bars(entries);
     } else {
         _draw_axes();
         _draw_bars(entries);
@@ -143,6 +148,13 @@ void GraphviewFrame::_retip_bars(const std::vector<SatelliteEntry>& entries) {
         const QString tip = satellite_tooltip(*entry);
         for (QGraphicsItem* item : *mark++) item->setToolTip(tip);
     }
+}
+
+void GraphviewFrame::_remove_bars() {
+    for (const auto& mark : _marks)
+        for (QGraphicsItem* item : mark) delete item;
+    _marks.clear();
+    _bars_drawn = false;
 }
 
 void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {

@@ -58,6 +58,7 @@ class GraphviewFrame : public CanvasFrame {
     void _draw_bars(const std::vector<SatelliteEntry>& entries);
     // Gives the items drawn for the same bars the hover texts of `entries`.
     void _retip_bars(const std::vector<SatelliteEntry>& entries);
+    void _remove_bars();
     void _show_rate_notice();
 
     Configuration& _configuration;

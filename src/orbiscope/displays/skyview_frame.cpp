@@ -139,15 +139,31 @@ void SkyviewFrame::update_frame() {
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return order_level(a) < order_level(b); });
+    const bool notice = _session.is_data_rate_20_Hz();
+    const bool grid_current = _satellites_drawn && _notice_shown == notice &&
+                              _legend_shown == _configuration.flag(setting::LEGEND);
     // Nothing moved: the items stay and only their hover texts follow, so nothing is repainted.
-    if (_satellites_drawn && _notice_shown == _session.is_data_rate_20_Hz() &&
-        _legend_shown == _configuration.flag(setting::LEGEND) && same_sky(entries, _shown)) {
+    if (grid_current && same_sky(entries, _shown)) {
         _retip_satellites(entries);
+        return;
+    }
+    // Only satellites moved: the rings, labels and legend stay as they are (the notice is drawn
+    // over the satellites, so with it shown everything is drawn anew).
+    if (grid_current && !notice) {
+        _remove_satellites();
+        _draw_satellites(entries);
         return;
     }
     init_frame();
     _draw_satellites(entries);
-    if (_session.is_data_rate_20_Hz()) _draw_rate_notice();
+    if (notice) _draw_rate_notice();
+}
+
+void SkyviewFrame::_remove_satellites() {
+    for (const auto& mark : _marks)
+        for (QGraphicsItem* item : mark) delete item;
+    _marks.clear();
+    _satellites_drawn = false;
 }
 
 bool SkyviewFrame::_drawable(const SatelliteEntry& entry) {

@@ -54,6 +54,7 @@ class SkyviewFrame : public CanvasFrame {
     void _draw_satellites(const std::vector<SatelliteEntry>& entries);
     // Gives the items drawn for the same picture the hover texts of `entries`.
     void _retip_satellites(const std::vector<SatelliteEntry>& entries);
+    void _remove_satellites();
     void _draw_rate_notice();
 
     const Configuration& _configuration;
