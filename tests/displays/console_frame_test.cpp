@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -445,6 +446,46 @@ TEST_F(Console, LinesNoWiderLeaveTheScrollBarsAlone) {
     }
     EXPECT_EQ(horizontal.paints, 0);
     EXPECT_EQ(vertical.paints, 0);
+}
+
+namespace {
+
+// Collects the area of a widget that its paints covered.
+class PaintedArea : public QObject {
+  public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion area;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+// A full console shows every line one place higher when new lines come: the whole text area is
+// drawn again, whether one line or several came.
+TEST_F(Console, NewLinesAtTheLimitRedrawTheWholeText) {
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    app->configuration.set(setting::MAX_LINES, 100);
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
+    QWidget* viewport = child<QPlainTextEdit>(&console, "txt_console")->viewport();
+    std::vector<std::string> lines;
+    for (int line = 0; line < 120; ++line) lines.push_back("line " + std::to_string(line));
+    console.update_frame(rows_of(lines));
+    QCoreApplication::processEvents();
+    for (int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        PaintedArea painted(viewport);
+        console.update_frame(rows_of(std::vector<std::string>(count, "new line")));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE((QRegion(viewport->rect()) - painted.area).isEmpty())
+            << painted.area.boundingRect().height() << " of " << viewport->height();
+    }
 }
 
 // The text is drawn in the foreground colour on the console's own background.

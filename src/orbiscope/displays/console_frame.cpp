@@ -168,7 +168,8 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
         // insertion that follows tells the text area the size it ends with.
         const int new_lines = static_cast<int>(std::count(batch.begin(), batch.end(), '\n'));
         const QSignalBlocker quiet(_txt_console->document()->documentLayout());
-        _trim(std::max(1, max_lines - new_lines));
+        // Every line in view moves up: the whole text area is drawn again.
+        if (_trim(std::max(1, max_lines - new_lines))) _txt_console->viewport()->update();
     }
 
     const int old_count = line_count();
@@ -242,9 +243,9 @@ QString ConsoleFrame::_colour_lines(int first, int last) {
     return halt_term;
 }
 
-void ConsoleFrame::_trim(int max_lines) {
+bool ConsoleFrame::_trim(int max_lines) {
     const int excess = line_count() - max_lines;
-    if (excess <= 0) return;
+    if (excess <= 0) return false;
     QTextDocument* document = _txt_console->document();
     QTextCursor cursor(document);
     // Inside an edit block a cursor that moves does not lay out the line it lands on.
@@ -253,6 +254,7 @@ void ConsoleFrame::_trim(int max_lines) {
     cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
+    return true;
 }
 
 void ConsoleFrame::_on_halt(const QString& term) {

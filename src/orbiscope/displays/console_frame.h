@@ -59,7 +59,8 @@ class ConsoleFrame : public DisplayFrame {
     std::size_t _style_index(const QString& name, const QColor& foreground);
     // Colours lines first..last (1-based); returns the halt term found last, or empty.
     QString _colour_lines(int first, int last);
-    void _trim(int max_lines);
+    // Removes lines from the top down to `max_lines`; whether any went.
+    bool _trim(int max_lines);
     // Lets the lines added last keep their shaped text between repaints.
     void _keep_shaped_lines();
     void _on_halt(const QString& term);
