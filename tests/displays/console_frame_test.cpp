@@ -77,6 +77,18 @@ class Console : public test::AppFixture {
             ->text()
             .trimmed();
     }
+    // Shows the window at 800 x 600; whether it came on screen.
+    bool shown() {
+        window->resize(800, 600);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    // Draws the text area now and lets what the drawing queued run: laying the new lines out
+    // finds their widths, and a range change queues its repaints and the scroll area's handling.
+    static void settle(QPlainTextEdit* text) {
+        text->viewport()->repaint();
+        for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
+    }
 };
 
 }  // namespace
@@ -350,9 +362,7 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
 }
 
 TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {
-    window->resize(800, 600);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(shown());
     const QImage image = window->grab().toImage();
     const QPlainTextEdit* text =
         child<QPlainTextEdit>(child<ConsoleFrame>(app->appmaster, "frm_console"), "txt_console");
@@ -375,41 +385,36 @@ TEST_F(Console, UserCannotType) {
     EXPECT_EQ(text_of(console), "first\n");
 }
 
-// Counts the paint events of one widget.
+// Counts the paint events of one widget and collects the area they covered.
 class PaintCounter : public QObject {
   public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
     int paints = 0;
+    QRegion area;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() != QEvent::Paint) return false;
+        ++paints;
+        area += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 };
 
 // Lines of new widths change the horizontal range; only the horizontal bar repaints for it.
 TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
-    window->resize(800, 600);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(shown());
     ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
-    const auto settle = [text] {
-        // The paint lays the new line out and finds its width; the range change it makes then
-        // queues its repaints and the scroll area's own handling.
-        text->viewport()->repaint();
-        for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
-    };
     // A full console: new lines push as many old ones out, the vertical range stays.
     const std::string narrow(300, 'W');
     console.update_frame(rows_of(std::vector<std::string>(150, narrow)));
-    settle();
+    settle(text);
     PaintCounter horizontal(text->horizontalScrollBar());
     PaintCounter vertical(text->verticalScrollBar());
     const int range = text->horizontalScrollBar()->maximum();
     console.update_frame(rows_of({std::string(400, 'W'), narrow}));
-    settle();
+    settle(text);
     ASSERT_GT(text->horizontalScrollBar()->maximum(), range);
     EXPECT_GT(horizontal.paints, 0);
     EXPECT_EQ(vertical.paints, 0);
@@ -418,59 +423,34 @@ TEST_F(Console, AWiderLineRepaintsOnlyTheHorizontalBar) {
 // A full console taking lines no wider than the widest it holds, which has scrolled out of view:
 // the horizontal range stays, and neither scroll bar is drawn again.
 TEST_F(Console, LinesNoWiderLeaveTheScrollBarsAlone) {
-    window->resize(800, 600);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(shown());
     app->configuration.set(setting::MAX_LINES, 100);
     ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
-    const auto settle = [text] {
-        text->viewport()->repaint();
-        for (int round = 0; round < 3; ++round) QCoreApplication::sendPostedEvents();
-    };
     // Lines of a few widths, the widest among the last ones, in view.
     std::vector<std::string> lines;
     for (int line = 0; line < 99; ++line) lines.push_back(std::string(200 + line % 7 * 10, 'W'));
     lines[95] = std::string(300, 'W');
     console.update_frame(rows_of(lines));
-    settle();
+    settle(text);
     const int range = text->horizontalScrollBar()->maximum();
     PaintCounter horizontal(text->horizontalScrollBar());
     PaintCounter vertical(text->verticalScrollBar());
+    const std::vector<std::string> narrower = {std::string(210, 'W'), std::string(230, 'W'),
+                                               std::string(250, 'W')};
     for (int batch = 0; batch < 4; ++batch) {
-        std::vector<std::string> narrower;
-        for (int line = 0; line < 3; ++line) narrower.push_back(std::string(210 + line * 20, 'W'));
         console.update_frame(rows_of(narrower));
-        settle();
+        settle(text);
         EXPECT_EQ(text->horizontalScrollBar()->maximum(), range) << "batch " << batch;
     }
     EXPECT_EQ(horizontal.paints, 0);
     EXPECT_EQ(vertical.paints, 0);
 }
 
-namespace {
-
-// Collects the area of a widget that its paints covered.
-class PaintedArea : public QObject {
-  public:
-    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
-    QRegion area;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
-}  // namespace
-
 // A full console shows every line one place higher when new lines come: the whole text area is
 // drawn again, whether one line or several came.
 TEST_F(Console, NewLinesAtTheLimitRedrawTheWholeText) {
-    window->resize(800, 600);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(shown());
     app->configuration.set(setting::MAX_LINES, 100);
     ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
     QWidget* viewport = child<QPlainTextEdit>(&console, "txt_console")->viewport();
@@ -480,7 +460,7 @@ TEST_F(Console, NewLinesAtTheLimitRedrawTheWholeText) {
     QCoreApplication::processEvents();
     for (int count : {1, 3}) {
         SCOPED_TRACE(count);
-        PaintedArea painted(viewport);
+        PaintCounter painted(viewport);
         console.update_frame(rows_of(std::vector<std::string>(count, "new line")));
         QCoreApplication::processEvents();
         EXPECT_TRUE((QRegion(viewport->rect()) - painted.area).isEmpty())
