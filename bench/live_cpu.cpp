@@ -25,6 +25,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -208,25 +209,37 @@ class Simulator {
     pid_t _pid = -1;
 };
 
-// Counts paint events by widget class and parent class: which parts of the window redraw.
+// Counts paint events and the pixels they cover by widget class and parent class: which parts
+// of the window redraw, and how much of them.
 class PaintCounter : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             const QObject* parent = watched->parent();
-            ++counts[std::string(watched->metaObject()->className()) + " in " +
-                     (parent ? parent->metaObject()->className() : "-")];
+            Count& count = counts[std::string(watched->metaObject()->className()) + " in " +
+                                  (parent ? parent->metaObject()->className() : "-")];
+            ++count.paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                count.pixels += static_cast<double>(rect.width()) * rect.height();
         }
         return false;
     }
     void print(double seconds) const {
-        std::vector<std::pair<int, std::string>> sorted;
+        std::vector<std::pair<Count, std::string>> sorted;
         for (const auto& [name, count] : counts) sorted.emplace_back(count, name);
-        std::sort(sorted.rbegin(), sorted.rend());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first.paints > b.first.paints; });
         for (const auto& [count, name] : sorted)
-            std::printf("    %7.1f paints/s  %s\n", count / seconds, name.c_str());
+            std::printf("    %7.1f paints/s %8.0f kpixel/s  %s\n", count.paints / seconds,
+                        count.pixels / 1000.0 / seconds, name.c_str());
     }
-    std::map<std::string, int> counts;
+
+  private:
+    struct Count {
+        int paints = 0;
+        double pixels = 0.0;
+    };
+    std::map<std::string, Count> counts;
 };
 
 struct Figures {

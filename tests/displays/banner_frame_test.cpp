@@ -356,7 +356,19 @@ TEST_F(Banner, ValuesTakeTheWidthOfTheirText) {
     QCoreApplication::processEvents();
     EXPECT_GT(requests.count, 0);
     EXPECT_GT(label("lbl_fix")->width(), narrow);
+    // As wide as a label free to take its size would ask for.
     for (const char* name : {"lbl_time", "lbl_fix", "lbl_lat", "lbl_siv"}) {
-        EXPECT_EQ(label(name)->width(), label(name)->sizeHint().width()) << name;
+        const QLabel& shown = *label(name);
+        QLabel free(shown.text());
+        free.setFont(shown.font());
+        free.setAlignment(shown.alignment());
+        free.setContentsMargins(shown.contentsMargins());
+        EXPECT_EQ(shown.width(), free.sizeHint().width()) << name;
     }
+
+    // A shorter text gives the room back.
+    status.fix = "2D";
+    show(status);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label("lbl_fix")->width(), narrow);
 }

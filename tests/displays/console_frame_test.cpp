@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -447,24 +449,113 @@ TEST_F(Console, LinesNoWiderLeaveTheScrollBarsAlone) {
     EXPECT_EQ(vertical.paints, 0);
 }
 
-// A full console shows every line one place higher when new lines come: the whole text area is
-// drawn again, whether one line or several came.
-TEST_F(Console, NewLinesAtTheLimitRedrawTheWholeText) {
+// The text area as the screen shows it.
+QImage on_screen(QWidget* area) {
+    const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
+    return area->screen()
+        ->grabWindow(area->window()->winId(), at.x(), at.y(), area->width(), area->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Lines numbered from `first`, of a few widths.
+std::vector<std::string> numbered_lines(int first, int count) {
+    std::vector<std::string> lines;
+    for (int line = first; line < first + count; ++line)
+        lines.push_back("line " + std::to_string(line) + std::string(line % 5 * 7, '='));
+    return lines;
+}
+
+// The lines that stay in view are moved up on the screen rather than drawn again; whatever came
+// and went, the screen then shows what a fresh drawing of the text area shows.
+TEST_F(Console, ScreenShowsTheTextAsDrawnAfresh) {
+    ASSERT_TRUE(shown());
+    app->configuration.set(setting::MAX_LINES, 100);
+    app->configuration.set(setting::COLOUR_TAGS, ordered_json::array({{"line 1", "yellow"}}));
+    ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
+    console.load_colour_tags();
+    QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
+    QWidget* area = text->viewport();
+    int next = 0;
+    auto add = [&](int count) {
+        console.update_frame(rows_of(numbered_lines(next, count)));
+        next += count;
+        QCoreApplication::processEvents();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"the first lines", [&] { add(3); }},
+        {"filling the view", [&] { add(30); }},
+        {"up to the limit", [&] { add(80); }},
+        {"one line at the limit", [&] { add(1); }},
+        {"a few lines", [&] { add(4); }},
+        {"coloured lines",
+         [&] {
+             app->configuration.set(setting::COLOUR_TAGGING, 1);
+             add(12);
+             app->configuration.set(setting::COLOUR_TAGGING, 0);
+         }},
+        {"more than the view holds", [&] { add(45); }},
+        {"a lower limit, no new line",
+         [&] {
+             app->configuration.set(setting::MAX_LINES, 60);
+             add(0);
+         }},
+        {"scrolled up without autoscroll",
+         [&] {
+             app->configuration.set(setting::AUTOSCROLL, 0);
+             text->verticalScrollBar()->setValue(10);
+             QCoreApplication::processEvents();
+             add(5);
+         }},
+        {"at the top without autoscroll",
+         [&] {
+             text->verticalScrollBar()->setValue(0);
+             QCoreApplication::processEvents();
+             add(2);
+         }},
+        {"autoscroll again",
+         [&] {
+             app->configuration.set(setting::AUTOSCROLL, 1);
+             add(3);
+         }},
+        {"another format and font",
+         [&] {
+             app->configuration.set(setting::CONSOLE_FORMAT, "Hex Tabular");
+             add(2);
+         }},
+        {"lines in the new font", [&] { add(2); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        const QImage shown = on_screen(area);
+        area->repaint();
+        EXPECT_EQ(shown, on_screen(area));
+    }
+}
+
+// A full console taking a few lines draws those lines, not the whole text area.
+TEST_F(Console, NewLinesAtTheLimitDrawOnlyThemselves) {
     ASSERT_TRUE(shown());
     app->configuration.set(setting::MAX_LINES, 100);
     ConsoleFrame& console = *child<ConsoleFrame>(app->appmaster, "frm_console");
-    QWidget* viewport = child<QPlainTextEdit>(&console, "txt_console")->viewport();
-    std::vector<std::string> lines;
-    for (int line = 0; line < 120; ++line) lines.push_back("line " + std::to_string(line));
-    console.update_frame(rows_of(lines));
+    QPlainTextEdit* text = child<QPlainTextEdit>(&console, "txt_console");
+    console.update_frame(rows_of(numbered_lines(0, 120)));
     QCoreApplication::processEvents();
+    const int line_height = text->fontMetrics().lineSpacing();
     for (int count : {1, 3}) {
         SCOPED_TRACE(count);
-        PaintCounter painted(viewport);
-        console.update_frame(rows_of(std::vector<std::string>(count, "new line")));
+        PaintCounter painted(text->viewport());
+        console.update_frame(rows_of(numbered_lines(200, count)));
         QCoreApplication::processEvents();
-        EXPECT_TRUE((QRegion(viewport->rect()) - painted.area).isEmpty())
-            << painted.area.boundingRect().height() << " of " << viewport->height();
+        EXPECT_GT(painted.paints, 0);
+        // The new lines, the empty last line, and what is left below them.
+        EXPECT_LE(painted.area.boundingRect().height(), (count + 3) * line_height);
+        EXPECT_LT(painted.area.boundingRect().height(), text->viewport()->height() / 2);
     }
 }
 

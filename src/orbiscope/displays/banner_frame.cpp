@@ -28,6 +28,8 @@ namespace orbiscope {
 
 namespace {
 
+// Room to lay a label's text out in when measuring it, as the label gives its unwrapped text.
+constexpr int TEXT_ROOM = 2000;
 constexpr const char* TIME_COLOUR = "cyan";
 constexpr const char* POSITION_COLOUR = "orange";
 constexpr const char* SPEED_COLOUR = "deepskyblue";
@@ -77,6 +79,18 @@ void paint_black(QWidget& widget, const QColor& foreground = QColor()) {
     if (foreground.isValid()) colours.setColor(QPalette::WindowText, foreground);
     widget.setPalette(colours);
     widget.setAutoFillBackground(true);
+}
+
+// The width a plain-text label asks for, measured once. The label's own size hint measures the
+// text three times and never falls below the label's minimum width, so a label held at the width
+// of a longer text would not give the room back.
+int plain_text_width(const QLabel& label) {
+    // As the label itself measures: no centring, which would only round.
+    const int flags = static_cast<int>(label.alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    const QRect text =
+        label.fontMetrics().boundingRect(0, 0, TEXT_ROOM, TEXT_ROOM, flags, label.text());
+    const QMargins pad = label.contentsMargins();
+    return text.width() + 2 * label.margin() + pad.left() + pad.right();
 }
 
 QString fixed(double value, int decimals) {
@@ -319,6 +333,7 @@ void BannerFrame::_apply_fonts() {
                                   pad.bottom());
         }
     }
+    _fitted_texts.clear();
     _fit_values();
 }
 
@@ -326,9 +341,13 @@ void BannerFrame::_fit_values() {
     // A value label of fixed height is as wide as its text, as the row would make it. Held at
     // that width, a new text of the same width (most new figures) leaves the layouts alone; a
     // label free to change size would have every layout up to the window's run again.
-    for (QLabel* label : _value_labels) {
-        if (label->minimumHeight() == label->maximumHeight())
-            label->setFixedWidth(label->sizeHint().width());
+    _fitted_texts.resize(_value_labels.size());
+    for (std::size_t i = 0; i < _value_labels.size(); ++i) {
+        QLabel* label = _value_labels[i];
+        if (label->minimumHeight() != label->maximumHeight() || _fitted_texts[i] == label->text())
+            continue;
+        label->setFixedWidth(plain_text_width(*label));
+        _fitted_texts[i] = label->text();
     }
 }
 

@@ -119,6 +119,8 @@ class BannerFrame : public DisplayFrame {
     bool _show_advanced = true;
     bool _stale = true;
     std::vector<QLabel*> _value_labels;
+    // The text each value label was last made as wide as; none after a change of fonts.
+    std::vector<std::optional<QString>> _fitted_texts;
     QTimer _stale_timer;
 };
 

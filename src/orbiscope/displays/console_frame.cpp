@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +21,7 @@
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/displays/console_text.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/protocol/message_format.h"
 
@@ -62,7 +62,7 @@ ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& statu
       _configuration(configuration),
       _status(status),
       _session(session) {
-    _txt_console = new QPlainTextEdit(this);
+    _txt_console = new ConsoleText(this);
     _txt_console->setObjectName("txt_console");  // found by it from outside the console
     _txt_console->setReadOnly(true);
     _txt_console->setUndoRedoEnabled(false);
@@ -161,37 +161,12 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
         batch += '\n';
     }
 
-    if (!batch.empty()) {
-        // The old lines that the new ones push out go first, in an edit of their own that the
-        // text area does not hear of: an edit from the top lays out every line anew, and the
-        // scroll bars would show the shorter text for a moment and be drawn again for it. The
-        // insertion that follows tells the text area the size it ends with.
-        const int new_lines = static_cast<int>(std::count(batch.begin(), batch.end(), '\n'));
-        const QSignalBlocker quiet(_txt_console->document()->documentLayout());
-        // Every line in view moves up: the whole text area is drawn again.
-        if (_trim(std::max(1, max_lines - new_lines))) _txt_console->viewport()->update();
-    }
-
-    const int old_count = line_count();
-    // One edit block for the insertion and its colours, so the new lines are laid out once
-    // rather than once per coloured stretch.
-    QTextCursor edit(_txt_console->document());
-    edit.beginEditBlock();
-    if (!batch.empty()) {
-        // A move to the end would lay out the first line on the way; a position does not.
-        edit.setPosition(_txt_console->document()->characterCount() - 1);
-        edit.insertText(QString::fromUtf8(batch), QTextCharFormat());
-    }
-
+    const int new_lines = static_cast<int>(std::count(batch.begin(), batch.end(), '\n'));
     QString halt_term;
-    if (colour_tags && !_colour_tags.empty()) {
-        halt_term = _colour_lines(std::max(1, old_count - 1), line_count() - 1);
-    }
-    // A batch longer than the limit, or a lower limit: what is still too much goes here.
-    _trim(max_lines);
-    // Before the edit ends: the text area lays the new lines at the bottom out as it ends.
-    _keep_shaped_lines();
-    edit.endEditBlock();
+    _txt_console->quiet_edit([&] {
+        return _append(QString::fromUtf8(batch), new_lines, max_lines,
+                       colour_tags ? &halt_term : nullptr);
+    });
     if (!halt_term.isEmpty()) _on_halt(halt_term);
 
     if (autoscroll) {
@@ -199,6 +174,36 @@ void ConsoleFrame::update_frame(const ConsoleRows& rows) {
         bar->setValue(bar->maximum());
         _txt_console->horizontalScrollBar()->setValue(0);
     }
+}
+
+std::pair<int, int> ConsoleFrame::_append(const QString& text, int new_lines, int max_lines,
+                                          QString* halt_term) {
+    // The old lines that the new ones push out go first, so that the lines kept do not move in
+    // the document and keep their layout.
+    int removed = new_lines > 0 ? _trim(std::max(1, max_lines - new_lines)) : 0;
+    const int old_count = line_count();
+    // One edit block for the insertion and its colours, so the new lines are laid out once
+    // rather than once per coloured stretch.
+    QTextCursor edit(_txt_console->document());
+    edit.beginEditBlock();
+    if (!text.isEmpty()) {
+        // A move to the end would lay out the first line on the way; a position does not.
+        edit.setPosition(_txt_console->document()->characterCount() - 1);
+        edit.insertText(text, QTextCharFormat());
+    }
+    int first_changed = text.isEmpty() ? ConsoleText::NONE_CHANGED : old_count - 1;
+    if (halt_term && !_colour_tags.empty()) {
+        // The last line before the new ones is coloured again with them.
+        *halt_term = _colour_lines(std::max(1, old_count - 1), line_count() - 1);
+        first_changed = std::max(0, old_count - 2);
+    }
+    // A batch longer than the limit, or a lower limit: what is still too much goes here.
+    const int removed_after = _trim(max_lines);
+    removed += removed_after;
+    // Before the edit ends: the text area lays the new lines at the bottom out as it ends.
+    _keep_shaped_lines();
+    edit.endEditBlock();
+    return {removed, std::max(0, first_changed - removed_after)};
 }
 
 void ConsoleFrame::_keep_shaped_lines() {
@@ -243,9 +248,9 @@ QString ConsoleFrame::_colour_lines(int first, int last) {
     return halt_term;
 }
 
-bool ConsoleFrame::_trim(int max_lines) {
+int ConsoleFrame::_trim(int max_lines) {
     const int excess = line_count() - max_lines;
-    if (excess <= 0) return false;
+    if (excess <= 0) return 0;
     QTextDocument* document = _txt_console->document();
     QTextCursor cursor(document);
     // Inside an edit block a cursor that moves does not lay out the line it lands on.
@@ -254,7 +259,7 @@ bool ConsoleFrame::_trim(int max_lines) {
     cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
-    return true;
+    return excess;
 }
 
 void ConsoleFrame::_on_halt(const QString& term) {

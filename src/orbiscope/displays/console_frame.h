@@ -9,11 +9,10 @@
 
 #include "orbiscope/core/display_frame.h"
 
-class QPlainTextEdit;
-
 namespace orbiscope {
 
 class Configuration;
+class ConsoleText;
 class ReceiverSession;
 class StatusSink;
 
@@ -59,15 +58,20 @@ class ConsoleFrame : public DisplayFrame {
     std::size_t _style_index(const QString& name, const QColor& foreground);
     // Colours lines first..last (1-based); returns the halt term found last, or empty.
     QString _colour_lines(int first, int last);
-    // Removes lines from the top down to `max_lines`; whether any went.
-    bool _trim(int max_lines);
+    // Adds the text of `new_lines` lines at the end, colours it if `halt_term` is given (and
+    // returns there the halt term found), and trims to `max_lines`. Returns how many lines went
+    // from the top and the number of the first line that changed.
+    std::pair<int, int> _append(const QString& text, int new_lines, int max_lines,
+                                QString* halt_term);
+    // Removes lines from the top down to `max_lines`; how many went.
+    int _trim(int max_lines);
     // Lets the lines added last keep their shaped text between repaints.
     void _keep_shaped_lines();
     void _on_halt(const QString& term);
     const Configuration& _configuration;
     StatusSink& _status;
     ReceiverSession& _session;
-    QPlainTextEdit* _txt_console = nullptr;
+    ConsoleText* _txt_console = nullptr;
     std::vector<Style> _styles;
     std::vector<ColourTag> _colour_tags;
 };

@@ -5,6 +5,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 #include <algorithm>
+#include <utility>
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
@@ -142,11 +143,15 @@ std::vector<const SatelliteEntry*> GraphviewFrame::_drawable(
 }
 
 void GraphviewFrame::_retip_bars(const std::vector<SatelliteEntry>& entries) {
-    _shown = entries;
+    // The same satellites in the same order as shown: only texts whose figures changed are
+    // written again.
+    const std::vector<SatelliteEntry> before = std::exchange(_shown, entries);
     auto mark = _marks.begin();
     for (const SatelliteEntry* entry : _drawable(_shown)) {
+        const auto& items = *mark++;
+        if (same_tooltip(*entry, before[static_cast<std::size_t>(entry - _shown.data())])) continue;
         const QString tip = satellite_tooltip(*entry);
-        for (QGraphicsItem* item : *mark++) item->setToolTip(tip);
+        for (QGraphicsItem* item : items) item->setToolTip(tip);
     }
 }
 

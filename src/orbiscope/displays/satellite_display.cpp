@@ -50,6 +50,11 @@ QString satellite_tooltip(const SatelliteEntry& entry) {
         entry.used ? strings::SATELLITE_USED : strings::SATELLITE_UNUSED);
 }
 
+bool same_tooltip(const SatelliteEntry& a, const SatelliteEntry& b) {
+    return a.system == b.system && a.number == b.number && a.elevation == b.elevation &&
+           a.azimuth == b.azimuth && a.snr == b.snr && a.used == b.used;
+}
+
 void report_skipped(const QString& display, const SatelliteEntry& entry, const QString& reason) {
     const QString key = QString::fromStdString(satellite_key(entry.system, entry.number));
     std::cout << strings::SATELLITE_SKIPPED.arg(display, key, reason).toStdString() << std::endl;

@@ -24,6 +24,9 @@ QString prn_text(int number);
 // System, PRN, elevation, azimuth, level and whether used, one per line, for the hover text.
 QString satellite_tooltip(const SatelliteEntry& entry);
 
+// Whether the two entries have the same hover text: they differ at most in their time.
+bool same_tooltip(const SatelliteEntry& a, const SatelliteEntry& b);
+
 // Writes "<display>: satellite <key> skipped, <reason>" as one line to standard output.
 void report_skipped(const QString& display, const SatelliteEntry& entry, const QString& reason);
 

@@ -145,7 +145,8 @@ ScatterViewFrame::ScatterViewFrame(const Fonts& fonts, Configuration& configurat
       _render([this] { _canvas->render(); }),
       _width(WIDGETU1.first),
       _height(WIDGETU1.second),
-      _line_height(fontheight(fonts.sm)) {
+      _line_height(fontheight(fonts.sm)),
+      _statistics_height(fontheight(point_font(STATISTICS_FONT_SIZE))) {
     _build_controls(fonts.sm);
     QGraphicsScene& scene = *_canvas->scene();
     _older_points = new PointSetItem(colour(PNTCOL), POINT_DIAMETER);
@@ -480,7 +481,7 @@ void ScatterViewFrame::_redraw() {
     lines << strings::SCATTER_PTS + QString::number(points.size()) + ' ' +
                  (_data.full() ? strings::SCATTER_FULL : QString());
     // The scaled step may be smaller than the text itself on a narrow canvas; lines never overlap.
-    const int step = std::max(_line_height, fontheight(point_font(STATISTICS_FONT_SIZE)));
+    const int step = std::max(_line_height, _statistics_height);
     for (std::size_t i = 0; i < _statistics.size(); ++i) {
         auto* item = _statistics[i];
         const bool used = i < static_cast<std::size_t>(lines.size());

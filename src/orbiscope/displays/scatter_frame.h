@@ -100,6 +100,7 @@ class ScatterViewFrame : public DisplayFrame {
     int _width;
     int _height;
     int _line_height;
+    const int _statistics_height;  // of a line of the statistics' own font
 
     // What the background was last drawn for: canvas size and range (0 before the first point).
     struct BackgroundKey {

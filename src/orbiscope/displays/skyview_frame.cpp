@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
@@ -176,12 +177,16 @@ bool SkyviewFrame::_drawable(const SatelliteEntry& entry) {
 }
 
 void SkyviewFrame::_retip_satellites(const std::vector<SatelliteEntry>& entries) {
-    _shown = entries;
+    // The same satellites in the same order as shown: only texts whose figures changed are
+    // written again.
+    const std::vector<SatelliteEntry> before = std::exchange(_shown, entries);
     auto mark = _marks.begin();
-    for (const SatelliteEntry& entry : entries) {
-        if (!_drawable(entry)) continue;
-        const QString tip = satellite_tooltip(entry);
-        for (QGraphicsItem* item : *mark++) item->setToolTip(tip);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!_drawable(entries[i])) continue;
+        const auto& items = *mark++;
+        if (same_tooltip(entries[i], before[i])) continue;
+        const QString tip = satellite_tooltip(entries[i]);
+        for (QGraphicsItem* item : items) item->setToolTip(tip);
     }
 }
 
