@@ -39,6 +39,9 @@ std::optional<int> ConsoleText::_moved_up(int top, int removed) const {
     qreal height = 0;
     for (QTextBlock block = document()->findBlockByNumber(top - removed);
          block.isValid() && block.blockNumber() < top; block = block.next()) {
+        // A line the edit left without its layout (the document forgets the layouts of lines
+        // near an edit) would have to be laid out again only to be measured.
+        if (block.layout()->lineCount() == 0) return std::nullopt;
         height += layout->blockBoundingRect(block).height();
         if (height >= view_height) return std::nullopt;
     }

@@ -26,12 +26,12 @@ KLTRRecord::KLTRRecord(const Bytes& payload, std::size_t payload_len) {
 }
 
 std::string KLTRRecord::str() const {
-    std::string out = label() + "(vflg=" + flag_text();
-    for (const std::string& item : items()) {
-        out += ", ";
-        out += item;
-    }
-    return out + ")";
+    std::string out = label();
+    out += "(vflg=";
+    out += flag_text();
+    append_items(out);
+    out += ')';
+    return out;
 }
 
 void seal_payload(Bytes& payload) {

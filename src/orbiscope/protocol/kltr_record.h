@@ -40,8 +40,8 @@ class KLTRRecord : public Message {
     virtual std::string flag_text() const { return vflg ? "1" : "0"; }
     // What stands between an item's label and its value.
     virtual std::string_view separator() const { return "="; }
-    // The items of the text form after "vflg", each complete ("status=2").
-    virtual std::vector<std::string> items() const = 0;
+    // Appends the items of the text form after "vflg", each after ", " ("status=2").
+    virtual void append_items(std::string& out) const = 0;
 };
 
 using KLTRRecordPtr = std::shared_ptr<const KLTRRecord>;
@@ -65,7 +65,7 @@ class KLTRRecordOf : public KLTRRecord {
     // exist.
     void decode(const Bytes& payload);
 
-    std::vector<std::string> items() const override;
+    void append_items(std::string& out) const override;
 
   private:
     const Record& record() const { return static_cast<const Record&>(*this); }
@@ -107,20 +107,18 @@ void KLTRRecordOf<Record>::decode(const Bytes& payload) {
 }
 
 template <class Record>
-std::vector<std::string> KLTRRecordOf<Record>::items() const {
-    std::vector<std::string> out;
+void KLTRRecordOf<Record>::append_items(std::string& out) const {
     for (const FieldDef<Record>& def : Record::fields()) {
         if (def.shown == Shown::Hidden) continue;
-        std::string item(def.label);
-        item += separator();
+        out += ", ";
+        out += def.label;
+        out += separator();
         if (def.shown == Shown::Derived)
-            item += def.derived(record());
+            out += def.derived(record());
         else
-            std::visit([&](auto member) { item += shown_text(def.shown, record().*member); },
+            std::visit([&](auto member) { out += shown_text(def.shown, record().*member); },
                        def.member);
-        out.push_back(std::move(item));
     }
-    return out;
 }
 
 }  // namespace orbiscope

@@ -1,6 +1,7 @@
 #include "orbiscope/protocol/text_format.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -70,31 +71,33 @@ std::string shortest(double value) {
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
 
     // Scientific shortest form first ("-1.2345e+02"), then laid out positionally if in range.
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, result.ptr);
-    const std::size_t e = sci.find('e');
-    const int exponent = std::atoi(sci.c_str() + e + 1);
+    char sci[64];
+    const char* end =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 2, end, exponent);
+    if (e[1] == '-') exponent = -exponent;
     const bool negative = sci[0] == '-';
     std::string digits;
-    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
-        if (sci[i] != '.') digits += sci[i];
+    for (const char* c = sci + (negative ? 1 : 0); c != e; ++c)
+        if (*c != '.') digits += *c;
 
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent > 15) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += digits[0];
+        if (digits.size() > 1) out.append(".").append(digits, 1);
         out += format("e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return out;
     }
     if (exponent < 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
     } else {
         const auto whole = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= whole) {
-            out += digits + std::string(whole - digits.size(), '0') + ".0";
+            out.append(digits).append(whole - digits.size(), '0').append(".0");
         } else {
-            out += digits.substr(0, whole) + "." + digits.substr(whole);
+            out.append(digits, 0, whole).append(".").append(digits, whole);
         }
     }
     return out;
