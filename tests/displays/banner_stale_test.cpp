@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTimer>
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/displays/banner_frame.h"
@@ -86,6 +87,32 @@ TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
         EXPECT_FALSE(banner().values_stale());
         EXPECT_EQ(drawn(label("lbl_fix")), colour("green2"));
     }
+}
+
+// The check wakes once, when the values would go stale, and not at all while there is nothing to
+// wait for.
+TEST_F(BannerStale, TimerWaitsForTheMomentTheValuesGoStale) {
+    auto* timer = banner().findChild<QTimer*>("stale_timer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    h.app->configuration.set(setting::SOLUTION_RATE, 1);
+    h.app->session.set_status(ConnectionStatus::Connected);
+    EXPECT_FALSE(timer->isActive()) << "no data yet";
+    receive();
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 2000);
+    h.clock->advance(1.5s);
+    banner().check_stale();
+    EXPECT_EQ(timer->interval(), 500);
+    h.clock->advance(0.6s);
+    banner().check_stale();
+    EXPECT_TRUE(banner().values_stale());
+    EXPECT_FALSE(timer->isActive());
+    receive();
+    EXPECT_TRUE(timer->isActive());
+    h.app->session.set_status(ConnectionStatus::Disconnected);
+    EXPECT_FALSE(timer->isActive());
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ constexpr const char* STALE_COLOUR = "grey50";
 // Values count as stale after two solution intervals without data, but never sooner than this,
 // so the ordinary unevenness of delivery at 10 or 20 Hz does not make them flicker.
 constexpr double STALE_MINIMUM_S = 0.5;
-constexpr int STALE_CHECK_MS = 250;
 
 constexpr int VALUE_BASE = 16;
 constexpr int CAPTION_BASE = 12;
@@ -137,7 +136,8 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
       _img_contract(QPixmap(ICON_CONTRACT)),
       _font_caption(fonts.md2),
       _font_value(fonts.lg),
-      _font_small(fonts.sm) {
+      _font_small(fonts.sm),
+      _stale_timer(this) {
     paint_black(*this);
     // The banner keeps the height its rows need: spare height of the window goes elsewhere.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -248,9 +248,9 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
     _lbl_hvdop->setProperty(LINES_PROPERTY, 2);
     _apply_fonts();
 
-    _stale_timer.setInterval(STALE_CHECK_MS);
+    _stale_timer.setObjectName("stale_timer");
+    _stale_timer.setSingleShot(true);
     connect(&_stale_timer, &QTimer::timeout, this, &BannerFrame::check_stale);
-    _stale_timer.start();
 
     // The message handlers name the speed and DOP they write.
     connect(&captions, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
@@ -297,13 +297,20 @@ void BannerFrame::_paint_value(QLabel* label) {
 }
 
 void BannerFrame::check_stale() {
-    bool stale = _session.status() == ConnectionStatus::Disconnected;
+    bool stale = _session.status() == ConnectionStatus::Disconnected || !_last_data_time;
+    double left_s = 0.0;  // until the values go stale
     if (!stale) {
         const double rate = _configuration.number(setting::SOLUTION_RATE).value_or(0.0);
         const double hz = rate > 0 ? rate : 1.0;
-        stale = !_last_data_time ||
-                _monotonic_clock() - *_last_data_time > std::max(2.0 / hz, STALE_MINIMUM_S);
+        left_s = std::max(2.0 / hz, STALE_MINIMUM_S) - (_monotonic_clock() - *_last_data_time);
+        stale = left_s < 0;
     }
+    // Silence has no event: the timer comes back at the moment the values would go stale, and
+    // stays off while they are (a connection or the next data calls this again).
+    if (stale)
+        _stale_timer.stop();
+    else
+        _stale_timer.start(static_cast<int>(std::ceil(left_s * 1000)));
     if (stale == _stale) return;
     _stale = stale;
     for (QLabel* label : _value_labels) _paint_value(label);

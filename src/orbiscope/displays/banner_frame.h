@@ -52,7 +52,8 @@ class BannerFrame : public DisplayFrame {
   public slots:
     // Shows or hides the advanced row.
     void toggle_advanced();
-    // Dims the values or brings back their own colours; runs on a timer, as silence has no event.
+    // Dims the values or brings back their own colours; also runs on a timer set for the moment
+    // the values would go stale, as silence has no event.
     void check_stale();
 
   protected:
