@@ -8,7 +8,8 @@
 //
 // usage: bench_live_cpu [--seconds N] [--warmup N] [--rounds N] [--only NAME,...] [--paints 1]
 //   NAME: kltr20 nmea20 kltr1 nmea1 peer (all by default); with several rounds, the median.
-//   --paints 1 also counts the paint events per widget during each measured span.
+//   --paints 1 also counts the paint events per widget and the pixels they cover during each
+//   measured span.
 //   --picture FILE saves the window as it looks at the end of the first stream.
 //   --maxlines N keeps N lines in the console (the settings' default otherwise).
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
