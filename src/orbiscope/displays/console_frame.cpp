@@ -203,7 +203,9 @@ std::pair<int, int> ConsoleFrame::_append(const QString& text, int new_lines, in
     // Before the edit ends: the text area lays the new lines at the bottom out as it ends.
     _keep_shaped_lines();
     edit.endEditBlock();
-    return {removed, std::max(0, first_changed - removed_after)};
+    if (first_changed != ConsoleText::NONE_CHANGED)
+        first_changed = std::max(0, first_changed - removed_after);
+    return {removed, first_changed};
 }
 
 void ConsoleFrame::_keep_shaped_lines() {

@@ -6,8 +6,6 @@
 
 namespace orbiscope {
 
-ConsoleText::ConsoleText(QWidget* parent) : QPlainTextEdit(parent) {}
-
 void ConsoleText::_show_edit(int removed, int first_changed) {
     if (removed == 0 && first_changed >= document()->blockCount()) return;
     QWidget* area = viewport();
@@ -19,9 +17,11 @@ void ConsoleText::_show_edit(int removed, int first_changed) {
         // The pixels of the lines that stay move with them; the strip that opens below is
         // drawn, as is everything from the first changed line down.
         if (*moved_up > 0) area->scroll(0, -*moved_up);
-        const int changed_top = first_changed < top ? 0 : _line_top(top, first_changed);
-        if (changed_top < area->height())
-            area->update(0, changed_top, area->width(), area->height() - changed_top);
+        if (first_changed != NONE_CHANGED) {
+            const int changed_top = first_changed < top ? 0 : _line_top(top, first_changed);
+            if (changed_top < area->height())
+                area->update(0, changed_top, area->width(), area->height() - changed_top);
+        }
     }
     // The scroll bars take the new size; they may move the view themselves, which the text area
     // then draws by the same moving of pixels.

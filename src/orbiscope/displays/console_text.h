@@ -15,7 +15,7 @@ class ConsoleText : public QPlainTextEdit {
     // The first changed line of an edit that changed none.
     static constexpr int NONE_CHANGED = std::numeric_limits<int>::max();
 
-    explicit ConsoleText(QWidget* parent);
+    using QPlainTextEdit::QPlainTextEdit;
 
     // Runs `edit` on the document with the text area told nothing, then shows its outcome: the
     // lines still in view are moved up by the lines that went from the top, and only the lines
