@@ -158,6 +158,26 @@ TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfter
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));
 }
 
+TEST_F(StreamHandlerTest, ACommandQueuedOnASilentLineGoesOutWithoutNewData) {
+    // Without an inactivity time-out the reader sleeps through a silent line; the command wakes
+    // it, once with the line silent from the start and once after a message. Each command comes
+    // a few read time-outs later, when the reader has long gone to sleep.
+    constexpr int SETTLE_MS = 300;
+    PtyPair pty;
+    handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
+    QTest::qWait(SETTLE_MS);
+    queues->queue_command("first");
+    EXPECT_EQ(pty.receive(5, 5s), "first");
+    pty.send(GGA);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    QTest::qWait(SETTLE_MS);
+    queues->queue_command("second");
+    EXPECT_EQ(pty.receive(6, 5s), "second");
+    handler.stop_read_thread();
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"read"});
+}
+
 TEST_F(StreamHandlerTest, ReconnectingAtOnceFindsThePortFree) {
     // The port stays locked to a reader until it closes it; a new start must not race it.
     PtyPair pty;

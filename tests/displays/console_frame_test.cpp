@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +19,7 @@
 
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/on_screen.h"
 
 #include "displays/app_fixture.h"
 #include "orbiscope/core/colours.h"
@@ -30,6 +30,7 @@
 using namespace orbiscope;
 using nlohmann::ordered_json;
 using orbiscope::testing::child;
+using orbiscope::testing::on_screen;
 
 namespace {
 
@@ -447,15 +448,6 @@ TEST_F(Console, LinesNoWiderLeaveTheScrollBarsAlone) {
     }
     EXPECT_EQ(horizontal.paints, 0);
     EXPECT_EQ(vertical.paints, 0);
-}
-
-// The text area as the screen shows it.
-QImage on_screen(QWidget* area) {
-    const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
-    return area->screen()
-        ->grabWindow(area->window()->winId(), at.x(), at.y(), area->width(), area->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Lines numbered from `first`, of a few widths.

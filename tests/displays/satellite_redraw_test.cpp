@@ -1,6 +1,6 @@
 // A refresh that would draw the same picture keeps the sky view's and the level graph's items, so
-// nothing is repainted, and only brings their hover texts up to date; any change the eye can see
-// draws the view anew.
+// nothing is repainted, and only brings their hover texts up to date; a new level or use changes
+// the graph's bar in place; any other change the eye can see draws the satellites anew.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,10 +8,12 @@
 #include <functional>
 
 #include "displays/satellite_fixture.h"
+#include "support/on_screen.h"
 
 namespace orbiscope {
 namespace {
 
+using testing::on_screen;
 using testing::SatelliteDisplays;
 
 class SatelliteRedraw : public SatelliteDisplays {
@@ -57,8 +59,8 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
         {"sky, one more satellite", true, second, false, "45"},
         {"graph, nothing new", false, nothing, true, "45"},
         {"graph, new elevation only", false, elevation(31.5), true, "31.5"},
-        {"graph, new level", false, level(46), false, "46"},
-        {"graph, now used", false, used, false, "45"},
+        {"graph, new level", false, level(46), true, "46"},
+        {"graph, now used", false, used, true, "45"},
         {"graph, legend off", false, legend_off, false, "45"},
         {"graph, one more satellite", false, second, false, "45"},
     };
@@ -85,8 +87,8 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
     }
 }
 
-// When satellites moved, the view keeps its grid and legend and draws only the satellites anew:
-// the picture and the items are those of a view drawn from scratch.
+// When satellites moved or their levels changed, the view keeps its grid and legend and draws
+// only what changed anew: the picture and the items are those of a view drawn from scratch.
 TEST_F(SatelliteRedraw, MovedSatellitesDrawAsAFreshView) {
     struct Case {
         const char* what;
@@ -94,12 +96,21 @@ TEST_F(SatelliteRedraw, MovedSatellitesDrawAsAFreshView) {
         std::function<void()> change;
     };
     const auto moved = [this] { add(SYSTEM_GPS, 7, 55.0, 140.0, 38); };
+    const auto one_digit = [this] { add(SYSTEM_GPS, 7, 30.0, 40.0, 5); };
+    const auto used = [this] { add(SYSTEM_GPS, 7, 30.0, 40.0, 45, true); };
+    const auto unused = [this] { add(SYSTEM_GPS, 9, 20.0, 250.0, 33); };
     const auto second = [this] { add(SYSTEM_GLONASS, 8, 60.0, 90.0, 50, true); };
     const auto gone = [this] { h.app->gnss_status.gsv_data.erase(satellite_key(SYSTEM_GPS, 9)); };
     const Case cases[] = {
-        {"sky, one moved", true, moved},    {"sky, one more", true, second},
-        {"sky, one gone", true, gone},      {"graph, new level", false, moved},
-        {"graph, one more", false, second}, {"graph, one gone", false, gone},
+        {"sky, one moved", true, moved},
+        {"sky, one more", true, second},
+        {"sky, one gone", true, gone},
+        {"graph, new level", false, moved},
+        {"graph, one-digit level", false, one_digit},
+        {"graph, now used", false, used},
+        {"graph, no longer used", false, unused},
+        {"graph, one more", false, second},
+        {"graph, one gone", false, gone},
     };
     size_canvases(300, 200);
     for (const Case& c : cases) {
@@ -128,6 +139,55 @@ TEST_F(SatelliteRedraw, MovedSatellitesDrawAsAFreshView) {
         view.update_frame();
         EXPECT_EQ(view.scene().items().size(), items);
         EXPECT_EQ(picture(), redrawn);
+    }
+}
+
+// A view repaints only where its items changed; whatever changed, the screen then shows what a
+// repaint of the whole view shows.
+TEST_F(SatelliteRedraw, ScreenShowsTheViewAsDrawnAfresh) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const auto level = [this](int number, int snr, bool used = false) {
+        return
+            [this, number, snr, used] { add(SYSTEM_GPS, number, 30.0, 20.0 * number, snr, used); };
+    };
+    const Step steps[] = {
+        {"first satellites",
+         [&] {
+             for (int number = 1; number <= 8; ++number) level(number, 20 + 4 * number)();
+         }},
+        {"one level up", level(3, 55)},
+        {"one level down to one digit", level(5, 4)},
+        {"two levels far apart",
+         [&] {
+             level(1, 41)();
+             level(8, 12)();
+         }},
+        {"now used", level(2, 28, true)},
+        {"no longer used, new level", level(2, 33)},
+        {"one more satellite", level(9, 30)},
+        {"legend off", [this] { h.app->configuration.set(setting::LEGEND, 0); }},
+        {"a level without the legend", level(4, 50)},
+    };
+    size_canvases(300, 200);
+    h.app->configuration.set(setting::LEGEND, 1);
+    h.app->gnss_status.gsv_data.clear();
+    for (const bool sky_view : {false, true}) {
+        CanvasFrame& view = sky_view ? static_cast<CanvasFrame&>(sky()) : graph();
+        QGraphicsView* canvas = testing::child<QGraphicsView>(&view, "canvas");
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(sky_view ? "sky, " : "graph, ") + step.what);
+            step.change();
+            view.update_frame();
+            QCoreApplication::processEvents();
+            const QImage shown = on_screen(canvas->viewport());
+            canvas->viewport()->repaint();
+            EXPECT_EQ(shown, on_screen(canvas->viewport()));
+        }
+        h.app->configuration.set(setting::LEGEND, 1);
+        h.app->gnss_status.gsv_data.clear();
     }
 }
 

@@ -55,13 +55,11 @@ class ReaderThread::Handoff {
 };
 
 ReaderThread::ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
-                           MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue,
-                           Shared shared)
+                           ConnectionQueues& queues, Shared shared)
     : _settings(std::move(settings)),
       _gui(gui),
       _events(events),
-      _inqueue(inqueue),
-      _outqueue(outqueue),
+      _queues(queues),
       _shared(std::move(shared)),
       _handoff(std::make_shared<Handoff>()) {}
 
@@ -98,13 +96,19 @@ void ReaderThread::run() {
     }
 }
 
-ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
+ReaderThread::Outcome ReaderThread::read_loop(SerialStream& port) {
     const std::chrono::seconds inactivity{_settings.inactivity_timeout};
     const ReplayClock& clock = *_shared.clock;
-    KLTRReader reader(stream, nmea::parse_message);
+    KLTRReader reader(port, nmea::parse_message);
     auto last_data = clock.now();
+    // Unless the silence itself is timed, a read on a silent line with nothing to write after it
+    // would only come back empty, one read time-out after the other: the thread sleeps through
+    // them until bytes, a command or the stop come.
+    const bool sleep_through_silence = inactivity.count() == 0;
 
     while (!_stop) {
+        if (sleep_through_silence && reader.kept_back_size() == 0 && _queues.outqueue.empty())
+            port.wait_for_news(_queues.commands_queued);
         ReadResult result = reader.read();
         publish_counters(reader);
         if (_stop) break;
@@ -114,7 +118,7 @@ ReaderThread::Outcome ReaderThread::read_loop(ByteStream& stream) {
         } else if (inactivity.count() > 0 && clock.now() - last_data > inactivity) {
             return Outcome::Inactivity;
         }
-        drain_outqueue(stream);
+        drain_outqueue(port);
     }
     return Outcome::Stopped;
 }
@@ -195,7 +199,7 @@ ReaderThread::Waited ReaderThread::wait_until(ReplayClock::time_point when) {
 }
 
 bool ReaderThread::deliver(ReadResult result) {
-    _inqueue.push(std::move(result));
+    _queues.inqueue.push(std::move(result));
     return run_on_gui([&events = _events] { events.on_gnss_read(); });
 }
 
@@ -206,10 +210,10 @@ void ReaderThread::publish_counters(const KLTRReader& reader) {
 }
 
 void ReaderThread::drain_outqueue(ByteStream& stream) {
-    while (auto frame = _outqueue.try_pop()) {
+    while (auto frame = _queues.outqueue.try_pop()) {
         // A frame that cannot be written is lost with the port: the error ends the connection.
         stream.write(*frame);
-        _outqueue.task_done();
+        _queues.outqueue.task_done();
     }
 }
 

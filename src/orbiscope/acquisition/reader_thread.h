@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "orbiscope/acquisition/connection_queues.h"
 #include "orbiscope/acquisition/connection_settings.h"
-#include "orbiscope/acquisition/message_queue.h"
 #include "orbiscope/acquisition/published.h"
 #include "orbiscope/acquisition/replay_clock.h"
 #include "orbiscope/acquisition/replay_control.h"
@@ -21,6 +21,7 @@ namespace orbiscope {
 
 class FileStream;
 class KLTRReader;
+class SerialStream;
 
 class ReaderThread : public QThread {
   public:
@@ -32,7 +33,7 @@ class ReaderThread : public QThread {
     };
 
     ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
-                 MessageQueue<ReadResult>& inqueue, MessageQueue<Bytes>& outqueue, Shared shared);
+                 ConnectionQueues& queues, Shared shared);
     ~ReaderThread() override;
 
     // The stop signal; the thread sets it itself when it ends on end of file, time-out or error.
@@ -48,7 +49,7 @@ class ReaderThread : public QThread {
     // What ended a wait of the replay.
     enum class Waited { Due, Stopped, Seek, Changed };
 
-    Outcome read_loop(ByteStream& stream);
+    Outcome read_loop(SerialStream& port);
     Outcome replay_loop(FileStream& file);
     // Waits on the replay clock until `when`, in slices that notice a stop, a seek, a pause and
     // a new speed; a pause is waited out and then reported as a change.
@@ -67,8 +68,7 @@ class ReaderThread : public QThread {
     const ConnectionSettings _settings;
     QObject& _gui;
     StreamEvents& _events;
-    MessageQueue<ReadResult>& _inqueue;
-    MessageQueue<Bytes>& _outqueue;
+    ConnectionQueues& _queues;
     const Shared _shared;
     StreamCounters::Count _hunted = 0;  // garbage skipped to find a message after a seek
     StopSignal _stop;

@@ -107,6 +107,19 @@ void SerialStream::wait_for_data(int milliseconds) {
     fail();
 }
 
+void SerialStream::wait_for_news(WakeSignal& news) {
+#ifdef Q_OS_LINUX
+    if (_stop.poll_handle() < 0 || news.poll_handle() < 0 || _port.bytesAvailable() > 0) return;
+    pollfd handles[] = {{static_cast<int>(_port.handle()), POLLIN, 0},
+                        {_stop.poll_handle(), POLLIN, 0},
+                        {news.poll_handle(), POLLIN, 0}};
+    // Whatever woke the poll (an interruption included), the read that follows looks at it.
+    if (poll(handles, 3, -1) > 0 && handles[2].revents != 0) news.clear();
+#else
+    (void)news;
+#endif
+}
+
 template <typename Done>
 Bytes SerialStream::read_until(std::size_t limit, Done done) {
     Bytes data;

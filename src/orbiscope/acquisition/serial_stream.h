@@ -8,6 +8,7 @@
 
 #include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/stop_signal.h"
+#include "orbiscope/acquisition/wake_signal.h"
 #include "orbiscope/protocol/byte_stream.h"
 
 namespace orbiscope {
@@ -23,6 +24,11 @@ class SerialStream : public ByteStream {
     Bytes readline(std::size_t limit) override;
     // Throws StreamError when the port refuses the bytes or the device has gone.
     void write(const Bytes& data) override;
+
+    // Waits until the port has bytes, the stop signal is set or `news` rings, without a time-out:
+    // the caller's next read then has something to do. Returns at once when the port holds
+    // bytes already, or where the platform cannot wait on the three together.
+    void wait_for_news(WakeSignal& news);
 
     std::optional<double> timeout() const override { return _timeout; }
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }

@@ -4,26 +4,27 @@
 // sleeps until data or a stop comes instead of waking in slices to look at the flag.
 #include <atomic>
 
+#include "orbiscope/acquisition/wake_signal.h"
+
 namespace orbiscope {
 
 class StopSignal {
   public:
-    StopSignal();
-    ~StopSignal();
-    StopSignal(const StopSignal&) = delete;
-    StopSignal& operator=(const StopSignal&) = delete;
-
     // Sets the signal; true when this call was the one to set it. Any thread.
-    bool set();
+    bool set() {
+        if (_set.exchange(true)) return false;
+        _wake.ring();
+        return true;
+    }
     explicit operator bool() const { return _set; }
 
     // A handle that polls readable once the signal is set; -1 where the platform has none, and
     // then a wait looks at the flag in slices.
-    int poll_handle() const { return _handle; }
+    int poll_handle() const { return _wake.poll_handle(); }
 
   private:
     std::atomic_bool _set = false;
-    int _handle = -1;
+    WakeSignal _wake;
 };
 
 }  // namespace orbiscope

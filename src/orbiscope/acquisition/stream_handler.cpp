@@ -40,9 +40,8 @@ void StreamHandler::start_read_thread(const ConnectionSettings& settings,
     _replay = settings.conntype == ConnectionKind::File
                   ? std::make_shared<ReplayControl>(settings.replay_speed)
                   : nullptr;
-    _reader.thread =
-        std::make_unique<ReaderThread>(settings, _gui, _events, queues->inqueue, queues->outqueue,
-                                       ReaderThread::Shared{_counters, _replay, _replay_clock});
+    _reader.thread = std::make_unique<ReaderThread>(
+        settings, _gui, _events, *queues, ReaderThread::Shared{_counters, _replay, _replay_clock});
     _reader.queues = std::move(queues);
     _reader.thread->start();
 }

@@ -93,7 +93,7 @@ void ReceiverSession::write_data_log(const Bytes& raw_data, const MessagePtr& pa
 }
 
 void ReceiverSession::_queue_command(Bytes frame) {
-    if (_queues) _queues->outqueue.push(std::move(frame));
+    if (_queues) _queues->queue_command(std::move(frame));
 }
 
 void ReceiverSession::set_protocol() {

@@ -32,9 +32,9 @@ class CanvasFrame::Canvas : public QGraphicsView {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setBackgroundBrush(colour(BGCOL));
         setRenderHint(QPainter::Antialiasing);
-        // Every update redraws the whole scene: one repaint of it all is cheaper than the
-        // bookkeeping of the changed parts.
-        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+        // A repaint covers the one rectangle that holds every change: a bar changed in place
+        // repaints its own column, a new set of satellites most of the view.
+        setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumSize(MIN_CANVAS_SIZE, MIN_CANVAS_SIZE);
     }

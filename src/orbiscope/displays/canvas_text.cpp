@@ -78,14 +78,18 @@ QGraphicsSimpleTextItem* add_text(QGraphicsScene& scene, const QString& text, co
                                   double angle) {
     QGraphicsSimpleTextItem* item = add_simple_text(scene, text, font);
     item->setBrush(colour);
-    const QRectF box = item->boundingRect();
+    place_text(*item, at, anchor, angle);
+    return item;
+}
+
+void place_text(QGraphicsSimpleTextItem& item, QPointF at, TextAnchor anchor, double angle) {
+    const QRectF box = item.boundingRect();
     const QPointF origin =
         anchor == TextAnchor::Centre ? box.center() : QPointF(box.right(), box.center().y());
     // Move the anchor to the item's origin first, then turn about it (y grows downwards, so
     // anticlockwise is a negative angle).
-    item->setTransform(QTransform().rotate(-angle).translate(-origin.x(), -origin.y()));
-    item->setPos(at);
-    return item;
+    item.setTransform(QTransform().rotate(-angle).translate(-origin.x(), -origin.y()));
+    item.setPos(at);
 }
 
 }  // namespace orbiscope

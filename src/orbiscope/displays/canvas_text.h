@@ -28,4 +28,9 @@ QGraphicsSimpleTextItem* add_text(QGraphicsScene& scene, const QString& text, co
                                   const QColor& colour, QPointF at,
                                   TextAnchor anchor = TextAnchor::Centre, double angle = 0.0);
 
+// Puts the text's anchor at `at`, turned as above: for a text item whose text changed, where a
+// new item would stand.
+void place_text(QGraphicsSimpleTextItem& item, QPointF at, TextAnchor anchor = TextAnchor::Centre,
+                double angle = 0.0);
+
 }  // namespace orbiscope

@@ -39,11 +39,16 @@ int bar_level(const SatelliteEntry& entry) {
     return entry.snr && *entry.snr != 0 ? *entry.snr : 1;
 }
 
-// Whether two sorted satellite lists draw the same bars; hover texts may still differ.
-bool same_bars(const std::vector<SatelliteEntry>& a, const std::vector<SatelliteEntry>& b) {
+// Whether a satellite's bar looks the same for both entries; hover texts may still differ.
+bool same_bar(const SatelliteEntry& a, const SatelliteEntry& b) {
+    return a.used == b.used && bar_level(a) == bar_level(b);
+}
+
+// Whether two sorted satellite lists have the same satellites, so their bars stand in the same
+// columns.
+bool same_columns(const std::vector<SatelliteEntry>& a, const std::vector<SatelliteEntry>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return x.system == y.system && x.number == y.number && x.used == y.used &&
-               bar_level(x) == bar_level(y);
+        return x.system == y.system && x.number == y.number;
     });
 }
 
@@ -110,11 +115,12 @@ void GraphviewFrame::update_frame() {
         return std::pair(a.system, a.number) < std::pair(b.system, b.number);
     });
 
-    // The same bars: the items stay and only their hover texts follow, so nothing is repainted.
     const bool axes_current =
         _bars_drawn && !_notice && _legend_shown == _configuration.flag(setting::LEGEND);
-    if (axes_current && same_bars(entries, _shown)) {
-        _retip_bars(entries);
+    if (axes_current && same_columns(entries, _shown)) {
+        // The same satellites: the items stay, the bars whose level or use changed change in
+        // place, so only they are repainted, and hover texts follow their figures.
+        _redraw_changed_bars(entries);
     } else if (axes_current) {
         // Only the bars changed: the axes and the legend stay as they are.
         _remove_bars();
@@ -142,24 +148,29 @@ std::vector<const SatelliteEntry*> GraphviewFrame::_drawable(
     return drawable;
 }
 
-void GraphviewFrame::_retip_bars(const std::vector<SatelliteEntry>& entries) {
-    // The same satellites in the same order as shown: only texts whose figures changed are
-    // written again.
-    const std::vector<SatelliteEntry> before = std::exchange(_shown, entries);
-    auto mark = _marks.begin();
-    for (const SatelliteEntry* entry : _drawable(_shown)) {
-        const auto& items = *mark++;
-        if (same_tooltip(*entry, before[static_cast<std::size_t>(entry - _shown.data())])) continue;
-        const QString tip = satellite_tooltip(*entry);
-        for (QGraphicsItem* item : items) item->setToolTip(tip);
-    }
+std::array<QGraphicsItem*, 3> GraphviewFrame::Bar::items() const {
+    return {bar, prn, value};
 }
 
 void GraphviewFrame::_remove_bars() {
-    for (const auto& mark : _marks)
-        for (QGraphicsItem* item : mark) delete item;
+    for (const Bar& bar : _marks)
+        for (QGraphicsItem* item : bar.items()) delete item;
     _marks.clear();
     _bars_drawn = false;
+}
+
+GraphviewFrame::Columns GraphviewFrame::_columns(std::size_t bars) const {
+    const int w = canvas_width(), h = canvas_height();
+    return {static_cast<double>(w - (AXIS_XL + AXIS_XR - 1)) / static_cast<int>(bars),
+            h - (AXIS_Y + 1.0), h};
+}
+
+GraphviewFrame::BarShape GraphviewFrame::Columns::shape(double start, int level) const {
+    const double height = level * base / MAX_SNR;
+    const double middle = start + column / 2;
+    return {QRectF(QPointF(start + 0.1 * column, base - height),
+                   QPointF(start + 0.9 * column - 2, base)),
+            QPointF(middle, canvas_height - 10), QPointF(middle, canvas_height - 12 - height)};
 }
 
 void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
@@ -168,32 +179,55 @@ void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
     const std::vector<const SatelliteEntry*> drawable = _drawable(_shown);
     if (drawable.empty()) return;
 
-    const int w = canvas_width(), h = canvas_height();
-    const int n = static_cast<int>(drawable.size());
-    const QFont bar_font = scale_font(w, BAR_FONT_BASE, n, BAR_FONT_MAX).first;
+    const Columns columns = _columns(drawable.size());
+    const QFont font =
+        scale_font(canvas_width(), BAR_FONT_BASE, static_cast<int>(drawable.size()), BAR_FONT_MAX)
+            .first;
     const QColor fg = colour(FGCOL);
-    const double column = static_cast<double>(w - (AXIS_XL + AXIS_XR - 1)) / n;
-    const double base = h - (AXIS_Y + 1);
     double start = AXIS_XL + 2;
     for (const SatelliteEntry* entry : drawable) {
         const QColor system_colour = colour(system_style(entry->system)->colour);
         const int level = bar_level(*entry);
-        const double height = level * base / MAX_SNR;
-        const QRectF bar(QPointF(start + 0.1 * column, base - height),
-                         QPointF(start + 0.9 * column - 2, base));
+        const BarShape shape = columns.shape(start, level);
         const QString tip = satellite_tooltip(*entry);
-        auto* item = scene().addRect(bar, QPen(system_colour, OL_WID),
-                                     entry->used ? QBrush(system_colour) : QBrush(Qt::NoBrush));
-        item->setToolTip(tip);
-        const double middle = start + column / 2;
-        QGraphicsItem* prn =
-            add_text(scene(), prn_text(entry->number), bar_font, fg, QPointF(middle, h - 10));
-        prn->setToolTip(tip);
-        QGraphicsItem* value = add_text(scene(), QString::number(level), bar_font, fg,
-                                        QPointF(middle, h - 12 - height));
-        value->setToolTip(tip);
-        _marks.push_back({item, prn, value});
-        start += column;
+        Bar bar;
+        bar.bar = scene().addRect(shape.bar, QPen(system_colour, OL_WID),
+                                  entry->used ? QBrush(system_colour) : QBrush(Qt::NoBrush));
+        bar.prn = add_text(scene(), prn_text(entry->number), font, fg, shape.prn_at);
+        bar.value = add_text(scene(), QString::number(level), font, fg, shape.value_at);
+        for (QGraphicsItem* item : bar.items()) item->setToolTip(tip);
+        _marks.push_back(bar);
+        start += columns.column;
+    }
+}
+
+void GraphviewFrame::_redraw_changed_bars(const std::vector<SatelliteEntry>& entries) {
+    // The same satellites in the same columns: a bar whose level or use changed takes the shape,
+    // fill and figure a fresh drawing would give it, in its place among the items.
+    const std::vector<SatelliteEntry> before = std::exchange(_shown, entries);
+    const std::vector<const SatelliteEntry*> drawable = _drawable(_shown);
+    if (drawable.empty()) return;
+
+    const Columns columns = _columns(drawable.size());
+    double start = AXIS_XL + 2;
+    auto mark = _marks.begin();
+    for (const SatelliteEntry* entry : drawable) {
+        const Bar& bar = *mark++;
+        const SatelliteEntry& old = before[static_cast<std::size_t>(entry - _shown.data())];
+        if (!same_bar(*entry, old)) {
+            const int level = bar_level(*entry);
+            const BarShape shape = columns.shape(start, level);
+            bar.bar->setRect(shape.bar);
+            const QColor system_colour = colour(system_style(entry->system)->colour);
+            bar.bar->setBrush(entry->used ? QBrush(system_colour) : QBrush(Qt::NoBrush));
+            bar.value->setText(QString::number(level));
+            place_text(*bar.value, shape.value_at);
+        }
+        if (!same_tooltip(*entry, old)) {
+            const QString tip = satellite_tooltip(*entry);
+            for (QGraphicsItem* item : bar.items()) item->setToolTip(tip);
+        }
+        start += columns.column;
     }
 }
 

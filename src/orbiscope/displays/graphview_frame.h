@@ -4,6 +4,8 @@
 // is where stale satellite data is thrown away (satellites_cleared), for this graph and for the
 // sky view.
 #include <QFont>
+#include <QPointF>
+#include <QRectF>
 #include <array>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "orbiscope/gnss/wall_clock.h"
 
 class QGraphicsItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 
 namespace orbiscope {
 
@@ -55,9 +59,34 @@ class GraphviewFrame : public CanvasFrame {
     void _draw_axes();
     // The entries of a known system, in order; reports the others.
     static std::vector<const SatelliteEntry*> _drawable(const std::vector<SatelliteEntry>& entries);
+    // The items drawn for one satellite.
+    struct Bar {
+        QGraphicsRectItem* bar;
+        QGraphicsSimpleTextItem* prn;
+        QGraphicsSimpleTextItem* value;  // the level
+
+        std::array<QGraphicsItem*, 3> items() const;
+    };
+    // Where a bar and its texts stand.
+    struct BarShape {
+        QRectF bar;
+        QPointF prn_at;
+        QPointF value_at;
+    };
+    // The columns of the bars on the canvas.
+    struct Columns {
+        double column;  // width
+        double base;    // the bars' foot
+        int canvas_height;
+
+        // The shape of a bar of `level` in the column that starts at `start`.
+        BarShape shape(double start, int level) const;
+    };
+    Columns _columns(std::size_t bars) const;
     void _draw_bars(const std::vector<SatelliteEntry>& entries);
-    // Gives the items drawn for the same bars the hover texts of `entries`.
-    void _retip_bars(const std::vector<SatelliteEntry>& entries);
+    // Changes in place the bars whose level or use differs from what is shown, and the hover
+    // texts whose figures differ; the satellites are those shown, in the same order.
+    void _redraw_changed_bars(const std::vector<SatelliteEntry>& entries);
     void _remove_bars();
     void _show_rate_notice();
 
@@ -68,8 +97,8 @@ class GraphviewFrame : public CanvasFrame {
     QFont _axis_font;
     // What the canvas shows, so a change of size can draw it again at once.
     std::vector<SatelliteEntry> _shown;
-    // The bar, the PRN and the level text of each satellite drawn, in drawing order.
-    std::vector<std::array<QGraphicsItem*, 3>> _marks;
+    // The items of each satellite drawn, in drawing order.
+    std::vector<Bar> _marks;
     bool _bars_drawn = false;
     bool _legend_shown = false;
     QGraphicsItem* _notice = nullptr;
