@@ -120,18 +120,16 @@ void SerialStream::wait_for_news(WakeSignal& news) {
 #endif
 }
 
-template <typename Done>
-Bytes SerialStream::read_until(std::size_t limit, Done done) {
+Bytes SerialStream::read_until(std::size_t limit, Until until) {
     Bytes data;
     QElapsedTimer timer;
     timer.start();
     const qint64 budget_ms = _timeout ? static_cast<qint64>(std::ceil(*_timeout * 1000.0)) : -1;
     bool polled = false;  // a time-out of 0 still takes what the port has received
     while (true) {
-        while (data.size() < limit && _port.bytesAvailable() > 0) {
-            char byte;
-            if (_port.getChar(&byte)) data.push_back(byte);
-            if (done(data)) return data;
+        if (data.size() < limit && take_received(data, limit, until)) {
+            if (until == Until::LineFeed && data.back() == '\n') return data;
+            continue;
         }
         if (data.size() >= limit || _stop) return data;
         qint64 wait_ms = -1;  // until data or a stop
@@ -145,14 +143,28 @@ Bytes SerialStream::read_until(std::size_t limit, Done done) {
     }
 }
 
+bool SerialStream::take_received(Bytes& data, std::size_t limit, Until until) {
+    const qint64 received = _port.bytesAvailable();
+    if (received <= 0) return false;
+    const std::size_t had = data.size();
+    const qint64 room =
+        static_cast<qint64>(std::min(limit - had, static_cast<std::size_t>(received)));
+    // One more byte than taken: a line is copied with a terminating zero after it.
+    data.resize(had + static_cast<std::size_t>(room) + 1);
+    const qint64 taken = until == Until::LineFeed ? _port.readLine(data.data() + had, room + 1)
+                                                  : _port.read(data.data() + had, room);
+    data.resize(had + static_cast<std::size_t>(std::max<qint64>(taken, 0)));
+    return taken > 0;
+}
+
 Bytes SerialStream::read(std::size_t n) {
     if (n == 0) return {};
-    return read_until(n, [](const Bytes&) { return false; });
+    return read_until(n, Until::Limit);
 }
 
 Bytes SerialStream::readline(std::size_t limit) {
     if (limit == 0) return {};
-    return read_until(limit, [](const Bytes& data) { return data.back() == '\n'; });
+    return read_until(limit, Until::LineFeed);
 }
 
 void SerialStream::write(const Bytes& data) {

@@ -34,10 +34,14 @@ class SerialStream : public ByteStream {
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
 
   private:
-    // Reads until `done` says the buffer is complete, the time-out expires or the stop signal is
-    // set.
-    template <typename Done>
-    Bytes read_until(std::size_t limit, Done done);
+    // Where a read may end early, before `limit` bytes.
+    enum class Until { Limit, LineFeed };
+    // Reads up to `limit` bytes, or up to and including a line feed, until the time-out expires
+    // or the stop signal is set.
+    Bytes read_until(std::size_t limit, Until until);
+    // Appends what the port has received, in one piece, within the same bounds; false when it
+    // had nothing.
+    bool take_received(Bytes& data, std::size_t limit, Until until);
     // Waits for more data for at most `milliseconds` (-1: no limit) or until a stop; throws on a
     // port error.
     void wait_for_data(int milliseconds);
