@@ -63,7 +63,8 @@ class CanvasFrame::Canvas : public QGraphicsView {
 CanvasFrame::CanvasFrame(const Fonts& fonts, unsigned hooks, const QString& title,
                          std::pair<int, int> nominal_size)
     : DisplayFrame(hooks), _width(nominal_size.first), _height(nominal_size.second) {
-    // Items are removed and added wholesale at every drawing; an index would only cost time.
+    // A canvas holds under a hundred items, many of them removed and added at a redrawing; an
+    // index would only cost time.
     _scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     _scene.setSceneRect(0, 0, _width, _height);
 
