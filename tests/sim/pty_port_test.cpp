@@ -80,6 +80,17 @@ TEST(PtyPort, OutputWithNobodyListeningIsDropped) {
     EXPECT_EQ(app.read_bytes(7), "fresh\r\n");
 }
 
+TEST(PtyPort, WhatTheAppWroteBeforeClosingStillArrives) {
+    PtyPort port;
+    {
+        AppEnd app(port.device());
+        app.write_bytes("\x0F\x0F\x22\x87\x04");
+    }
+    ASSERT_FALSE(port.peer_connected());
+    EXPECT_EQ(port.wait_for_input(10), "\x0F\x0F\x22\x87\x04");
+    EXPECT_EQ(port.wait_for_input(10), "");
+}
+
 TEST(PtyPort, HangUpReachesTheApp) {
     PtyPort port;
     AppEnd app(port.device());

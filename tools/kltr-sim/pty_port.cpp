@@ -64,10 +64,14 @@ bool PtyPort::peer_connected() const {
 orbiscope::Bytes PtyPort::wait_for_input(int timeout_ms) {
     if (master_ < 0) return {};
     if (!peer_connected()) {
+        // What the app wrote before it closed still counts (it may have closed between our look
+        // and this one); only output meant for it is stale for the next app that opens the line.
         pending_.clear();
-        tcflush(master_, TCIOFLUSH);  // nothing stale for the next app that opens the line
-        usleep(static_cast<useconds_t>(std::clamp(timeout_ms, 0, kPeerPollMs)) * 1000);
-        return {};
+        orbiscope::Bytes left = take_leftover_input();
+        tcflush(master_, TCOFLUSH);
+        if (left.empty())
+            usleep(static_cast<useconds_t>(std::clamp(timeout_ms, 0, kPeerPollMs)) * 1000);
+        return left;
     }
     pollfd watch{master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
     if (poll(&watch, 1, std::max(timeout_ms, 0)) <= 0) return {};

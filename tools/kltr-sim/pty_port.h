@@ -19,7 +19,8 @@ class PtyPort {
     const std::string& device() const { return device_; }
 
     // Waits up to timeout_ms for bytes from the app, writing queued output meanwhile; returns
-    // what came (nothing on time-out or when interrupted by a signal).
+    // what came (nothing on time-out or when interrupted by a signal), including what the app
+    // wrote just before it closed its end.
     orbiscope::Bytes wait_for_input(int timeout_ms);
 
     // Queues the bytes and writes what the line takes at once.
@@ -30,7 +31,7 @@ class PtyPort {
 
     // Whether the app has its end open.
     bool peer_connected() const;
-    // What the app wrote before it closed its end (wait_for_input() drops that).
+    // What the app wrote before it closed its end.
     orbiscope::Bytes take_leftover_input();
 
   private:
