@@ -46,6 +46,37 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(*o.start_unix_seconds, 1757082612);
 }
 
+TEST(Options, AValueMayBeJoinedByAnEqualsSign) {
+    const struct {
+        std::vector<std::string> joined, spaced;
+    } cases[] = {
+        {{"--pty", "--position=-33.9,-70.6,500"}, {"--pty", "--position", "-33.9,-70.6,500"}},
+        {{"--output=rec=1.bin", "--epochs=7"}, {"--output", "rec=1.bin", "--epochs", "7"}},
+        {{"--pty", "--faults=garbage=0.5,cut=0.1", "--rate=10"},
+         {"--pty", "--faults", "garbage=0.5,cut=0.1", "--rate", "10"}},
+        {{"--pty", "--protocol=kltr", "--motion=walk", "--seed=9", "--seconds=3"},
+         {"--pty", "--protocol", "kltr", "--motion", "walk", "--seed", "9", "--seconds", "3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joined[1]);
+        const SimOptions a = parse_options(c.joined), b = parse_options(c.spaced);
+        EXPECT_EQ(a.output_path, b.output_path);
+        EXPECT_EQ(a.epochs, b.epochs);
+        EXPECT_EQ(a.seconds, b.seconds);
+        EXPECT_EQ(a.seed, b.seed);
+        EXPECT_EQ(a.position.lat_deg, b.position.lat_deg);
+        EXPECT_EQ(a.position.lon_deg, b.position.lon_deg);
+        EXPECT_EQ(a.position.height_m, b.position.height_m);
+        EXPECT_EQ(a.motion, b.motion);
+        EXPECT_EQ(a.receiver.protocol, b.receiver.protocol);
+        EXPECT_EQ(a.receiver.rate_hz, b.receiver.rate_hz);
+        EXPECT_EQ(a.faults[Fault::garbage], b.faults[Fault::garbage]);
+        EXPECT_EQ(a.faults[Fault::cut], b.faults[Fault::cut]);
+    }
+    EXPECT_EQ(parse_options({"--pty", "--position=-33.9,-70.6,500"}).position.lat_deg, -33.9);
+    EXPECT_EQ(parse_options({"--output=a=b"}).output_path, "a=b");
+}
+
 TEST(Options, BadCommandLinesAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {},
@@ -71,6 +102,11 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {"--bootloader", "--output", "x"},
         {"--pty", "--save-images", "/tmp"},
         {"--pty", "stray"},
+        {"--pty", "--rate="},
+        {"--pty", "--rate=5"},
+        {"--pty=yes"},
+        {"--output=x", "--help=1"},
+        {"--pty", "--verbose=1"},
     };
     for (const auto& args : bad) {
         std::string joined;

@@ -90,7 +90,15 @@ SimOptions parse_options(const std::vector<std::string>& args) {
     SimOptions options;
     std::optional<std::string> faults;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
+        // "--opt=value" and "--opt value" are the same; a value may begin with '-'.
+        const std::size_t equals =
+            args[i].rfind("--", 0) == 0 ? args[i].find('=') : std::string::npos;
+        const std::string option = args[i].substr(0, equals);
+        const std::optional<std::string> attached =
+            equals == std::string::npos ? std::nullopt
+                                        : std::optional<std::string>(args[i].substr(equals + 1));
+        if (attached && (option == "--help" || option == "--pty" || option == "--bootloader"))
+            throw UsageError(option + ": takes no value");
         if (option == "--help" || option == "-h") {
             options.help = true;
             continue;
@@ -103,10 +111,9 @@ SimOptions parse_options(const std::vector<std::string>& args) {
             options.bootloader = options.pty = true;
             continue;
         }
-        if (i + 1 >= args.size() || option.rfind("--", 0) != 0)
-            throw UsageError(option.rfind("--", 0) == 0 ? option + ": value missing"
-                                                        : "unknown argument '" + option + "'");
-        const std::string& value = args[++i];
+        if (option.rfind("--", 0) != 0) throw UsageError("unknown argument '" + option + "'");
+        if (!attached && i + 1 >= args.size()) throw UsageError(option + ": value missing");
+        const std::string value = attached ? *attached : args[++i];
         if (option == "--output") {
             options.output_path = value;
         } else if (option == "--seconds") {
@@ -196,6 +203,7 @@ the host's command frames on the pseudo-terminal.
   (the first chunk arrives damaged once or every time), wrong-request, silence-after-sync,
   hangup-mid-transfer, no-return (silent after the last item instead of the loader),
   no-identity (the new firmware does not answer the identity poll).
+Every option with a value takes it either as "--option VALUE" or as "--option=VALUE".
 Fault counts are reported on standard error at exit.
 )";
 }
