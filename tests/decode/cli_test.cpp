@@ -62,6 +62,9 @@ TEST_F(DecoderProgram, RefusesBadArgumentsWithUsage) {
         {"--format", "--format needs a format name"},
         {"--status=sometimes", "--status takes \"epoch\" or \"message\""},
         {file.string() + " " + file.string(), "only one input"},
+        {"--gpx", "--gpx needs a file name"},
+        {"--gpx= " + file.string(), "--gpx needs a file name"},
+        {"--gpx t.gpx --status " + file.string(), "--gpx and --status cannot be combined"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -83,6 +86,11 @@ TEST_F(DecoderProgram, ExitCodesTellWhatFailed) {
 
     EXPECT_EQ(run("--status " + file.string(), "/dev/full"), 3);
     EXPECT_NE(err.find("cannot write the output"), std::string::npos) << err;
+
+    EXPECT_EQ(run("--gpx " + (dir / "no-folder" / "t.gpx").string() + " " + file.string()), 3);
+    EXPECT_NE(err.find("no-folder/t.gpx: No such file or directory"), std::string::npos) << err;
+    EXPECT_EQ(run("--gpx=" + (dir / "t.gpx").string() + " " + (dir / "missing.bin").string()), 1);
+    EXPECT_NE(err.find("missing.bin: No such file or directory"), std::string::npos) << err;
 
     EXPECT_EQ(run("--status=message " + file.string()), 0);
     EXPECT_NE(out.find("\"lat\":48.1173"), std::string::npos) << out;

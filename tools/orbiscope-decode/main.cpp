@@ -12,6 +12,7 @@
 #include "orbiscope/build_config.h"
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/message_format.h"
+#include "orbiscope/protocol/recording_export.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ constexpr const char* HELP =
     "      --hide-unused      leave satellites out of the status: for KLTR those the\n"
     "                         receiver did not use in its solution, for NMEA those heard\n"
     "                         without a signal (an empty or zero signal level)\n"
+    "      --gpx=FILE         write the valid fixes as a GPX 1.1 track to FILE instead\n"
+    "                         (time, position, height, fix, satellites used, DOP where the\n"
+    "                         messages give it; KLTR heights are ellipsoidal, NMEA heights\n"
+    "                         above mean sea level with the geoid height beside them)\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
@@ -87,6 +92,8 @@ constexpr const char* HELP =
     "Examples:\n"
     "  orbiscope-decode --status recording.bin > epochs.jsonl\n"
     "\n"
+    "  orbiscope-decode --gpx track.gpx recording.bin\n"
+    "\n"
     "  orbiscope-decode --format \"Hex Tabular\" - < recording.bin | less\n";
 
 bool known_format(std::string_view name) {
@@ -104,9 +111,25 @@ int bad_arguments(const std::string& why) {
 struct CommandLine {
     orbiscope::decode::Options options;
     std::string input = "-";
+    std::string gpx_path;  // a track instead of the messages
     bool help = false;
     bool version = false;
 };
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; advances i past it.
+std::optional<std::string_view> option_value(int argc, char** argv, int& i, std::string_view name) {
+    const std::string_view arg = argv[i];
+    if (arg == name) {
+        if (i + 1 == argc) return std::nullopt;
+        return std::string_view(argv[++i]);
+    }
+    return arg.substr(name.size() + 1);
+}
+
+bool is_option(std::string_view arg, std::string_view name) {
+    return arg == name ||
+           (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
 
 // The command line, or the reason it was refused.
 std::optional<std::string> parse(int argc, char** argv, CommandLine& line) {
@@ -139,6 +162,10 @@ std::optional<std::string> parse(int argc, char** argv, CommandLine& line) {
             else
                 return "--status takes \"epoch\" or \"message\", not \"" + std::string(*when) +
                        "\"";
+        } else if (is_option(arg, "--gpx")) {
+            const auto path = option_value(argc, argv, i, "--gpx");
+            if (!path || path->empty()) return "--gpx needs a file name";
+            line.gpx_path = *path;
         } else if (arg == "--hide-unused") {
             line.options.hide_unused = true;
         } else if (arg == "--format" || arg == "-f" || value_of("--format")) {
@@ -155,7 +182,42 @@ std::optional<std::string> parse(int argc, char** argv, CommandLine& line) {
             return "unknown option " + std::string(arg);
         }
     }
+    if (!line.gpx_path.empty() && line.options.status != orbiscope::decode::StatusMode::Off)
+        return "--gpx and --status cannot be combined";
     return std::nullopt;
+}
+
+void print_summary(const orbiscope::StreamCounters& counters) {
+    const std::string report = orbiscope::decode::summary_text(counters);
+    std::size_t start = 0;
+    for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+        std::fprintf(stderr, "%s: %.*s\n", PROGRAM, static_cast<int>(end - start),
+                     report.c_str() + start);
+}
+
+std::string input_path(const std::string& input) {
+    return input == "-" ? "/dev/stdin" : input;
+}
+
+// --gpx: the track file, then the summary; an unwritable track is exit status 3.
+int write_track(const CommandLine& line) {
+    orbiscope::ExportOutcome outcome;
+    try {
+        orbiscope::FileStream stream(input_path(line.input));
+        outcome = orbiscope::export_gpx(stream, line.gpx_path,
+                                        line.input == "-" ? "standard input" : line.input);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, error.what());
+        return EXIT_UNREADABLE;
+    }
+    if (!outcome.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, outcome.error.c_str());
+        return outcome.input_failed ? EXIT_UNREADABLE : EXIT_UNWRITABLE;
+    }
+    print_summary(outcome.counters);
+    std::fprintf(stderr, "%s: %ld track points written to %s\n", PROGRAM, outcome.written,
+                 line.gpx_path.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -173,11 +235,13 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : EXIT_UNWRITABLE;
     }
 
+    if (!line.gpx_path.empty()) return write_track(line);
+
     static char out_buffer[1 << 16];
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
     orbiscope::decode::Summary summary;
     try {
-        orbiscope::FileStream stream(line.input == "-" ? "/dev/stdin" : line.input);
+        orbiscope::FileStream stream(input_path(line.input));
         summary = orbiscope::decode::decode_stream(stream, line.options, stdout);
         if (std::fflush(stdout) != 0) throw orbiscope::decode::OutputError(std::strerror(errno));
     } catch (const orbiscope::decode::OutputError& error) {
@@ -188,10 +252,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, error.what());
         return EXIT_UNREADABLE;
     }
-    const std::string report = orbiscope::decode::summary_text(summary.counters);
-    std::size_t start = 0;
-    for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
-        std::fprintf(stderr, "%s: %.*s\n", PROGRAM, static_cast<int>(end - start),
-                     report.c_str() + start);
+    print_summary(summary.counters);
     return 0;
 }
