@@ -169,7 +169,7 @@ TEST(LiveLine, AnswersTheIdentityPollAndSwitchesProtocol) {
 }
 
 TEST(LiveLine, HangUpClosesTheLine) {
-    // This seed hangs up at the 18th epoch, after the line is open.
+    // This seed hangs up at the 18th epoch sent while the line is open.
     LiveSimulator simulator({"--seed", "4", "--rate", "10", "--faults", "hangup=0.1"});
     ASSERT_TRUE(simulator.open_line());
     EXPECT_TRUE(simulator.wait_for("$GNZDA"));

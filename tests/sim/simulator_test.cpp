@@ -193,6 +193,9 @@ TEST(Simulator, FaultsNameWhatTheyDo) {
     options = fixture::options();
     options.faults[Fault::hangup] = 1.0;
     Simulator hanging(options, fixture::kStartMs);
+    // Nobody listens yet: the epoch goes out and the line stays.
+    EXPECT_FALSE(hanging.next_epoch(false).empty());
+    EXPECT_FALSE(hanging.hung_up());
     EXPECT_TRUE(hanging.next_epoch().empty());
     EXPECT_TRUE(hanging.hung_up());
     EXPECT_TRUE(hanging.receive(identity_poll_frame()).empty());

@@ -68,7 +68,7 @@ int run_on_pty(Simulator& simulator, const SimOptions& options,
                  simulator.receive(port.wait_for_input(static_cast<int>(left.count()))))
                 port.send(answer);
         }
-        for (const auto& message : simulator.next_epoch()) port.send(message);
+        for (const auto& message : simulator.next_epoch(port.peer_connected())) port.send(message);
         deadline += milliseconds(1000 / simulator.settings().rate_hz);
         if (Clock::now() - deadline > kMaxLag) deadline = Clock::now();
     }

@@ -190,7 +190,8 @@ the host's command frames on the pseudo-terminal.
                         (default: now on a pty, 2026-01-01T12:00:00 for a file)
   --faults LIST         NAME=RATE items separated by commas; rates 0..1 per message for
                         kltr-checksum, nmea-checksum, garbage, cut; per epoch for silence
-                        (6 s without output) and hangup (the pty is closed and the run ends)
+                        (6 s without output) and hangup (the pty is closed and the run ends;
+                        only epochs sent while the app has the line open count)
   --bootloader          play the receiver's boot path on the technical port instead (implies
                         --pty): the primary boot loader, the uploaded flash tool taking the
                         firmware chunk by chunk, then the primary loader again; once

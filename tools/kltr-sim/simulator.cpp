@@ -13,10 +13,10 @@ Simulator::Simulator(const SimOptions& options, std::int64_t start_utc_ms)
       faults_(options.faults, options.seed),
       start_utc_ms_(start_utc_ms) {}
 
-std::vector<Bytes> Simulator::next_epoch() {
+std::vector<Bytes> Simulator::next_epoch(bool host_listening) {
     const Epoch epoch = epochs_.next(settings_);
     ++epochs_done_;
-    if (hung_up_ || faults_.hangs_up()) {
+    if (hung_up_ || (host_listening && faults_.hangs_up())) {
         hung_up_ = true;
         return {};
     }

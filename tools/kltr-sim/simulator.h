@@ -19,8 +19,9 @@ class Simulator {
     Simulator(const SimOptions& options, std::int64_t start_utc_ms);
 
     // The messages of the next epoch in the current protocol, faults applied; none while a
-    // silent period lasts or after the hang-up.
-    std::vector<orbiscope::Bytes> next_epoch();
+    // silent period lasts or after the hang-up. Only epochs sent while the host has the line open
+    // may hang up: a receiver that hangs up before anyone listens tests nothing.
+    std::vector<orbiscope::Bytes> next_epoch(bool host_listening = true);
 
     // Bytes from the host; returns the answers to send at once: an acknowledgement per command
     // ("+" or "-"), and the identity record after an accepted identity poll. Accepted settings
