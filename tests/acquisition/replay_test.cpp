@@ -2,8 +2,8 @@
 // after each read, pause, seek and the end of the file after a seek.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTest>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -12,6 +12,7 @@
 #include "orbiscope/acquisition/replay_pacer.h"
 #include "orbiscope/acquisition/stream_handler.h"
 #include "orbiscope/protocol/nmea_checksum.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -31,6 +32,7 @@ struct Delivery {
 // The application's side: one pair per read event, each with the fake time it arrived at; a test
 // may act on each read while the reader waits for it.
 class TimedEvents : public QObject, public StreamEvents {
+    Q_OBJECT
   public:
     TimedEvents(MessageQueue<ReadResult>& inqueue, const ReplayClock& clock)
         : _inqueue(inqueue), _clock(clock) {}
@@ -40,20 +42,28 @@ class TimedEvents : public QObject, public StreamEvents {
             reads.push_back({_clock.now(), *item->raw});
             _inqueue.task_done();
         }
-        events.push_back("read");
+        record("read");
         if (on_read) on_read(reads.size());
     }
-    void on_gnss_eof() override { events.push_back("eof"); }
-    void on_gnss_timeout() override { events.push_back("timeout"); }
-    void on_stream_error() override { events.push_back("error"); }
+    void on_gnss_eof() override { record("eof"); }
+    void on_gnss_timeout() override { record("timeout"); }
+    void on_stream_error() override { record("error"); }
     void show_stream_error(const QString&) override {}
-    void on_replay_seek() override { events.push_back("seek"); }
+    void on_replay_seek() override { record("seek"); }
 
     std::vector<std::string> events;
     std::vector<Delivery> reads;
     std::function<void(std::size_t reads_so_far)> on_read;
 
+  signals:
+    void recorded();
+
   private:
+    void record(const std::string& event) {
+        events.push_back(event);
+        emit recorded();
+    }
+
     MessageQueue<ReadResult>& _inqueue;
     const ReplayClock& _clock;
 };
@@ -95,7 +105,8 @@ class Replay : public ::testing::Test {
     }
 
     void run_to_the_end() {
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(testing::wait_for(
+            &events, &TimedEvents::recorded,
             [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
         ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
         QCoreApplication::processEvents();
@@ -151,11 +162,12 @@ TEST_F(Replay, APauseStopsTheReadsUntilItEnds) {
     };
     start(1.0);
     const std::shared_ptr<ReplayControl> control = handler.replay();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.reads.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(testing::wait_for(
+        &events, &TimedEvents::recorded, [&] { return events.reads.size() == 1; }, WAIT_MS));
     // The paused reader goes on checking its controls, and the fake clock with it, for a
     // minute of the recording's pace: nothing more comes.
     const auto paused_at = events.reads.front().at;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->now() - paused_at > 60s; }, WAIT_MS));
+    ASSERT_TRUE(clock->wait_past(paused_at + 60s, WAIT_MS));
     QCoreApplication::processEvents();
     EXPECT_EQ(events.reads.size(), 1u);
 
@@ -256,3 +268,5 @@ TEST(ReplayPacer, ARestartCountsFromTheLastMessageAForgetFromTheNext) {
 
 }  // namespace
 }  // namespace orbiscope
+
+#include "replay_test.moc"

@@ -13,6 +13,7 @@
 #include "acquisition/pty_pair.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -26,6 +27,7 @@ constexpr int WAIT_MS = 5000;
 // The application's side: takes one pair per read event, as the application does, and records
 // every event in order.
 class RecordingEvents : public QObject, public StreamEvents {
+    Q_OBJECT
   public:
     explicit RecordingEvents(MessageQueue<ReadResult>& inqueue) : _inqueue(inqueue) {}
 
@@ -34,23 +36,39 @@ class RecordingEvents : public QObject, public StreamEvents {
             raws.push_back(*item->raw);
             _inqueue.task_done();
         }
-        events.push_back("read");
+        record("read");
     }
-    void on_gnss_eof() override { events.push_back("eof"); }
-    void on_gnss_timeout() override { events.push_back("timeout"); }
-    void on_stream_error() override { events.push_back("error"); }
-    void show_stream_error(const QString& text) override { errors.push_back(text); }
+    void on_gnss_eof() override { record("eof"); }
+    void on_gnss_timeout() override { record("timeout"); }
+    void on_stream_error() override { record("error"); }
+    void show_stream_error(const QString& text) override {
+        errors.push_back(text);
+        emit recorded();
+    }
 
     std::vector<std::string> events;
     std::vector<Bytes> raws;
     std::vector<QString> errors;
 
+  signals:
+    void recorded();
+
   private:
+    void record(const std::string& event) {
+        events.push_back(event);
+        emit recorded();
+    }
+
     MessageQueue<ReadResult>& _inqueue;
 };
 
 class StreamHandlerTest : public ::testing::Test {
   protected:
+    // Waits until `done()` holds after the events so far.
+    template <class Done>
+    bool wait_until(Done done) {
+        return testing::wait_for(&events, &RecordingEvents::recorded, done, WAIT_MS);
+    }
     // Waits until the reader has ended and every call it posted has run.
     void finish() {
         ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
@@ -98,8 +116,8 @@ const Bytes ZDA = nmea::make_sentence("GNZDA,120000,15,12,2026,00,00");
 
 TEST_F(StreamHandlerTest, FileOfThreeMessagesGivesThreeReadsThenOneEof) {
     handler.start_read_thread(file_connection(write_file(GGA + RMC + ZDA)), queues);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+    ASSERT_TRUE(
+        wait_until([&] { return !events.events.empty() && events.events.back() == "eof"; }));
     finish();
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read", "read", "eof"}));
     EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC, ZDA}));
@@ -107,7 +125,7 @@ TEST_F(StreamHandlerTest, FileOfThreeMessagesGivesThreeReadsThenOneEof) {
 
 TEST_F(StreamHandlerTest, EmptyFileGivesEofAtOnce) {
     handler.start_read_thread(file_connection(write_file("")), queues);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty(); }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return !events.events.empty(); }));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"eof"});
 }
@@ -116,8 +134,8 @@ TEST_F(StreamHandlerTest, FrameCutShortAtTheEndOfTheFileIsNotDelivered) {
     const Bytes frame = build_frame('s', Bytes(3, '\0'));
     handler.start_read_thread(file_connection(write_file(GGA + frame + frame.substr(0, 7))),
                               queues);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !events.events.empty() && events.events.back() == "eof"; }, WAIT_MS));
+    ASSERT_TRUE(
+        wait_until([&] { return !events.events.empty() && events.events.back() == "eof"; }));
     finish();
     EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, frame}));
     EXPECT_EQ(events.events.back(), "eof");
@@ -125,7 +143,7 @@ TEST_F(StreamHandlerTest, FrameCutShortAtTheEndOfTheFileIsNotDelivered) {
 
 TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
     handler.start_read_thread(file_connection(dir.filePath("absent.log")), queues);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return !events.errors.empty(); }));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"error"});
     EXPECT_TRUE(events.errors.front().contains("No such file or directory"))
@@ -134,7 +152,7 @@ TEST_F(StreamHandlerTest, MissingFileIsAnErrorWithTheSystemText) {
 
 TEST_F(StreamHandlerTest, MissingSerialPortIsAnErrorNamingThePort) {
     handler.start_read_thread(serial_connection("/dev/orbiscope-no-such-port", 0.1, 0), queues);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return !events.errors.empty(); }));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"error"});
     EXPECT_EQ(events.errors.front(), "/dev/orbiscope-no-such-port: No such file or directory");
@@ -147,11 +165,11 @@ TEST_F(StreamHandlerTest, SerialMessagesArriveAndQueuedCommandsGoOutInOrderAfter
     outqueue.push("third");
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
     EXPECT_EQ(pty.receive(16, 5s), "firstsecondthird");
     EXPECT_TRUE(outqueue.empty());
     pty.send(RMC);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 2; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 2; }));
     EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC}));
     handler.stop_read_thread();
     finish();
@@ -169,7 +187,7 @@ TEST_F(StreamHandlerTest, ACommandQueuedOnASilentLineGoesOutWithoutNewData) {
     queues->queue_command("first");
     EXPECT_EQ(pty.receive(5, 5s), "first");
     pty.send(GGA);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
     QTest::qWait(SETTLE_MS);
     queues->queue_command("second");
     EXPECT_EQ(pty.receive(6, 5s), "second");
@@ -185,8 +203,8 @@ TEST_F(StreamHandlerTest, ReconnectingAtOnceFindsThePortFree) {
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
         pty.send(sentences[i]);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return events.raws.size() == i + 1 || !events.errors.empty(); }, WAIT_MS));
+        ASSERT_TRUE(
+            wait_until([&] { return events.raws.size() == i + 1 || !events.errors.empty(); }));
     }
     handler.stop_read_thread();
     finish();
@@ -199,8 +217,7 @@ TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1), queues);
     // Twice more: at least one reading began after the move, so the reader has seen it.
     const auto reader_looked_again = [&] {
-        const long seen = clock->readings();
-        return QTest::qWaitFor([&] { return clock->readings() >= seen + 2; }, WAIT_MS);
+        return clock->wait_for_readings(clock->readings() + 2, WAIT_MS);
     };
     ASSERT_TRUE(reader_looked_again());
     clock->advance(900ms);
@@ -208,7 +225,7 @@ TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
     EXPECT_TRUE(events.events.empty());
 
     clock->advance(200ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.events.empty(); }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return !events.events.empty(); }));
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"timeout"});
 }
@@ -217,11 +234,11 @@ TEST_F(StreamHandlerTest, WithoutInactivityTimeoutASilentLineStaysConnected) {
     PtyPair pty;
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
     // Far longer than any inactivity time-out; the next message still arrives.
     clock->advance(1h);
     pty.send(RMC);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 2; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 2; }));
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "read"}));
     handler.stop_read_thread();
     finish();
@@ -231,7 +248,7 @@ TEST_F(StreamHandlerTest, BlockingReadsStillNoticeTheStop) {
     PtyPair pty;
     handler.start_read_thread(serial_connection(pty.slave_path(), std::nullopt, 5), queues);
     pty.send(GGA);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
     handler.stop_read_thread();
     EXPECT_TRUE(handler.join(1s));
     QCoreApplication::processEvents();
@@ -248,6 +265,7 @@ TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
     PtyPair pty;
     stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
+    // Nothing reaches this thread: the queued pair is the reader's only sign.
     ASSERT_TRUE(QTest::qWaitFor([&] { return inqueue.size() == 1; }, WAIT_MS));
     stalled.stop_read_thread();
     EXPECT_TRUE(stalled.join(std::chrono::milliseconds(WAIT_MS)));
@@ -258,9 +276,9 @@ TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {
     PtyPair pty;
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
     pty.close_master();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return !events.errors.empty(); }));
     finish();
     EXPECT_EQ(events.events, (std::vector<std::string>{"read", "error"}));
     EXPECT_EQ(events.errors.front(),
@@ -271,7 +289,7 @@ TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {
     PtyPair pty;
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.raws.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
     handler.stop_read_thread();
     pty.close_master();
     finish();
@@ -282,12 +300,14 @@ TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {
 TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {
     handler.stop_read_thread();
     handler.start_read_thread(file_connection(write_file(GGA)), queues);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.events.size() == 2; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.events.size() == 2; }));
     handler.start_read_thread(file_connection(write_file(RMC)), queues);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.events.size() == 4; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return events.events.size() == 4; }));
     finish();
     EXPECT_EQ(events.raws, (std::vector<Bytes>{GGA, RMC}));
 }
 
 }  // namespace
 }  // namespace orbiscope
+
+#include "stream_handler_test.moc"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QTest>
 #include <set>
 
 #include "displays/satellite_fixture.h"
@@ -28,10 +27,11 @@ TEST_P(SatelliteViewsEndToEnd, ShowTheReceiversSatellitesThenExpire) {
     size_canvases(400, 300);
     SimProcess sim({"--protocol", GetParam()});
     ASSERT_FALSE(sim.device().empty());
-    testing::connect_serial(*h.app, sim.device());
+    ASSERT_TRUE(testing::connect_serial(*h.app, sim.device()));
     // Both systems reported, and the counts of a whole epoch in.
     const GNSSStatus& status = h.app->gnss_status;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testing::wait_for_session(
+        h.app->session,
         [&] {
             return status.used_gps > 0 && status.used_gln > 0 && status.sip.value_or(0) > 0 &&
                    status.siv.value_or(0) >= static_cast<int>(status.gsv_data.size()) &&

@@ -2,14 +2,15 @@
 // live on a pseudo-terminal, and from a recording long enough for the spread to settle.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cmath>
 
 #include "displays/app_fixture.h"
 #include "orbiscope/displays/scatter_frame.h"
 #include "support/find_child.h"
+#include "support/sim_connection.h"
 #include "support/sim_process.h"
 
 using namespace orbiscope;
@@ -44,13 +45,9 @@ class ScatterEndToEnd : public test::AppFixture {
 TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
     SimProcess sim({"--motion", "static", "--rate", "20"});
     ASSERT_FALSE(sim.device().empty());
-    ConnectionSettings settings;
-    settings.conntype = ConnectionKind::Serial;
-    settings.serial_settings.port = QString::fromStdString(sim.device());
-    settings.serial_settings.bpsrate = 115200;
-    settings.serial_settings.timeout = 0.1;
-    start(settings, ConnectionStatus::Connected);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view().data().points().size() >= 20; }, WAIT_MS));
+    ASSERT_TRUE(orbiscope::testing::connect_serial(*app, sim.device()));
+    ASSERT_TRUE(orbiscope::testing::wait_for_session(
+        app->session, [&] { return view().data().points().size() >= 20; }, WAIT_MS));
     stop();
 
     ASSERT_TRUE(view().data().average());
@@ -82,8 +79,7 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     start(settings, ConnectionStatus::ConnectedFile);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return app->session.status() == ConnectionStatus::Disconnected; }, 10 * WAIT_MS));
+    ASSERT_TRUE(orbiscope::testing::wait_disconnected(app->session, 10 * WAIT_MS));
     stop();
 
     ASSERT_GE(view().data().points().size(), 500u);

@@ -11,13 +11,20 @@
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope::testing {
 
-// Bounds of the waits on the event loop (QTest::qWaitFor, whose result the tests assert: the
-// QTRY macros would end a failing GoogleTest case silently), long enough for a busy machine.
+// Bounds of the waits on the event loop, long enough for a busy machine.
 inline constexpr int UPDATE_WAIT_MS = 60000;  // a whole update against the simulator
 inline constexpr int CLOSE_WAIT_MS = 5000;    // a window's deferred deletion
+
+// Until the update that runs has ended.
+inline bool wait_update_finished(const FirmwareUpdateDialog& dialog) {
+    return wait_for(
+        &dialog, &FirmwareUpdateDialog::update_finished, [&] { return !dialog.updating(); },
+        UPDATE_WAIT_MS);
+}
 
 // Hands the update a bridge that the test keeps, so its calls can be read afterwards.
 class ForwardingRuntime : public Cp210xRuntime {

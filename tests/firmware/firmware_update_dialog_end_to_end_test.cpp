@@ -77,7 +77,7 @@ TEST_F(DialogAgainstSimulator, SuccessShowsTheIdentityReadBack) {
     h.dialogs->questions = {true, false};
     dialog->close();
     QTest::keyClick(dialog, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_update_finished(*dialog));
     EXPECT_EQ(h.dialogs->requests.size(), 3u);
     EXPECT_EQ(h.dialogs->requests.back().kind, "ok_cancel");
 
@@ -99,13 +99,13 @@ TEST_F(DialogAgainstSimulator, SuccessShowsTheIdentityReadBack) {
 
     QPointer<FirmwareUpdateDialog> closing = dialog;
     QTest::mouseClick(child<QPushButton>(dialog, "btn_ok"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_destroyed(closing, testing::CLOSE_WAIT_MS));
 }
 
 TEST_F(DialogAgainstSimulator, FailureEndsWithTheFlashToolsMessageAndNoIdentityRead) {
     start({"--faults", "no-echo"}, "");
     pick(package);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_update_finished(*dialog));
     const QStringList lines = log_lines(*dialog);
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"Выбран файл: firmware.zip",
                                             "Предупреждение: Не удалось определить версию ПО"}));

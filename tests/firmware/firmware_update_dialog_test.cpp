@@ -100,7 +100,7 @@ TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
     // With no update running, "Отмена" closes it and the button opens a new one.
     QTest::mouseClick(child<QPushButton>(dialog, "btn_cancel"), Qt::LeftButton);
     QPointer<FirmwareUpdateDialog> closed = dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, testing::CLOSE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_destroyed(closed, testing::CLOSE_WAIT_MS));
     EXPECT_TRUE(h.dialogs->requests.empty());
     EXPECT_NE(press_firmware_update(h), nullptr);
 }
@@ -259,22 +259,22 @@ TEST(FirmwareUpdateDialog, ButtonsThroughAnUpdateAndNoWayOutWhileItRuns) {
     }
 
     release.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_update_finished(*dialog));
     EXPECT_EQ((buttons(*dialog)), (std::array{true, true, true}));
     EXPECT_EQ(log_lines(*dialog).back(), "");
     EXPECT_EQ(log_lines(*dialog).at(2), "Устройство CP2105 не найдено");
 
     // A second package starts a new update with a bridge of its own.
     QTest::mouseClick(child<QPushButton>(dialog, "btn_pick"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->updating(); }, testing::UPDATE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_update_finished(*dialog));
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(log_lines(*dialog).count("Выбран файл: fw.zip"), 2);
 
     QPointer<FirmwareUpdateDialog> closing = dialog;
     QTest::mouseClick(child<QPushButton>(dialog, "btn_ok"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, testing::CLOSE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_destroyed(closing, testing::CLOSE_WAIT_MS));
     h.app->on_exit();  // nothing runs now, so the program ends
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }, testing::CLOSE_WAIT_MS));
+    ASSERT_TRUE(testing::wait_destroyed(h.window, testing::CLOSE_WAIT_MS));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "panels/panel_fixture.h"
+#include "support/session_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -101,13 +102,15 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     EXPECT_TRUE(bar().isVisible());
 
     // At the recording's pace the first second's messages come at once, the rest wait.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.sip == 8; }, WAIT_MS));
+    ASSERT_TRUE(testing::wait_for_session(
+        h.app->session, [&] { return h.app->gnss_status.sip == 8; }, WAIT_MS));
     child<QPushButton>(&bar(), "btn_pause")->click();
     EXPECT_TRUE(control->paused());
     EXPECT_EQ(child<QPushButton>(&bar(), "btn_pause")->text(), "Resume");
 
     // Half-way through the file: the replay goes on from the next whole sentence, paused.
     child<QSlider>(&bar(), "sld_progress")->setValue(ReplayBar::PROGRESS_STEPS / 2);
+    // The paused reader publishes where it got to and tells this thread nothing: no signal.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return control->progress().time == (TimeOfDay{12, 0, 30, 0});
@@ -127,8 +130,7 @@ TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
     EXPECT_EQ(control->speed(), REPLAY_MAX);
     child<QPushButton>(&bar(), "btn_pause")->click();
     EXPECT_FALSE(control->paused());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 59, 0}));

@@ -17,6 +17,7 @@
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_message.h"
 #include "panels/panel_fixture.h"
+#include "support/sim_connection.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
@@ -24,7 +25,7 @@ namespace {
 
 using namespace testing;
 
-constexpr int WAIT_MS = 15000;
+constexpr int WAIT_MS = SIM_WAIT_MS;
 
 void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
@@ -95,7 +96,9 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_FALSE(child<QListWidget>(&serial_panel(h), "lbx_port")->isEnabled());
 
     // The identity request queued on connecting is answered into the four entries.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(receiving(*h.app));
+    ASSERT_TRUE(wait_for_session(
+        h.app->session,
         [&] { return !child<QLineEdit>(&panel, "ent_firmware_version")->text().isEmpty(); },
         WAIT_MS));
     EXPECT_FALSE(child<QLineEdit>(&panel, "ent_receiver_model")->text().isEmpty());
@@ -106,7 +109,8 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     EXPECT_EQ(child<QLineEdit>(&panel, "ent_receiver_model")->text(), "");
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     click(child<QPushButton>(&panel, "btn_read_device"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(wait_for_session(
+        h.app->session,
         [&] { return !child<QLineEdit>(&panel, "ent_receiver_model")->text().isEmpty(); },
         WAIT_MS));
 
@@ -114,7 +118,8 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     click(child<QButtonGroup>(&panel, "grp_rate")->button(10));
     click(child<QPushButton>(&panel, "btn_send_command"));
     EXPECT_EQ(status_message(h), "Settings messages sent");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kltr_at_10_hz(h.app->console_rows()); }, WAIT_MS));
+    ASSERT_TRUE(wait_for_session(
+        h.app->session, [&] { return kltr_at_10_hz(h.app->console_rows()); }, WAIT_MS));
 
     click(child<QToolButton>(&panel, "btn_disconnect"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
@@ -139,15 +144,16 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     click(child<QPushButton>(&panel, "btn_read_device"));
     EXPECT_NE(status_message(h), "Settings messages sent");
     h.app->session.set_all();  // frames queued outside a serial connection all the same
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+    ASSERT_TRUE(wait_disconnected(h.app->session, WAIT_MS));
 
     click(child<QToolButton>(&panel, "btn_connect"));
+    ASSERT_TRUE(receiving(*h.app));
     ASSERT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return nmea_after_identity(h.app->console_rows()).has_value(); }, WAIT_MS));
+    ASSERT_TRUE(wait_for_session(
+        h.app->session, [&] { return nmea_after_identity(h.app->console_rows()).has_value(); },
+        WAIT_MS));
     EXPECT_TRUE(*nmea_after_identity(h.app->console_rows()));
     click(child<QToolButton>(&panel, "btn_disconnect"));
 }
@@ -176,8 +182,7 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_read_device")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+    ASSERT_TRUE(wait_disconnected(h.app->session, WAIT_MS));
     EXPECT_EQ(status_message(h), "End of file reached");
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
 

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +16,7 @@
 #include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/session_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -201,8 +201,7 @@ TEST_F(AppAcquisition, ReplayedFileRunsThroughTheReaderThreadToEndOfFile) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     h.app->session.start_reader(settings);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, 5000));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session));
     EXPECT_EQ(status_text(), "End of file reached");
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{23, 59, 59, 0}));
     EXPECT_EQ(h.app->gnss_status.sip, 8);
@@ -220,11 +219,9 @@ TEST_F(AppAcquisition, ExitStopsAConnectedReader) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     h.app->session.start_reader(settings);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0});
-        },
-        5000));
+    ASSERT_TRUE(testing::wait_for_session(h.app->session, [&] {
+        return h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0});
+    }));
     h.app->on_exit();
     EXPECT_TRUE(h.app->session.join(std::chrono::milliseconds(2000)));
 }

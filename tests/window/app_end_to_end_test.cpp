@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/session_wait.h"
 #include "support/sim_connection.h"
 #include "support/sim_process.h"
 
@@ -20,11 +20,18 @@ using testing::AppHarness;
 using testing::child;
 using testing::SimProcess;
 
-constexpr int WAIT_MS = 15000;
+constexpr int WAIT_MS = testing::SIM_WAIT_MS;
 
 class AppEndToEnd : public ::testing::Test {
   protected:
-    void connect_serial(const std::string& device) { testing::connect_serial(*h.app, device); }
+    ::testing::AssertionResult connect_serial(const std::string& device) {
+        return testing::connect_serial(*h.app, device);
+    }
+    template <class Done>
+    bool wait_until(Done done) {
+        return testing::wait_for_session(h.app->session, done, WAIT_MS);
+    }
+    bool disconnected() { return h.app->session.status() == ConnectionStatus::Disconnected; }
 
     void replay(const QString& path) {
         ConnectionSettings settings;
@@ -42,10 +49,9 @@ class AppEndToEnd : public ::testing::Test {
 TEST_F(AppEndToEnd, LiveNmeaFillsTheStatusRecord) {
     SimProcess sim;
     ASSERT_FALSE(sim.device().empty());
-    connect_serial(sim.device());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->gnss_status.fix == "VALID" && !h.app->gnss_status.gsv_data.empty(); },
-        WAIT_MS));
+    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(wait_until(
+        [&] { return h.app->gnss_status.fix == "VALID" && !h.app->gnss_status.gsv_data.empty(); }));
     EXPECT_GT(h.app->gnss_status.siv.value_or(0), 0);
     EXPECT_NEAR(h.app->gnss_status.lat.value_or(0), 55.7558, 0.01);
     disconnect();
@@ -58,8 +64,8 @@ TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
     // Queued on the new connection before its reader starts, as the settings panel does.
     h.app->session.set_status(ConnectionStatus::Connected);
     h.app->session.poll_version();
-    connect_serial(sim.device());
-    ASSERT_TRUE(identity.wait(WAIT_MS) || identity.count() > 0);
+    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(identity.count() > 0 || identity.wait(WAIT_MS));
     const QStringList fields = identity.first().first().toStringList();
     ASSERT_EQ(fields.size(), 4);
     for (const QString& field : fields) EXPECT_FALSE(field.isEmpty());
@@ -72,23 +78,24 @@ TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped
     h.app->configuration.set(setting::NMEA_OUTPUT, 0);
     h.app->configuration.set(setting::KLTR_OUTPUT, 1);
     h.app->configuration.set(setting::SOLUTION_RATE, 10);
-    connect_serial(sim.device());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->gnss_status.fix == "VALID"; }, WAIT_MS));
+    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(wait_until([&] { return h.app->gnss_status.fix == "VALID"; }));
     ASSERT_TRUE(h.app->session.set_all());
     // Only the receiver's own solution record sets the constellation mode.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return h.app->gnss_status.used_groups == "GPS+GLONASS"; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return h.app->gnss_status.used_groups == "GPS+GLONASS"; }));
     EXPECT_FALSE(h.app->gnss_status.hdop.has_value());
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
     disconnect();
 }
 
 TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
-    SimProcess sim({"--faults", "hangup=0.5"});
+    // This seed hangs up at the third epoch sent while the app has the line open: mid-stream.
+    SimProcess sim({"--seed", "4", "--rate", "10", "--faults", "hangup=0.5"});
     ASSERT_FALSE(sim.device().empty());
-    connect_serial(sim.device());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(wait_until([&] { return h.app->gnss_status.fix == "VALID" || disconnected(); }));
+    EXPECT_EQ(h.app->gnss_status.fix, "VALID");
+    ASSERT_TRUE(wait_until([&] { return disconnected(); }));
     EXPECT_EQ(
         child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
             ->text()
@@ -108,8 +115,8 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     h.app->configuration.set(setting::LOG_FORMAT, "Binary");
     h.app->configuration.set(setting::LOG_PATH, live_dir.path().toStdString());
     h.app->configuration.set(setting::DATA_LOG, 1);
-    connect_serial(sim.device());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->session.data_log().lines() >= 40; }, WAIT_MS));
+    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(wait_until([&] { return h.app->session.data_log().lines() >= 40; }));
     disconnect();
     h.app->session.data_log().close_logfile();
     const QString live_log = h.app->session.data_log().logname();
@@ -118,8 +125,7 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     h.app->session.data_log().open_on_next_write();
     h.app->configuration.set(setting::LOG_PATH, replay_dir.path().toStdString());
     replay(live_log);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+    ASSERT_TRUE(wait_until([&] { return disconnected(); }));
     h.app->session.data_log().close_logfile();
 
     QFile live(live_log), replayed(h.app->session.data_log().logname());

@@ -2,13 +2,14 @@
 // end-of-stream events, and the refresh and clear loops over the frames' hooks.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
-#include <QTest>
 #include <thread>
 
 #include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/session_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -129,12 +130,14 @@ TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
         h.app->set_status("from the reader", ERRCOL);
     });
     reader.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.app->console_rows().size() == 3u; }));
+    ASSERT_TRUE(testing::wait_for_session(h.app->session,
+                                          [&] { return h.app->console_rows().size() == 3u; }));
     EXPECT_EQ(h.app->console_rows()[2].first, "2");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
-                   ->text() == QString("  from the reader");
-    }));
+    // The status line was posted after the reads: it is next in the queue.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
+                  ->text(),
+              QString("  from the reader"));
 }
 
 TEST_F(AppEvents, ConsoleRowsAreGatheredOnlyWhileTheConsoleIsVisible) {

@@ -15,6 +15,7 @@
 #include "orbiscope/window/toplevel_dialog.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -129,7 +130,7 @@ TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
     about->trigger();
     EXPECT_FALSE(h.app->dialog_state.state.at(DLGTABOUT).dlg.isNull());
     menus.at(0)->menu()->actions().at(2)->trigger();  // Exit
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }));
+    ASSERT_TRUE(testing::wait_destroyed(h.window));
 }
 
 TEST(FileMenu, LoadAppliesTheFileAndRelaysTheWindow) {
@@ -196,7 +197,7 @@ TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
 }
 
 void expect_window_destroyed(AppHarness& h) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.window.isNull(); }));
+    ASSERT_TRUE(testing::wait_destroyed(h.window));
 }
 
 TEST(Exit, FileExitDestroysTheWindow) {

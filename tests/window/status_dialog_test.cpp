@@ -17,6 +17,7 @@
 #include "support/app_harness.h"
 #include "support/find_child.h"
 #include "support/link_catcher.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(DialogTest, AboutOpensOnceAndAgainAfterClosing) {
 
     QTest::mouseClick(child<QPushButton>(first, "btn_close"), Qt::LeftButton);
     EXPECT_EQ(about(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+    ASSERT_TRUE(testing::wait_destroyed(first));
     h.app->start_dialog(DLGTABOUT);
     EXPECT_NE(about(), nullptr);
     about()->close();  // the window's close request
@@ -203,7 +204,7 @@ TEST_F(DialogTest, NonTransientDialogIsAnIndependentWindowClosedAtExit) {
     QPointer<AboutDialog> dialog = about();
     EXPECT_EQ(dialog->parentWidget(), nullptr);
     h.app->on_exit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    ASSERT_TRUE(testing::wait_destroyed(dialog));
 }
 
 TEST_F(DialogTest, ClickingTheAddressOpensANewMessageEachTime) {

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QToolButton>
 #include <fstream>
 #include <map>
@@ -20,6 +19,7 @@
 #include "orbiscope/window/menu_bar.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/session_wait.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
@@ -75,8 +75,7 @@ class StreamStatistics : public ::testing::Test {
         child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"),
                            "btn_connect_file")
             ->click();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return h.app->session.status() == ConnectionStatus::Disconnected; }, WAIT_MS));
+        ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
     }
 
     QTemporaryDir dir;
@@ -93,7 +92,8 @@ TEST_F(StreamStatistics, OpensOnceAtATimeFromTheViewMenu) {
     EXPECT_EQ(cell(child<QTableWidget>(first, "tbl_health"), "Bytes", 1), "0");
     EXPECT_EQ(cell(child<QTableWidget>(first, "tbl_health"), "Garbage bytes", 2), "0.0");
     child<QPushButton>(first, "btn_close")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.app->dialog_state.state.at(DLGTSTATS).dlg; }));
+    ASSERT_TRUE(testing::wait_for(first, &QObject::destroyed,
+                                  [&] { return !h.app->dialog_state.state.at(DLGTSTATS).dlg; }));
     EXPECT_NE(open(), nullptr);
 }
 

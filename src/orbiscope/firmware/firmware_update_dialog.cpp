@@ -195,6 +195,7 @@ void FirmwareUpdateDialog::start_firmware_update() {
 void FirmwareUpdateDialog::_update_finished() {
     _updating = false;
     _set_buttons_enabled(true);
+    emit update_finished();
 }
 
 void FirmwareUpdateDialog::_set_buttons_enabled(bool enabled) {

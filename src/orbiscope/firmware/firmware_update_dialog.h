@@ -35,6 +35,10 @@ class FirmwareUpdateDialog : public QDialog {
     bool refuse_close();
     bool updating() const { return _updating; }
 
+  signals:
+    // An update has ended, well or not; the buttons are enabled again.
+    void update_finished();
+
   public slots:
     void pick_firmware_zip();
     void accept() override;
