@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one widget refresh on a fast stream: the console taking a batch of 100 "Parsed" rows
 // at the largest line limit with colour tags on, and the banner redrawing from the status record.
 #include <benchmark/benchmark.h>

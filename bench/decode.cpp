@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orbiscope-decode's work on a large recording: reader, message formats and, with --status, the
 // handlers and the status JSON line; output to /dev/null. Reports messages/s.
 #include <benchmark/benchmark.h>

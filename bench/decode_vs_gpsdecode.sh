@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # orbiscope-decode against gpsd's gpsdecode (Debian gpsd-clients) on the same NMEA input, side
 # by side in one run: for each, the best of three rounds in wall-clock time and in processor time
 # (user + system, steadier on a busy machine), output to /dev/null, and the ratios.

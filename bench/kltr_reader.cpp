@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame reader throughput over a mixed in-memory stream like the receiver's data port in its
 // busiest mode: per epoch one "r" per satellite, "x", "w", "z", "h", NMEA sentences, an
 // acknowledgement and a little garbage. Text forms are measured apart, per record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window live: the App with all seven widgets at 1600 x 1000, connected through the
 // settings panel to the receiver simulator on a pseudo-terminal. For each stream it prints the
 // process's processor time (user + system, every thread) per wall second after a warm-up, and the

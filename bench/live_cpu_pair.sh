@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two builds of the app side by side (not part of `make test`): the live benchmark of each runs at
 # the same time against its own simulator, PAIRS times, and the script prints each pair's figures
 # and the median of new/old. One run alone on this kind of machine varies by a fifth from the

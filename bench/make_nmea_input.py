@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the NMEA input of the decoder comparison: a simulator recording at 20 Hz, driving, with
 a few damaged sentences and garbage, and every 1000 lines the varied sentences the tests use
 (other talkers, no fix, empty fields, NMEA 2.0 and 4.1 forms, proprietary and broken ones).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NMEA sentences parsed per second, typed fields included, over one receiver epoch of a GPS +
 // GLONASS receiver: GGA, RMC, two GSA, GSV groups of both systems, VTG, ZDA, GLL, GNS.
 #include <benchmark/benchmark.h>

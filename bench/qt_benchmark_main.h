@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry point of a benchmark of Qt widgets: a HOME of its own (no real settings file is
 // read), the offscreen platform unless another is asked for, and a QApplication around the runs.

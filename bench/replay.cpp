@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replay throughput: recorded file → reader thread → input queue → queued call on the GUI thread
 // → message handlers → status record, with the FILEREAD_INTERVAL pacing and the GUI's idle turn
 // after every message. Once with a bare consumer (the acquisition path alone), once through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one refresh of the satellite displays: update_frame of the signal level graph and of
 // the sky view with 24 satellites on 400 x 300 canvases, alone and with the repaint it causes.
 #include <benchmark/benchmark.h>

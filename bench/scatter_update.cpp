@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the scatter view accepting one new position while it holds its full 2000 points on a
 // 400 x 300 canvas (average centre, autorange on: the background follows the moving average), and
 // the cost of the deferred render that shows it.

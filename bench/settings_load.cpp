@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a settings file of many keys: our ordered reader against the JSON library's own ordered
 // parser, whose key lookup makes the time grow with the square of the key count. A file up to
 // the size cap (4 MB, some 200,000 keys) must load or be refused well within a second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a message reads on its way in (data logging on, unused satellites shown), found by
 // name in the store's ordered map against found by the key table's row. The first is how every
 // read went before the store was typed; the ratio shows what the row saves per message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the receiver simulator makes epochs: a 20 Hz live line needs 20 per second with room
 // to spare; recordings for tests want many thousands per second.
 #include <benchmark/benchmark.h>

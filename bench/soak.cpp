@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak run of the real App, offscreen, against the receiver simulator on a pseudo-terminal:
 // connect/disconnect cycles through the settings panel, then a long run at 20 Hz with the
 // simulator's message faults and silences on. Prints the process's open file descriptors,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak run (not part of `make test`): 1000 connect/disconnect cycles of the real App against the
 # receiver simulator, then 30 minutes at 20 Hz with the simulator's faults on. Reports open file
 # descriptors, threads and resident memory at the start and the end; they must stay flat.

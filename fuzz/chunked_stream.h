@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fuzzers' byte streams: the input whole, as a file delivers it, or in chunks with a pause
 // between them, as a serial port with a read time-out delivers it.

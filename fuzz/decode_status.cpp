@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes through the decoder's status path: the reader, both message handlers and
 // the status record's JSON line, once per epoch or after every message, with and without the
 // unused satellites, delivered whole or in chunks. Every line must be one JSON object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands arbitrary bytes to the firmware package check as a package file: the zip reader and the
 // member checks. A package the check calls valid must hold the four images in whole words.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the KLTR reader: as a file would deliver them, or in chunks with pauses
 // as a serial port with a time-out would, with and without a filter, and through the
 // acknowledgement wait. Every record is also asked for its text form and derived values.

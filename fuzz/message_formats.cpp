@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds a message of any kind from arbitrary bytes (a KLTR record of the type the first byte
 // picks, an NMEA sentence with a matching checksum, or bytes that did not parse) and renders it in
 // each of the five formats, as the console shows it and as the data log writes it. Beyond

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the NMEA parser and walks everything a parsed message offers. Beyond
 // crashes it checks that whatever parses was a whole sentence with a matching checksum or none.
 // Random bytes almost never carry a right checksum, so each input is also tried as the body of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the settings loader as a settings file would hold it: parsed, checked
 // against the key suffixes and, when accepted, merged into a store of the defaults, as at start-up
 // and from the File menu. Beyond crashes it checks that a merge never adds or drops a key and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the simulator's command interpreter, as the host's writes reach the
 // receiver: whole, or split at arbitrary points. How the bytes are split must not change which
 // commands are recognised.

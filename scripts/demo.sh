@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the app against the receiver simulator on a pseudo-terminal; the simulator stops with the app.
 set -euo pipefail
 build=${1:-build}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzzer of a fuzz build for a while from its seed corpus in fuzz/corpus/, two at a
 # time. Inputs the run finds are kept in a scratch copy, never in the repo. A crash, a sanitizer
 # report, a leak, a hang or running out of memory fails the script; the input that did it is

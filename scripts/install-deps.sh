@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the app and the tests need. Idempotent: when every
 # package is already installed it does nothing and needs no network.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The golden corpus (tests/fixtures/golden): decodes every recording there and writes what the
 # decoder printed beside it as NAME.chk. With --check it writes nothing and compares instead,
 # showing each difference; that is the test. Rewrite only when a change is meant to alter the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the PNG artwork from its SVG sources in src/orbiscope/resources/ with Qt Svg
 # (scripts/render_svg.cpp, compiled on the fly). Run after changing an SVG; the PNGs are
 # committed, so the build needs no renderer.

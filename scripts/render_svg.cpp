@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an SVG file to a PNG of the given size with Qt Svg: render_svg IN.svg OUT.png W H
 #include <QGuiApplication>
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the README's picture of the main window: the real App with every widget shown, connected
 // to a receiver (the simulator's pseudo-terminal), its identity read, a few seconds of live data.
 // Usage: screenshot_app DEVICE OUTPUT.png SECONDS MAX_BYTES

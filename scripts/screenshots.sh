@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the README's pictures into docs/: the main window with every widget shown, connected to
 # the receiver simulator for a few seconds, under a virtual X server. Each stays under 200 kB.
 # Usage: scripts/screenshots.sh [BUILD_DIR]

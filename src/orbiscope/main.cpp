@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point: the main window, the App on it, the event loop until the window is destroyed.
 #include <QApplication>
 #include <QMainWindow>

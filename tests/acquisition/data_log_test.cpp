@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/acquisition/data_log.h"
 
 #include <gtest/gtest.h>

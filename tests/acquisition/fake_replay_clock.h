@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reader's clock under a test's hand: a sleep jumps to the time it asks for, so a paced replay
 // runs at once and its timing is exact; advance() moves the time on, past an inactivity time-out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal pair: the test plays the receiver on the master side, the code under test
 // opens the slave path as its serial port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A replayed file paced by the recording's own time on a fake clock: speeds, the least gap
 // after each read, pause, seek and the end of the file after a seek.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB interface name behind a serial port, read from a made-up sysfs tree laid out as the
 // kernel lays out a USB serial converter, a modem-class port and a built-in UART.
 #include "orbiscope/acquisition/sysfs_usb_interface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files that pass validation but hold odd values: wrong inner types in lists and maps,
 // numbers out of every range, flags where numbers belong, unknown format names, huge texts. The
 // program starts on each, loads each again from the menu, and goes on handling messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orbiscope-decode program itself: its arguments, exit codes, help and summary.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GPSBabel reads our GPX tracks and gets back every fix the decoder's status record shows.
 #include <nlohmann/json.hpp>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running our programs and the outside judges (GPSBabel, RTKLIB) from a test: a scratch folder
 // per test, a shell command's exit status, and whole files read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real App on an offscreen main window, for the display tests.
 #include <gtest/gtest.h>

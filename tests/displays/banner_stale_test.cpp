@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The banner dims its values when they no longer come from the receiver, and brings their own
 // colours back with the next message.
 #include <gtest/gtest.h>

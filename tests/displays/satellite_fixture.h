@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real App, shown offscreen with a fake clock, whose sky view and signal level graph have
 // canvases of a size the test chooses; helpers to fill the satellite table and to find what the

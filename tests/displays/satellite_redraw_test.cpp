@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A refresh that would draw the same picture keeps the sky view's and the level graph's items, so
 // nothing is repainted, and only brings their hover texts up to date; a new level or use changes
 // the graph's bar in place; any other change the eye can see draws the satellites anew.

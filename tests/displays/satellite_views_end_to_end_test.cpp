@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sky view and the signal level graph against the receiver simulator on a pseudo-terminal,
 // in both output protocols: they show the satellites the receiver reports and empty themselves
 // two seconds after the satellites stop coming.

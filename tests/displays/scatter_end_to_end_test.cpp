@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scatter view fed by the receiver simulator through the real reader thread and handlers:
 // live on a pseudo-terminal, and from a recording long enough for the spread to settle.
 #include <gtest/gtest.h>

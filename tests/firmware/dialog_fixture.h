@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The firmware update dialog on the real App, opened through the settings panel's button, with
 // scripted file and question dialogs and a bridge chosen by the test.

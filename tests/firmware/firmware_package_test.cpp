@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the firmware package: which archives count as packages, their version line, and how
 // many chunks their images make.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update dialog, opened from the settings panel, writing a package into `kltr-sim
 // --bootloader` on a pseudo-terminal through the real serial code, with a bridge that records its
 // GPIO calls: what the user sees in the log after a success, a failure, an invalid package, a

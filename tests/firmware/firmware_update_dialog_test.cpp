@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware update dialog on the real App: its window and texts, the log operation, and the
 // buttons through the states of an update, with a bridge that holds the update where the test
 // wants it.

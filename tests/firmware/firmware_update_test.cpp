@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One update as the dialog and the command-line flasher run it, on the simulated boot path and a
 // fake clock: the identity read after a successful flash, its absence, and the errors that end up
 // as "ОШИБКА: " lines. Also the bridge of a board whose boot pin is set by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orbiscope-flash: its command line, its log on a terminal and in a pipe, and the program itself
 // checking packages and flashing `kltr-sim --bootloader` by hand-set boot mode.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte-level pieces of a flashing run: the word CRC, the primary loader's packets, the flash
 // tool made ready to run, the version record and the progress line.
 #include <gtest/gtest.h>

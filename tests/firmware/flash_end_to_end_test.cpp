@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flashing through the real serial port code into `kltr-sim --bootloader` on a pseudo-terminal,
 // with a bridge that records its GPIO calls: one row per outcome a user can meet.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test doubles for a flashing run: a bridge that records its GPIO calls, a clock that moves only
 // when the run waits, and a technical port wired to the simulated boot path on that clock.

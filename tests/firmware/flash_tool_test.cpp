@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole flashing run against the simulated boot path on a fake clock: the order of the steps,
 // the port settings, every time limit, the progress lines and the messages, and normal boot
 // restored on every path once boot mode was entered.

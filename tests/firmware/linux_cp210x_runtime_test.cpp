@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CP2105 control on Linux against a recording USB bridge: the bytes of every latch write,
 // the reset pulse, port discovery by interface name, and the kernel drivers given back on every
 // way out.

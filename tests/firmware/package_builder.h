@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tiny firmware packages written by the tests themselves, and images whose bytes include the
 // values the boot loader's packets must escape.

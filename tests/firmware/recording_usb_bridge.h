@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A CP2105 on a make-believe USB: it keeps the kernel-driver state of both interfaces, fails
 // where a test tells it to, and writes every call, with every byte of every transfer, into one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from an already built tree and checks it without installing it:
 # unpacked into a temporary folder, its files are where a desktop and man expect them, the desktop
 # entry and the metainfo validate, every command-line program runs from it, and lintian finds no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons that show an icon, alone or above a short word, say what they do in a tooltip;
 // the fold buttons say what the next click will do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching the data log on and off as a user does: with the directory chooser open while
 // messages keep arriving, after a folder that failed, and across settings loads.
 #include <gtest/gtest.h>

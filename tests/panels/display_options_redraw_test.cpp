@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Units and position format show at once in the banner, also while no data arrives.
 #include <gtest/gtest.h>
 

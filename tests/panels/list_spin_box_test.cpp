@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin box over a list: read-only, wrapping at both ends, texts outside the list kept.
 #include <gtest/gtest.h>
 

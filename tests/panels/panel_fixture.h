@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the panel tests: the App with a chosen set of serial ports, and short ways to read
 // the store and the status bar.

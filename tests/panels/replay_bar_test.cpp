@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay bar of the settings panel, on the real App replaying a recording through the FILE
 // button: shown only while replaying, the speed it starts at, pause, seek and the progress shown.
 #include "orbiscope/panels/replay_bar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port panel: the port list and its preselection, the write-through of every choice,
 // reset and refresh, and the controls' states.
 #include <gtest/gtest.h>

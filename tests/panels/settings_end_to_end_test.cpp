@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings panel driving a real connection: the simulator on a pseudo-terminal reached
 // through the user-defined port, and a recording replayed through the file button.
 #include <gtest/gtest.h>

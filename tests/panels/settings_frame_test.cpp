@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings panel: write-through of every control, the protocol and constellation
 // interlocks, the controls per connection status, the file dialog, data logging and the reset.
 #include <gtest/gtest.h>

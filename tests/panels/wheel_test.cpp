@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling the settings panel with the mouse wheel changes no setting: a box takes the wheel
 // only once the user has clicked into it.
 #include <gtest/gtest.h>

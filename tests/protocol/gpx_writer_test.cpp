@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPX file: its exact text, a whole document after every flush, and its errors.
 #include "orbiscope/protocol/gpx_writer.h"
 

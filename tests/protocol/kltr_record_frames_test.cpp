@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of every record type, laid out byte by byte from the receiver's protocol tables, with
 // the text form worked out by hand. Nothing here goes through the program's own field tables, so
 // a field read at a wrong offset, width or sign shows up as a wrong text. Bytes the receiver

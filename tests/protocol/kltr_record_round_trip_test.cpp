@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every record type encodes its values into a payload that decodes to the same values: random
 // values that each field can carry, for all twelve types.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame reader with its default parser: NMEA sentences in the receiver's mixed stream come
 // back as NMEA messages, and only those whose checksum matches.
 #include <gtest/gtest.h>

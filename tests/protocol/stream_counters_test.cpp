@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reader counts beside the messages it returns.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rates per second over a window of counter samples.
 #include "orbiscope/protocol/stream_rates.h"
 

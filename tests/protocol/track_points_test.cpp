@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which messages become track points, with which time, position and quality.
 #include "orbiscope/protocol/track_points.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated primary loader judges what it is sent as the receiver would: it echoes the probe,
 // answers every packet, and runs the uploaded flash tool only when every packet was intact and
 // the image carries its own word count and CRC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kltr-sim program itself: recordings in a file, and a live line on a pseudo-terminal that
 // answers commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator in-process: its output read back by the app's own reader, its answers to the
 // app's own command frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real App on its own main window, with scripted dialogs and a fake clock. The window may be
 // destroyed by the App itself (File, Exit); the harness deletes it only if it still exists.

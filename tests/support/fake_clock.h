@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A wall clock and a monotonic clock that only move when the test says so.
 #include <chrono>

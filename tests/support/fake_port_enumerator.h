@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixed list of serial ports that a test can change between refreshes.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scripted answers for the file and question dialogs; records what was asked.
 #include <QString>

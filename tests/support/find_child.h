@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the tests reach a frame's or dialog's widgets: by object name. Exactly one object of that
 // name must live under the parent and it must be of the type asked for; otherwise the test stops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Catches the links the program hands to the desktop (QDesktopServices) for one URL scheme.
 #include <QDesktopServices>

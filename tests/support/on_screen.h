@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the screen shows of a widget: the window's backing store, as the last paints left it, not
 // a fresh drawing of the widget as QWidget::grab() makes.

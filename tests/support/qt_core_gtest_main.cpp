@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point for tests that need Qt's event loop but no widgets: a QCoreApplication and a
 // HOME of its own, so no test reads or writes the developer's real files.
 #include <gmock/gmock.h>

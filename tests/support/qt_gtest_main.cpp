@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point for everything that needs Qt: an offscreen QApplication and a HOME of its own,
 // so no test reads or writes the developer's real settings file.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Connecting a test's App to a receiver and stopping again, as the settings panel does: real
 // serial port, real reader thread. Every connection is checked first: until a message has come the

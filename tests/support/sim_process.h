@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver simulator kltr-sim as a child process on a pseudo-terminal, for end-to-end tests:
 // open device() as the serial port; the simulator stops with the object.

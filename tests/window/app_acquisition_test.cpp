@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The App's side of acquisition: receiver commands onto the output queue, messages through the
 // handlers into the status record, the data log, and a replayed file through the real reader
 // thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The App against the receiver simulator on a pseudo-terminal: real serial port, real reader
 // thread, real handlers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiving end of the reader thread: read events, console rows, the refresh throttle, the
 // end-of-stream events, and the refresh and clear loops over the frames' hooks.
 #include <gtest/gtest.h>

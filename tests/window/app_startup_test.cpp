@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up outcomes, the File menu's settings actions and shutdown.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget registry's layout on the main window's grid and the View menu.
 #include <gtest/gtest.h>
 

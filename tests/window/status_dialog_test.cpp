@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar, the common dialog frame and the About dialog.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // View, Stream Statistics: opened once at a time, counts of the current connection, reset by a
 // new connection and by its "Reset" button, and a faulty simulator recording counted fault by
 // fault.

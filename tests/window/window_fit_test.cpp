@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on usual screens: the settings column in sight without scrolling, the logo
 // whole or not at all, scroll bars only when the window is too small, and a banner that keeps its
 // rows compact and its height steady.

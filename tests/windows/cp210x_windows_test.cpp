@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows bridge control run under Wine against the fake CP210xRuntime.dll beside this
 // program. COM51..COM54 are files (see run_under_wine.sh) whose first lines are the interface
 // names a bridge reports; the fake library logs every call with the name behind its handle.

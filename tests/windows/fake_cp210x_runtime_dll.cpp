@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the vendor's CP210xRuntime.dll. The "port" behind each handle is a file whose
 // first line is the interface name the bridge would report. Every call is appended to the file
 // named by FAKE_CP210X_LOG; FAKE_CP210X_STATUS ("0,4") scripts the statuses of the next calls,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows bridge test program under Wine, in a Wine prefix of its own inside the build
 # folder, with COM51..COM54 mapped to files that stand for the bridge's ports.
 # Usage: run_under_wine.sh WINE64 WINESERVER FOLDER (FOLDER holds the .exe and the fake DLL)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kltr-sim/boot_loader_device.h"
 
 #include <algorithm>

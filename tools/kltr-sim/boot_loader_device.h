@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's serial boot path as the flashing program meets it on the technical port: the
 // primary boot loader (echoes a carriage return, takes escaped packets, answers each one), the

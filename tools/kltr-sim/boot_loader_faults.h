@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults of the simulated boot path, each switched on by name with --faults under --bootloader.
 #include <string>

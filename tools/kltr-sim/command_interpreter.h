@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Picks the host's command frames out of the bytes the receiver gets on its data port. Garbage
 // is skipped, and a frame cut short by the start of the next one is dropped.

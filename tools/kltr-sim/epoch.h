@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the receiver knows at one solution epoch; the encoders write it out as KLTR records
 // or NMEA sentences.

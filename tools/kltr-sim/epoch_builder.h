@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steps the sky and the receiver through time and collects one epoch after another.
 #include <cstdint>

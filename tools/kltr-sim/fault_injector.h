@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults on request: broken checksums, garbage between messages, messages cut short, silent
 // periods and a hang-up, each at its own rate and each counted.

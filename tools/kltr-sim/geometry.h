@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WGS-84 geometry the simulator needs to place the receiver and look at the satellites.
 namespace kltrsim {

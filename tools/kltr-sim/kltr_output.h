@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's KLTR output, epoch by epoch, and its identity record.
 #include <cstddef>

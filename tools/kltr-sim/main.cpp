@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kltr-sim: a simulated Keltara receiver on a pseudo-terminal or into a recording.
 #include <chrono>
 #include <csignal>

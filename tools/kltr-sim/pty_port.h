@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's end of a pseudo-terminal pair in raw mode. The app opens the other end as its
 // serial port. Output is dropped while nobody has that end open, as on an unconnected line.

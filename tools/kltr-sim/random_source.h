@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small seeded generator with the same sequence on every platform, so a seed always gives the
 // same sky, path and faults (the standard distributions differ between libraries).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's path: standing, walking or driving, plus the slowly wandering error of a real
 // solution, so the scatter view has a cloud to show.

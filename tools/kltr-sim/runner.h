@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two ways to run the simulator: a recording as fast as possible, or a live line paced in
 // real time. Both return the process exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kltr-sim/simulator.h"
 
 #include "kltr-sim/nmea_encoder.h"

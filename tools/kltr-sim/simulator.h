@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated receiver without its line: epochs out, host commands in. The CLI puts it on a
 // pseudo-terminal or a file; tests run it in-process.

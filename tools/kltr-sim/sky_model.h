@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A deterministic sky: the GPS and GLONASS constellations on circular orbits, turned with the
 // Earth, so satellites rise, cross and set as over a real receiver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes a recording as the app would: the same reader, the same handlers, the same message
 // formats. Messages that did not parse are skipped, as the app drops them, and counted.

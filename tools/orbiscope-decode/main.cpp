@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orbiscope-decode: prints every message of a recording (the data log's "Binary" form, or any
 // byte stream from the receiver) in one of the five message formats, or the status record per
 // epoch or per message as JSON lines, and a summary of the input on standard error.

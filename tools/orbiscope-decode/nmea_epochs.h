@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where one NMEA epoch ends and the next begins. A receiver sends each epoch's sentences as one
 // burst: the time of day moving on starts a new epoch, and so does a sentence that comes once an

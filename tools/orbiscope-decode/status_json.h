@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status record as one line of JSON: what `orbiscope-decode --status` prints per epoch or per
 // message. Written straight into a reused buffer, as the decoder writes millions of them.

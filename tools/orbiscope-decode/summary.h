@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoder's closing report on standard error: what the input held, by kind, and what could
 // not be decoded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope-flash/flash_options.h"
 
 namespace orbiscope::flash_cli {

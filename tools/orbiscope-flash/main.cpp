@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orbiscope-flash: writes a firmware package into the receiver from the command line.
 #include <unistd.h>
 

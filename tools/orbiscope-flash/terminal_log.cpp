@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope-flash/terminal_log.h"
 
 #include "orbiscope/firmware/update_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update log on standard output. The last line is held open, so that a progress update can
 // replace it in place on a terminal; elsewhere (a pipe, a file) every line stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two queues of one connection: what the reader thread read, for the GUI thread, and the
 // receiver commands waiting for the reader to write them. A fresh pair for every connection, so

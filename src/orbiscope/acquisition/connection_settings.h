@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reader thread needs to open and run one connection. The settings panel fills it on the
 // GUI thread when the user connects; the thread gets its own copy, so it never reads a widget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data log: every handled message appended to a file in one of the five message formats,
 // each item flushed at once, a new file after MAXLOGLINES items. The "Binary" log is a faithful

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Unbounded thread-safe FIFO between the reader thread and the GUI thread. Besides push and a
 // non-blocking pop it counts unfinished items, so a producer can wait until the consumer has

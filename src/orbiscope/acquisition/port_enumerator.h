@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial ports the system reports. Tests replace the Qt implementation with a fixed list.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A value one thread publishes and another reads at its own pace: the reader thread's counters
 // and replay progress, read by the GUI thread.

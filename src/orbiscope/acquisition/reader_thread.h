@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One connection's reader: opens the stream, runs the read loop, closes the stream. It reaches
 // the GUI thread only through queued calls, and waits for each read event to be handled before it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reader's clock: the time and a sleep until a given time. It paces a replay and times the
 // inactivity of a serial line. The real one is the steady clock; tests hand in one that jumps to

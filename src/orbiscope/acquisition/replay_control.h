@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One replay's controls and progress, shared by the GUI thread (which sets the speed, pauses,
 // resumes and seeks) and the reader thread (which follows them and reports how far it is).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a replayed message is due at a given speed: the recording's own time of day, from its
 // solutions and sentences, scaled to real time from an anchor. Messages without a time follow the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's serial port as a ByteStream. Built, used and destroyed on the reader thread.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reader thread's stop request: a flag that any thread sets and that a poll can wake on. A
 // serial read that waits for data puts the signal's handle beside the port's in one poll, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reader thread asks the GUI thread to do. The application implements it; every call
 // arrives on the GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owns the connection to the data source: a reader thread per connection that opens the serial
 // port or the recorded file, reads it message by message, hands each message to the GUI thread,

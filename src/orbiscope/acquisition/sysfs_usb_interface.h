@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name of the USB interface behind a serial port, as the Linux kernel shows it in sysfs.
 #include <filesystem>

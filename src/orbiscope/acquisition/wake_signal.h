@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A wake-up that any thread gives and that a poll can wait on beside a port: its handle polls
 // readable from the first `ring` until the waiting thread `clear`s it. Where the platform has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour names as the program writes them: X11 names ("green" is #00FF00, "grey40", "green2"),
 // which are not Qt's SVG names. User colour tags may also use SVG names and #RRGGBB.

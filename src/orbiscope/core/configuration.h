@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings store: one flat map from key to value in a fixed key order. Built from the
 // defaults, then a settings file, then the environment; the panels write changes straight in.

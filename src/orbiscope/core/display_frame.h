@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of the seven widget frames of the main window and the hooks the App drives them through.
 // A frame declares which hooks it offers; the App's refresh and clear loops call only those.

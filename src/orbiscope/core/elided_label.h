@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line label that keeps its whole text but draws only what fits, ending in "…"; the whole
 // text is then its tooltip. Long outcomes in the status bar stay readable without widening it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings files on disk: the open-file dialog shared by the program, reading and validating a
 // settings file, and writing one.

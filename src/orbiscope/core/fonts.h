@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five text sizes the window's frames draw in, from very small to large.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Constants shared by the GUI: status colours, widget names, layout and
 // refresh limits, dialog sizes and the defaults of the settings store.

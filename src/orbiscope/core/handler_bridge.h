@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the message handlers reach of the application: the unusedsat_b setting, and the banner
 // captions and device-information entries, which the bridge passes on as signals that the App

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads JSON text into an ordered value in time linear in its size. The library's own ordered
 // parser looks every new key up by a linear search, so a file of many keys took quadratic time

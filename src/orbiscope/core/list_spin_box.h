@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spin box over a fixed list of texts: the user can only step through the list, never type, and
 // stepping past either end wraps around. The mouse wheel steps it only while it has the focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Seconds on a clock that never steps, for intervals such as the refresh throttle: a wall clock
 // set back by the user or by time synchronisation would stall them. Times of day shown to the

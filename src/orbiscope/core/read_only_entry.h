@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Entries the program fills and the user only reads (the receiver's identity).
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's side of the receiver: the connection's status, the reader thread and the queues
 // of the connection, the receiver commands and the data log. The window shows what the session

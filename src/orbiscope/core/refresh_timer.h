@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A timer for windows that show live values: it fires at the widgets' refresh interval and
 // follows that setting when it changes.

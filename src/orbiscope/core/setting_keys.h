@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key table: every key of the settings store after the seven widget keys, in store order.
 // A row gives the constant the code names the key by, the type of its value, the key as the

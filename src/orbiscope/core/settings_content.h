@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a settings file may hold and how it enters the store: the defaults, the check of each
 // value against its key's type suffix, and the merge. Neither files nor windows are involved, so

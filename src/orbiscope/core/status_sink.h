@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a frame reports an outcome: the two fields of the window's status bar.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // User-visible texts of the application core.
 #include <QString>
@@ -161,12 +162,12 @@ inline const QString ABOUT_TEXT = QStringLiteral(
     "Orbiscope for Keltara is a GNSS diagnostic application which supports KLTR and NMEA "
     "protocols.");
 inline const QString ABOUT_VERSION = QStringLiteral("Version: %1");
-inline const QString ABOUT_COPYRIGHT = QStringLiteral("\u00a9 2026 Keltara. All rights reserved.");
+inline const QString ABOUT_COPYRIGHT = QStringLiteral("\u00a9 2026 Keltara.");
 inline const QString ABOUT_SUPPORT = QStringLiteral("Technical support:");
 inline const QString ABOUT_LICENCE = QStringLiteral(
     "Copyright \u00a9 2026 the Orbiscope for Keltara developers.\n"
     "This program comes with ABSOLUTELY NO WARRANTY, to the extent permitted by law.\n"
-    "Distributed under the BSD 3-Clause License.");
+    "Free software under the GNU General Public License, version 3 or any later version.");
 inline const QString ABOUT_RUNTIME = QStringLiteral("C++ runtime (libstdc++, GCC)");
 inline const QString ABOUT_TOOLKIT = QStringLiteral("Qt");
 inline const QString ABOUT_NMEA = QStringLiteral("Orbiscope NMEA 0183 module");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file and question dialogs the program asks the user through. Tests replace the Qt
 // implementation with scripted answers.

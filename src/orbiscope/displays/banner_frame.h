@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The banner across the top of the main window: connection icon, UTC time, position, height,
 // speed, course and fix on the basic row; satellites, DOP, mode and RAIM on the advanced row,

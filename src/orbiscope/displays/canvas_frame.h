@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A display drawn on a canvas: a title label on top and, under it, a black canvas that stretches
 // both ways. The scene's rectangle is always the canvas's size in pixels, so items are placed in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The geometry of the display canvases: sky projection, latitude/longitude to pixels and back,
 // bounding boxes and the great-circle destination.

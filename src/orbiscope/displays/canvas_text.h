@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text on a canvas, placed by an anchor point as the drawings describe it ("centred at", "its end
 // sits at") and optionally turned.

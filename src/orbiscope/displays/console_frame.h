@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console: every received message as one entry of a scrolling, read-only text, in the format
 // chosen in the settings panel. User colour tags colour terms in new text; a tag whose colour is

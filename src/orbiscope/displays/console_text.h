@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console's text area: a read-only plain-text area whose text the console edits without the
 // area hearing of it, and which then draws only what the edit changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The palette and sizes that every display shares. Colours are X11 names (see colours.h).
 #include <map>

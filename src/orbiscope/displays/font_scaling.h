@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Font metrics and the scaling of a font so that a reference text fills a widget's width.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signal level graph ("Levels"): one bar per satellite in view on a 0 to 60 dB-Hz scale, GPS
 // then GLONASS by PRN, in the system's colour and filled when the satellite is used. Its clear()

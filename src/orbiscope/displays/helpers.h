@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text helpers of the displays: the DOP description and the banner's position texts in the chosen
 // format and units.

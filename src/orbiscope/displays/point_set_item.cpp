@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/displays/point_set_item.h"
 
 #include <QPainter>

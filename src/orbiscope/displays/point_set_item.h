@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One set of plotted points as a single scene item: filled circles of one colour and size. The
 // scatter view replaces a set's points on each redraw instead of adding items.

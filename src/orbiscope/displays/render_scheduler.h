@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Deferred, coalesced rendering: a burst of changes (a point, autorange steps, a resize) is shown
 // by one render at most RENDER_DELAY_MS after the first request of the burst.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the signal level graph and the sky view share about drawing satellites: the system's
 // style, freshness, labels, the hover text, the one-line report of a satellite that cannot be

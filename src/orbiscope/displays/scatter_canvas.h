@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scatter view's plot: a black canvas whose scene coordinates are its pixels (x from the left,
 // y from the top), and the mouse gestures the view acts on. It repaints only when asked, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The positions of the scatter view and what is computed from them: the bounded point list with
 // its random thinning, the average, the standard deviation and the extremes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The position scatter plot: successive horizontal positions about their average or a fixed
 // reference, with range rings, compass letters and the spread of the positions, for judging a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/displays/scatter_scale.h"
 
 #include "orbiscope/protocol/text_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scatter view's ranges: the table of scale indices, the ring labels and the latitude and
 // longitude box shown about a centre.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sky view: a polar plot of the satellites in view seen from above, north up and east to the
 // right, the zenith at the centre and the horizon on the outer ring. Each satellite is a circle

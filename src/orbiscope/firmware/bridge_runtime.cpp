@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/firmware/bridge_runtime.h"
 
 #include "orbiscope/acquisition/port_enumerator.h"

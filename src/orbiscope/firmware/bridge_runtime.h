@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the update dialog and the command-line flasher get the CP2105 bridge from: a factory, so
 // that tests hand them a recording bridge and the program the platform's own.

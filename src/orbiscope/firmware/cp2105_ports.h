@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which enumerated serial ports belong to a CP2105.
 #include "orbiscope/acquisition/port_enumerator.h"

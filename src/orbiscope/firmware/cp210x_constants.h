@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CP2105 dual USB-to-UART bridge: its USB identity and its GPIO write-latch request.
 #include <cstdint>

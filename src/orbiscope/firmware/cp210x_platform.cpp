@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/firmware/cp210x_platform.h"
 
 #ifdef _WIN32

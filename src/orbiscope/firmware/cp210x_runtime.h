@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CP2105 bridge as the flashing sequence sees it: its two serial ports and the two GPIO lines
 // that drive the receiver's boot-mode pin BOOTM2 and its reset. Each operation blocks the calling

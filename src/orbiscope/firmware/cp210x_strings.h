@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bridge's messages, shown in the firmware update log as they stand.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The word CRC that guards the flash tool and every image chunk: 32-bit little-endian words, each
 // XORed into a register that starts at 0xFFFFFFFF and is then shifted left 32 times with the

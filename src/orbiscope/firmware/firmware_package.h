@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The firmware package: a zip archive with bootloader.bin, arm.bin and rxcore.bin (sent in that
 // order), flash_tool.bin (run by the receiver to take them) and optionally version.info, whose

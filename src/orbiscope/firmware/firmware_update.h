@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One firmware update as the user starts it: the package written by a FlashTool, then, when that
 // succeeded, the receiver's identity read back over the technical port. The update dialog runs it

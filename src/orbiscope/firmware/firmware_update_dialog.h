@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal window in which the user picks a firmware package and watches it being written into
 // the receiver: a pick button with the package's name, the update log, and "Отмена" and "OK".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The firmware version as the receiver stores it: a text such as 1.2.3-4 packed into one 32-bit
 // number, and the 4-byte record that carries it as the last item of a flashing run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Elapsed time and pauses of a flashing run, so tests can run the time limits without waiting.
 namespace orbiscope {

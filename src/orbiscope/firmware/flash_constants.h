@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers of the receiver's serial boot path: the primary boot loader, the flash tool it runs and
 // the request protocol in which the flash tool asks for the firmware.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/firmware/flash_tool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a firmware package into the receiver over the bridge's technical port: boot mode through
 // the bridge's GPIO lines, the flash tool uploaded through the primary boot loader, the three

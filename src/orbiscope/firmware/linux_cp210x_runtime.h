@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CP2105 on Linux: GPIO latches written with USB vendor requests, which need the kernel's
 // serial driver off both interfaces for the duration of each operation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What goes to the receiver's primary boot loader: the flash tool made ready to run, cut into
 // escaped data packets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A board whose boot pin is set by hand: the user puts it into boot mode before the run and back
 // after it. The technical port is named by the user and the GPIO steps are skipped, each with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/firmware/qt_serial_line.h"
 
 #include <QElapsedTimer>

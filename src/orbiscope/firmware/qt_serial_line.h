@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The technical port over Qt SerialPort, in blocking use on the thread that opens it.
 #include <QSerialPort>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's technical port as the flashing run drives it: reopened at other bit rates between
 // the steps, read with short time-outs, always 8 data bits, no parity, no flow control. It is a

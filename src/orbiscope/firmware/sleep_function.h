@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the bridge control waits: the real thread sleep, or a recorder in tests.
 #include <chrono>

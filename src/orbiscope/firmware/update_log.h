@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update log as the flashing run writes it: lines of text, the last of which a progress update
 // may replace. The dialog shows the same lines; a command-line flasher or a test keeps them here.

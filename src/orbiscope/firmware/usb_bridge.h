@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few USB operations the CP2105 control needs. The real one is libusb; tests record the calls.
 #include <cstdint>

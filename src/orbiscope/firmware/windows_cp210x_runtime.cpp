@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/firmware/windows_cp210x_runtime.h"
 
 #include <windows.h>

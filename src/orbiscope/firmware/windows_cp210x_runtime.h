@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CP2105 on Windows, through the vendor's runtime library CP210xRuntime.dll, which reaches
 // the bridge's GPIO latch through a handle on one of its COM ports. Qt-free, so that it builds

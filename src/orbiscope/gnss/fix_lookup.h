@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fix texts of NMEA fix indicators, shared by the NMEA handler and the displays.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The receiver's latest state, the one record every display draws from. Two handlers write it
 // (KLTR records and NMEA sentences); displays only read it.

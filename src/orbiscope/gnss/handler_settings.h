@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one setting the message handlers read, through the application's settings store.
 namespace orbiscope {

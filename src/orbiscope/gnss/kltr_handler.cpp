@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/gnss/kltr_handler.h"
 
 #include "orbiscope/protocol/geodesy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Applies the receiver's own KLTR records to the status record. "r" records (one per satellite)
 // build the epoch's satellite table; the "x" solution record ends the epoch, publishes the table

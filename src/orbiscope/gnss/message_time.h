@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time of day a message carries, for pacing a replay by the recording's own clock: the
 // KLTR solution's receiver time, and the time field of the NMEA sentences that have one.

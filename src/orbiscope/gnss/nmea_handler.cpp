@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/gnss/nmea_handler.h"
 
 #include "orbiscope/gnss/fix_lookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Applies NMEA sentences to the status record: positions, times, speeds and fix texts from
 // RMC/GGA/GLL/GNS/VTG/ZDA, DOP and the used satellites from GSA, satellites in view from GSV.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The handlers' clock while a recording is decoded: it follows the recording's own time, so which
 // satellites expire depends only on the bytes, never on how fast or in what bursts they are read.

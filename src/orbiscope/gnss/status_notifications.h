@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the message handlers tell the widgets beside the status record: the banner's speed and
 // DOP captions and the receiver identity for the settings panel. The application connects it to

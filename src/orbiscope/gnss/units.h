@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Unit conversions of speeds and heights, shared by the NMEA handler and the displays.
 namespace orbiscope::units {

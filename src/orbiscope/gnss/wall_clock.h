@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wall-clock seconds since the epoch, as the satellite entries record them. Handlers take the
 // clock as a function so tests can step time instead of sleeping.

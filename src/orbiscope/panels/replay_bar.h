@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The replay bar under the connection buttons, shown only while a file is replayed: the speed
 // (Max, or ×1 to ×10 of the recording's own pace), pause and resume, and a progress bar with the

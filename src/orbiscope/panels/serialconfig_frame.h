@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port panel at the top of the settings panel: the list of serial ports with a likely
 // receiver port preselected, the bit rate and, behind a toggle, the other line parameters. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the panels show stored values in their controls and convert the controls' texts back into
 // stored values.

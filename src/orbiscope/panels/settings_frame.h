@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings panel at the right of the window: a scrolling column with the serial port panel,
 // the connection buttons, the receiver settings, the display and logging options and the device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stream contract the reader, the command methods and the flashing protocol work on: a serial
 // port, a recorded file or an in-memory stream in tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Calendar dates and times of day of the receiver's time scales, in whole microseconds so that
 // a 20 Hz epoch never picks up a rounding error on its way to a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recorded file read as a ByteStream: binary, read-only, never waits (its time-out stays none).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WGS-84 conversions between ECEF and geodetic coordinates, and GPS time of week to UTC time of
 // day. Plain functions of numbers; no state.

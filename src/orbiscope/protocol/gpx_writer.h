@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes track points as a GPX 1.1 file with one track of one segment. The file is a whole
 // GPX document after every flush: the closing tags are written behind the last point and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command frames the host sends the receiver, byte for byte, and the refusal of values the
 // receiver does not take. Each command's frame is declared once, as a CommandFrame; the frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One big-endian integer field of a KLTR payload: where it sits, how wide it is, its sign, and the
 // bias and factor that turn it into a value.

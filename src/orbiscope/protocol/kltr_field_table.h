@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A record type's fields, declared once: where each sits in the payload, which member holds its
 // value, and how the text form shows it under which label. Decoding, encoding and the text form

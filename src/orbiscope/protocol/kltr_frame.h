@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The KLTR frame: preamble "KLTR", then the payload (identifier, body, 16-bit big-endian word sum
 // of identifier and body). No length field: each identifier has a fixed payload length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The identifier table: which record type each KLTR identifier carries, and its payload length.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts the receiver's byte stream into KLTR frames and NMEA sentences (talkers GN, GL, GP) and
 // returns them one at a time with their raw bytes, counting what it returns and what it skips.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every KLTR record shares: identifier, received checksum, its validity, and the text form
 // "<label>(<item>, <item>, ...)". Each record type declares its fields once, in a table of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records other than the solution: satellite measurements "r" and "5", satellite events "s",
 // ephemerides "e" (GLONASS) and "i" (GPS), time parameters "u" (GPS) and "n" (GLONASS), and the

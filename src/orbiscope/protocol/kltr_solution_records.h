@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The navigation-solution records: "x" (ECEF position and velocity), "z" (geodetic solution),
 // "h" (geodetic position) and "w" (course and local velocity).

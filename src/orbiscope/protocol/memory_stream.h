@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory ByteStream for tests and benchmarks. The data arrives in chunks; between two chunks
 // lies a pause, and a read or readline that runs into it comes back short, as a serial read does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reader hands on: the raw bytes of one message and its parsed form. A parsed message is
 // a KLTR record or an NMEA message object; the application tells them apart by type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five forms in which a message is shown in the console and written to the data log, and the
 // two byte dumps they are built from: the byte-string literal and the hex table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The NMEA checksum: the XOR of every byte between "$" and "*". Also builds whole sentences, for
 // the receiver simulator and the tests.

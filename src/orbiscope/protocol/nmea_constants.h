@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The NMEA side of the receiver settings: the protocol flag that the settings panel weighs against
 // KLTR_PROTOCOL, and the message modes of a configuration exchange.

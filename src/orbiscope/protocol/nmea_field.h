@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typed values of NMEA sentence fields. A filled numeric field is a number, an empty field is an
 // empty text, a text field stays text; times, dates and coordinates get their own forms. A field

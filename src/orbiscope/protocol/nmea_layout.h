@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The named fields of the sentence types the program reads, under NMEA 0183's usual names, for
 // every field count that NMEA 2.x, 3.x and 4.1+ receivers send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One NMEA 0183 sentence: talker, sentence type, the fields as received and, for the sentence
 // types the program reads (RMC, GGA, GLL, GNS, GSA, VTG, GSV, ZDA), the same fields named and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parses the bytes of one NMEA 0183 sentence: "$", the address (talker and sentence type),
 // comma-separated fields, "*hh" checksum, optionally the line end. A sentence is taken only when

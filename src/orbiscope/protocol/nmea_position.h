@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The banner's "DM.M" and "D.M.S" texts of a position in signed decimal degrees:
 //   DM.M   51°07.001774'N   114°02.500000'W

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Converts a whole recording into files for other programs: a GPX track of its fixes. The
 // decoder's --gpx and the window's export run this same code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reader saw in the receiver's byte stream: the messages it returned by kind, and what
 // it could not use (checksum failures, sentences that did not parse, other talkers' sentences,

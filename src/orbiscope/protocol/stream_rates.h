@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rates per second of the stream counters over the last few seconds: samples of the counters at
 // known times, the oldest dropped once a newer one covers the window.

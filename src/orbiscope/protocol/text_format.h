@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's number forms, written once and used for record texts, the settings file, the
 // banner, the scatter labels and the progress line.

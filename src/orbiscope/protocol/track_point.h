@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One valid fix of a track, as a GPX track point carries it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the receiver's messages into track points: each valid KLTR solution record is one, and
 // each NMEA epoch with a valid GGA or GNS fix is one, dated by the RMC or ZDA sentences around

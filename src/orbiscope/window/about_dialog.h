@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help, About: the program, its versions and where to get technical support.
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: owns the main window's contents, the shared objects of the program and
 // the receiving end of the reader thread. Built once by the entry point on the main window.

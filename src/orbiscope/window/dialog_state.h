@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry of the program's dialogs, so that each is open at most once at a time.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu bar: File (settings files, exit), View (show or hide each widget, reset
 // the layout, the stream statistics) and Help (About).

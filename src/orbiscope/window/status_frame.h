@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status bar at the foot of the main window: the connection field at the left, the message
 // field at the right. Every part of the program reports its outcomes here.

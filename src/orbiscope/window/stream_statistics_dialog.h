@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // View, Stream Statistics: what the reader of the current connection has seen so far, the
 // messages by type and what it could not use, with counts and rates, refreshed at the widgets'

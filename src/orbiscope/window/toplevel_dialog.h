@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The common frame of the program's dialogs: a top-level window with a container for the
 // dialog's own widgets, a status line and a Close button. On a screen too small for the requested

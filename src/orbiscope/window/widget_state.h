@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registry of the main window's seven widgets: their order (building, layout, refresh, View
 // menu, settings keys), their frames, their visibility and where they sit on the grid.
