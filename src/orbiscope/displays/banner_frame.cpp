@@ -10,7 +10,6 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 
 #include "orbiscope/core/colours.h"
@@ -38,8 +37,6 @@ constexpr const char* SATELLITE_COLOUR = "yellow";
 constexpr const char* DOP_COLOUR = "mediumpurple1";
 constexpr const char* MODE_COLOUR = "aquamarine2";
 constexpr const char* RAIM_COLOUR = "hotpink";
-constexpr const char* FIX_GOOD_COLOUR = "green2";
-constexpr const char* FIX_WEAK_COLOUR = "orange";
 // Values that no longer come from the receiver are drawn in this colour.
 constexpr const char* STALE_COLOUR = "grey50";
 
@@ -99,15 +96,6 @@ QString fixed(double value, int decimals) {
 
 QString two_digits(int count) {
     return QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
-}
-
-QString fix_colour(const std::string& fix) {
-    static const std::set<std::string> good = {"3D",        "GNSS+DR",   "RTK",
-                                               "RTK FIXED", "RTK FLOAT", "VALID"};
-    static const std::set<std::string> weak = {"2D", "DR"};
-    if (good.contains(fix)) return FIX_GOOD_COLOUR;
-    if (weak.contains(fix)) return FIX_WEAK_COLOUR;
-    return ERRCOL;
 }
 
 bool is_number(const std::optional<double>& value) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "orbiscope/core/globals.h"
+#include "orbiscope/gnss/fix_lookup.h"
 #include "orbiscope/gnss/units.h"
 #include "orbiscope/protocol/geodesy.h"
 #include "orbiscope/protocol/nmea_position.h"
@@ -30,6 +31,18 @@ std::pair<QString, QString> padded(const nmea::PositionTexts& texts) {
 }
 
 }  // namespace
+
+QString fix_colour(std::string_view fix) {
+    switch (fix_quality(fix)) {
+        case FixQuality::Good:
+            return QStringLiteral("green2");
+        case FixQuality::Weak:
+            return QStringLiteral("orange");
+        case FixQuality::None:
+            break;
+    }
+    return ERRCOL;
+}
 
 QString dop2str(double dop) {
     struct Band {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Text helpers of the displays: the DOP description and the banner's position texts in the chosen
-// format and units.
+// Text helpers of the displays: the DOP description, the fix colour and the banner's position
+// texts in the chosen format and units.
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace orbiscope {
 
@@ -17,6 +18,9 @@ struct PositionTexts {
 // "N/A" for exactly 0, then "Ideal", "Excellent", "Good", "Moderate", "Fair" up to 1, 2, 5, 10,
 // 20, "Poor" beyond.
 QString dop2str(double dop);
+
+// The banner's colour of a fix text, also the fix band's colour of that fix quality.
+QString fix_colour(std::string_view fix);
 
 // Whether the units setting shows heights in feet.
 bool is_imperial(const QString& units);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/gnss/fix_lookup.h"
 
+#include <set>
+
 namespace orbiscope {
 
 const std::map<std::string, std::string, std::less<>>& FIXLOOKUP() {
@@ -22,6 +24,15 @@ std::string fix2desc(std::string_view sentence_type, std::string_view fix_code) 
     const auto& table = FIXLOOKUP();
     const auto found = table.find(key);
     return found == table.end() ? NO_FIX : found->second;
+}
+
+FixQuality fix_quality(std::string_view fix) {
+    static const std::set<std::string, std::less<>> good = {"3D",        "GNSS+DR",   "RTK",
+                                                            "RTK FIXED", "RTK FLOAT", "VALID"};
+    static const std::set<std::string, std::less<>> weak = {"2D", "DR"};
+    if (good.contains(fix)) return FixQuality::Good;
+    if (weak.contains(fix)) return FixQuality::Weak;
+    return FixQuality::None;
 }
 
 }  // namespace orbiscope

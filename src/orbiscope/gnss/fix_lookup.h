@@ -15,4 +15,9 @@ const std::map<std::string, std::string, std::less<>>& FIXLOOKUP();
 // The fix text of a sentence type and the text of its fix indicator; NO_FIX for any other pair.
 std::string fix2desc(std::string_view sentence_type, std::string_view fix_code);
 
+// How much a fix text of either protocol is worth: a full solution ("VALID", "3D", the RTK
+// kinds), a weak one ("DR", "2D") or none (any other text).
+enum class FixQuality { None = 0, Weak = 1, Good = 2 };
+FixQuality fix_quality(std::string_view fix);
+
 }  // namespace orbiscope
