@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Waits on what the receiver session announces: each message it hands over and each change of the
 // connection's status.

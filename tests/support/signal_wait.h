@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a test waits for an outcome: it runs the event loop until the outcome holds, looking at it
 // once at the start and again each time a signal that can bring it is emitted, and gives up after
