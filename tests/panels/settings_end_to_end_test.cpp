@@ -71,6 +71,17 @@ std::optional<bool> nmea_after_identity(const ConsoleRows& rows) {
     return std::nullopt;
 }
 
+// Every message the session hands on, whatever the console has taken of them since.
+struct Received {
+    explicit Received(ReceiverSession& session) {
+        QObject::connect(
+            &session, &ReceiverSession::message_received, &watch,
+            [this](const Bytes& raw, const MessagePtr& parsed) { rows.emplace_back(raw, parsed); });
+    }
+    QObject watch;
+    ConsoleRows rows;
+};
+
 class SerialConnection : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,6 +91,7 @@ class SerialConnection : public ::testing::Test {
     SimProcess sim;
     // No port of the system's own: the simulator's terminal is the user-defined port.
     AppHarness h{std::nullopt, {}, QString::fromStdString(sim.device())};
+    Received received{h.app->session};
 };
 
 TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
@@ -120,7 +132,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     click(child<QPushButton>(&panel, "btn_send_command"));
     EXPECT_EQ(status_message(h), "Settings messages sent");
     ASSERT_TRUE(wait_for_session(
-        h.app->session, [&] { return kltr_at_10_hz(h.app->console_rows()); }, WAIT_MS));
+        h.app->session, [&] { return kltr_at_10_hz(received.rows); }, WAIT_MS));
 
     click(child<QToolButton>(&panel, "btn_disconnect"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
@@ -153,9 +165,8 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
     ASSERT_TRUE(wait_for_session(
-        h.app->session, [&] { return nmea_after_identity(h.app->console_rows()).has_value(); },
-        WAIT_MS));
-    EXPECT_TRUE(*nmea_after_identity(h.app->console_rows()));
+        h.app->session, [&] { return nmea_after_identity(received.rows).has_value(); }, WAIT_MS));
+    EXPECT_TRUE(*nmea_after_identity(received.rows));
     click(child<QToolButton>(&panel, "btn_disconnect"));
 }
 

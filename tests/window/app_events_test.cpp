@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
 #include <thread>
 
 #include "orbiscope/window/status_frame.h"
@@ -169,6 +171,56 @@ TEST_F(AppEvents, RefreshIsThrottledByTheUpdateInterval) {
     read("fourth");  // within the interval of the last refresh
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(h.app->console_rows().size(), 1u);
+}
+
+// The rest of an epoch comes within the interval of the refresh its first message made: it is
+// shown when that interval ends, not with the next epoch.
+TEST_F(AppEvents, HeldBackRefreshIsMadeWhenTheIntervalEnds) {
+    record_hooks();
+    h.app->configuration.set(setting::GUI_INTERVAL, 1.0);
+    auto* held = h.app->findChild<QTimer*>("held_redraw_timer");
+    ASSERT_NE(held, nullptr);
+    const QStringList refresh = {"Banner.update_frame", "Sky View.update_frame",
+                                 "Levels.update_frame", "Scatter Plot.update_frame",
+                                 "Console.update_frame(2 rows)"};
+    h.clock->advance(2s);
+    read("RMC");
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_FALSE(held->isActive()) << "nothing held back yet";
+    log.clear();
+    h.clock->advance(100ms);
+    read("GGA");
+    h.clock->advance(200ms);
+    read("GSV");
+    EXPECT_TRUE(log.isEmpty());
+    ASSERT_TRUE(held->isActive());
+    EXPECT_TRUE(held->isSingleShot());
+    EXPECT_EQ(held->interval(), 900) << "counted from the first message held back";
+
+    h.clock->advance(700ms);  // the interval ends
+    QSignalSpy fired(held, &QTimer::timeout);
+    held->start(0);
+    ASSERT_TRUE(fired.wait());
+    EXPECT_EQ(log, refresh);
+    log.clear();
+
+    // The held-back refresh starts an interval of its own.
+    h.clock->advance(300ms);
+    read("RMC");
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(held->isActive());
+    EXPECT_EQ(held->interval(), 700);
+}
+
+// A refresh made for another reason shows what was held back: the timer has nothing left to do.
+TEST_F(AppEvents, AnyRefreshEndsTheHeldBackOne) {
+    h.app->configuration.set(setting::GUI_INTERVAL, 1.0);
+    auto* held = h.app->findChild<QTimer*>("held_redraw_timer");
+    ASSERT_NE(held, nullptr);
+    read("a");
+    ASSERT_TRUE(held->isActive());
+    h.app->session.on_gnss_eof();
+    EXPECT_FALSE(held->isActive());
 }
 
 TEST_F(AppEvents, RefreshGoesOnWhenTheWallClockIsSetBack) {

@@ -13,7 +13,6 @@
 #include <QShortcut>
 #include <QThread>
 
-#include "orbiscope/core/refresh_timer.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/displays/console_frame.h"
@@ -61,12 +60,12 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       session(configuration),
       handler_bridge(configuration),
       nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
-      kltr_handler(gnss_status, handler_bridge, handler_bridge, clock) {
+      kltr_handler(gnss_status, handler_bridge, handler_bridge, clock),
+      _display_refresh(
+          configuration, monotonic_clock, clock, [this] { refresh_widgets(); }, this) {
     appmaster->installEventFilter(this);  // the window's close request goes to on_exit
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
-
-    _last_gui_update = monotonic_clock();
 
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
@@ -254,10 +253,7 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
-    if (now > _last_gui_update + gui_update_interval(configuration)) {
-        refresh_widgets();
-        _last_gui_update = now;
-    }
+    _display_refresh.message_arrived();
 
     session.write_data_log(raw_data, parsed_data);
 }
@@ -276,6 +272,10 @@ void App::refresh_widgets() {
             entry.frame->update_frame();
         }
     }
+    std::optional<double> newest_satellite;
+    for (const auto& [key, satellite] : gnss_status.gsv_data)
+        newest_satellite = std::max(newest_satellite.value_or(satellite.time), satellite.time);
+    _display_refresh.redrawn(newest_satellite);
 }
 
 void App::clear_widgets() {

@@ -27,6 +27,7 @@
 #include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/window/dialog_state.h"
+#include "orbiscope/window/display_refresh.h"
 #include "orbiscope/window/widget_state.h"
 
 class QGridLayout;
@@ -140,7 +141,7 @@ class App : public QObject, public StatusSink {
     void _connect_frames();
 
     bool _nowidgets = true;
-    double _last_gui_update;  // monotonic seconds
+    DisplayRefresh _display_refresh;
     ConsoleRows _consoledata;
 
     // The window's parts; each frame carries its field's name as object name.
