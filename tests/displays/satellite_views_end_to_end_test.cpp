@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sky view and the signal level graph against the receiver simulator on a pseudo-terminal,
+// The sky view and the signal level graph against the receiver simulator in the test's process,
 // in both output protocols: they show the satellites the receiver reports and empty themselves
 // two seconds after the satellites stop coming.
 #include <gtest/gtest.h>
@@ -12,23 +12,19 @@
 #include "orbiscope/displays/satellite_display.h"
 #include "support/find_child.h"
 #include "support/sim_connection.h"
-#include "support/sim_process.h"
 
 namespace orbiscope {
 namespace {
 
 using testing::child;
 using testing::SatelliteDisplays;
-using testing::SimProcess;
 
 class SatelliteViewsEndToEnd : public SatelliteDisplays,
                                public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SatelliteViewsEndToEnd, ShowTheReceiversSatellitesThenExpire) {
     size_canvases(400, 300);
-    SimProcess sim({"--protocol", GetParam()});
-    ASSERT_FALSE(sim.device().empty());
-    ASSERT_TRUE(testing::connect_serial(*h.app, sim.device()));
+    ASSERT_TRUE(testing::connect_simulated(*h.app, {"--protocol", GetParam()}));
     // Both systems reported, and the counts of a whole epoch in.
     const GNSSStatus& status = h.app->gnss_status;
     ASSERT_TRUE(testing::wait_for_session(

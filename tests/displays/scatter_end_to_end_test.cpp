@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scatter view fed by the receiver simulator through the real reader thread and handlers:
-// live on a pseudo-terminal, and from a recording long enough for the spread to settle.
+// live from a receiver in the test's process, and from a recording long enough for the spread
+// to settle.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -44,9 +45,8 @@ class ScatterEndToEnd : public test::AppFixture {
 }  // namespace
 
 TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
-    SimProcess sim({"--motion", "static", "--rate", "20"});
-    ASSERT_FALSE(sim.device().empty());
-    ASSERT_TRUE(orbiscope::testing::connect_serial(*app, sim.device()));
+    ASSERT_TRUE(
+        orbiscope::testing::connect_simulated(*app, {"--motion", "static", "--rate", "20"}));
     ASSERT_TRUE(orbiscope::testing::wait_for_session(
         app->session, [&] { return view().data().points().size() >= 20; }, WAIT_MS));
     stop();

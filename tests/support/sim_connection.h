@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Connecting a test's App to a receiver and stopping again, as the settings panel does: real
-// serial port, real reader thread. Every connection is checked first: until a message has come the
+// Connecting a test's App to a receiver and stopping again, as the settings panel does: the
+// simulator on a real serial port (a pseudo-terminal), or in the test's own process; a real
+// reader thread either way. Every connection is checked first: until a message has come the
 // port is not known to be open, and a test that waited for anything else would only time out when
 // the open failed, instead of saying why.
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "orbiscope/window/app.h"
 #include "orbiscope/window/status_frame.h"
 #include "support/find_child.h"
 #include "support/session_wait.h"
+#include "support/simulated_receiver.h"
 
 namespace orbiscope::testing {
 
@@ -37,15 +40,27 @@ inline ::testing::AssertionResult receiving(App& app) {
                                          << status.trimmed().toStdString() << '"';
 }
 
-inline ::testing::AssertionResult connect_serial(App& app, const std::string& device) {
-    ConnectionSettings settings;
-    settings.conntype = ConnectionKind::Serial;
-    settings.serial_settings.port = QString::fromStdString(device);
-    settings.serial_settings.bpsrate = 115200;
-    settings.serial_settings.timeout = 0.1;
+inline ::testing::AssertionResult open_live(App& app, const ConnectionSettings& settings) {
     app.session.set_status(ConnectionStatus::Connected);
     app.session.start_reader(settings);
     return receiving(app);
+}
+
+// The simulator's pseudo-terminal, as a serial port.
+inline ::testing::AssertionResult connect_serial(App& app, const std::string& device) {
+    ConnectionSettings settings;
+    settings.serial_settings.port = QString::fromStdString(device);
+    settings.serial_settings.bpsrate = 115200;
+    settings.serial_settings.timeout = 0.1;
+    return open_live(app, settings);
+}
+
+// A receiver in the test's own process with the simulator's options (simulated_receiver.h).
+inline ::testing::AssertionResult connect_simulated(App& app,
+                                                    std::vector<std::string> options = {}) {
+    ConnectionSettings settings;
+    settings.open_stream = simulated_receiver(std::move(options));
+    return open_live(app, settings);
 }
 
 inline void disconnect(App& app) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The App against the receiver simulator on a pseudo-terminal: real serial port, real reader
-// thread, real handlers.
+// The App against the receiver simulator: on a pseudo-terminal (real serial port) and in the
+// test's own process; real reader thread, real handlers, real data log.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -59,13 +59,11 @@ TEST_F(AppEndToEnd, LiveNmeaFillsTheStatusRecord) {
 }
 
 TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
-    SimProcess sim;
-    ASSERT_FALSE(sim.device().empty());
     QSignalSpy identity(&h.app->handler_bridge, &HandlerBridge::device_information);
     // Queued on the new connection before its reader starts, as the settings panel does.
     h.app->session.set_status(ConnectionStatus::Connected);
     h.app->session.poll_version();
-    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(testing::connect_simulated(*h.app));
     ASSERT_TRUE(identity.count() > 0 || identity.wait(WAIT_MS));
     const QStringList fields = identity.first().first().toStringList();
     ASSERT_EQ(fields.size(), 4);
@@ -74,12 +72,10 @@ TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
 }
 
 TEST_F(AppEndToEnd, SetAllTurnsTheReceiverToKltrAndTheAcknowledgementsAreSkipped) {
-    SimProcess sim;
-    ASSERT_FALSE(sim.device().empty());
     h.app->configuration.set(setting::NMEA_OUTPUT, 0);
     h.app->configuration.set(setting::KLTR_OUTPUT, 1);
     h.app->configuration.set(setting::SOLUTION_RATE, 10);
-    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(testing::connect_simulated(*h.app));
     ASSERT_TRUE(wait_until([&] { return h.app->gnss_status.fix == "VALID"; }));
     ASSERT_TRUE(h.app->session.set_all());
     // Only the receiver's own solution record sets the constellation mode.
@@ -111,12 +107,10 @@ TEST_F(AppEndToEnd, ReceiverHangingUpEndsTheConnectionWithItsErrorText) {
 
 TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     QTemporaryDir live_dir, replay_dir;
-    SimProcess sim;
-    ASSERT_FALSE(sim.device().empty());
     h.app->configuration.set(setting::LOG_FORMAT, "Binary");
     h.app->configuration.set(setting::LOG_PATH, live_dir.path().toStdString());
     h.app->configuration.set(setting::DATA_LOG, 1);
-    ASSERT_TRUE(connect_serial(sim.device()));
+    ASSERT_TRUE(testing::connect_simulated(*h.app));
     ASSERT_TRUE(wait_until([&] { return h.app->session.data_log().lines() >= 40; }));
     disconnect();
     h.app->session.data_log().close_logfile();

@@ -4,8 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "orbiscope/acquisition/live_stream.h"
 #include "orbiscope/acquisition/replay_pacer.h"
-#include "orbiscope/acquisition/serial_stream.h"
 #include "orbiscope/acquisition/stream_handler.h"
 #include "orbiscope/gnss/message_time.h"
 #include "orbiscope/protocol/file_stream.h"
@@ -76,8 +76,8 @@ void ReaderThread::run() {
         Outcome outcome;
         // The stream closes at the end of each branch, whichever way the loop ends.
         if (_settings.conntype == ConnectionKind::Serial) {
-            SerialStream port(_settings.serial_settings, _stop);
-            outcome = read_loop(port);
+            const std::unique_ptr<LiveStream> port = _settings.open_stream(_settings, _stop);
+            outcome = read_loop(*port);
         } else {
             FileStream file(_settings.in_filepath.toStdString());
             outcome = replay_loop(file);
@@ -97,7 +97,7 @@ void ReaderThread::run() {
     }
 }
 
-ReaderThread::Outcome ReaderThread::read_loop(SerialStream& port) {
+ReaderThread::Outcome ReaderThread::read_loop(LiveStream& port) {
     const std::chrono::seconds inactivity{_settings.inactivity_timeout};
     const ReplayClock& clock = *_shared.clock;
     KLTRReader reader(port, nmea::parse_message);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One connection's reader: opens the stream, runs the read loop, closes the stream. It reaches
+// One connection's reader: opens the stream (a live one through the factory in its settings),
+// runs the read loop, closes the stream. It reaches
 // the GUI thread only through queued calls, and waits for each read event to be handled before it
 // reads on; a stop wakes that wait and a serial read's, so neither a stop nor an exit can hang.
 #include <QObject>
@@ -22,7 +23,7 @@ namespace orbiscope {
 
 class FileStream;
 class KLTRReader;
-class SerialStream;
+class LiveStream;
 
 class ReaderThread : public QThread {
   public:
@@ -50,7 +51,7 @@ class ReaderThread : public QThread {
     // What ended a wait of the replay.
     enum class Waited { Due, Stopped, Seek, Changed };
 
-    Outcome read_loop(SerialStream& port);
+    Outcome read_loop(LiveStream& port);
     Outcome replay_loop(FileStream& file);
     // Waits on the replay clock until `when`, in slices that notice a stop, a seek, a pause and
     // a new speed; a pause is waited out and then reported as a change.

@@ -64,6 +64,11 @@ QSerialPort::FlowControl flow_of(const SerialSettings& settings) {
 
 }  // namespace
 
+std::unique_ptr<LiveStream> open_serial_stream(const ConnectionSettings& settings,
+                                               const StopSignal& stop) {
+    return std::make_unique<SerialStream>(settings.serial_settings, stop);
+}
+
 SerialStream::SerialStream(const SerialSettings& settings, const StopSignal& stop)
     : _name(settings.port), _stop(stop), _timeout(settings.timeout) {
     _port.setPortName(settings.port);

@@ -8,13 +8,12 @@
 #include <QSerialPort>
 
 #include "orbiscope/acquisition/connection_settings.h"
+#include "orbiscope/acquisition/live_stream.h"
 #include "orbiscope/acquisition/stop_signal.h"
-#include "orbiscope/acquisition/wake_signal.h"
-#include "orbiscope/protocol/byte_stream.h"
 
 namespace orbiscope {
 
-class SerialStream : public ByteStream {
+class SerialStream : public LiveStream {
   public:
     // Opens the port; throws StreamError with the port's name and the serial library's text when
     // it cannot. Every error text starts with the port's name.
@@ -26,10 +25,9 @@ class SerialStream : public ByteStream {
     // Throws StreamError when the port refuses the bytes or the device has gone.
     void write(const Bytes& data) override;
 
-    // Waits until the port has bytes, the stop signal is set or `news` rings, without a time-out:
-    // the caller's next read then has something to do. Returns at once when the port holds
-    // bytes already, or where the platform cannot wait on the three together.
-    void wait_for_news(WakeSignal& news);
+    // Returns at once when the port holds bytes already, or where the platform cannot wait on the
+    // port, the stop signal and `news` together.
+    void wait_for_news(WakeSignal& news) override;
 
     std::optional<double> timeout() const override { return _timeout; }
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
