@@ -20,22 +20,42 @@ using testing::FakeFlashClock;
 using testing::RecordingRuntime;
 
 // A line whose open fails from the given open on (counted from 1), and which leaves the settings
-// of its opens behind when the update is done with it.
+// of its opens behind when the update is done with it. A read an hour of fake time after the line
+// was made fails, so that a wait without a bound ends the test instead of hanging it.
 class TestLine : public DeviceLine {
   public:
     TestLine(kltrsim::BootLoaderDevice& device, FakeFlashClock& clock,
              std::vector<std::string>& opens, int fail_from)
-        : DeviceLine(device, clock), _opens(opens), _fail_from(fail_from) {}
+        : DeviceLine(device, clock),
+          _clock(clock),
+          _give_up_at(clock.time + 3600),
+          _opens(opens),
+          _fail_from(fail_from) {}
     ~TestLine() override { _opens = opened_with; }
     void open() override {
         if (static_cast<int>(opened_with.size()) + 1 >= _fail_from) throw StreamError("Порт занят");
         DeviceLine::open();
     }
+    Bytes read(std::size_t n) override {
+        if (_clock.time > _give_up_at) throw StreamError("the test line gave up waiting");
+        return DeviceLine::read(n);
+    }
 
   private:
+    FakeFlashClock& _clock;
+    double _give_up_at;
     std::vector<std::string>& _opens;
     int _fail_from;
 };
+
+std::shared_ptr<const Resources> checked_package(const QTemporaryDir& dir,
+                                                 std::vector<testing::PackageMember> members,
+                                                 const char* version_text) {
+    const std::string path = dir.filePath("package.zip").toStdString();
+    if (*version_text) members.push_back({"version.info", version_text});
+    testing::write_package(path, members);
+    return std::make_shared<const Resources>(path);
+}
 
 struct Row {
     const char* what;
@@ -50,6 +70,8 @@ struct Row {
 TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
     kltrsim::LoaderFaults no_identity;
     no_identity.no_identity = true;
+    kltrsim::LoaderFaults chatter;
+    chatter.nmea_chatter = true;
     kltrsim::LoaderFaults no_echo;
     no_echo.no_echo = true;
     const std::string success = "Встроенное ПО успешно обновлено";
@@ -69,6 +91,14 @@ TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
          1000,
          true,
          {success, "", READING_INFO, NO_DATA}},
+        // Every byte that arrives restarts the port's read time-out; the read's own bound ends it.
+        {"NMEA without end instead of the identity",
+         chatter,
+         "1.2.3-4",
+         std::nullopt,
+         1000,
+         true,
+         {success, "", READING_INFO, NO_DATA}},
         {"flash failed: no identity read",
          no_echo,
          "1.2.3-4",
@@ -82,7 +112,8 @@ TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
          0,
          1000,
          false,
-         {success, "", "ОШИБКА: BOOTM2 на модуле не был установлен в состояние 0"}},
+         {success, "", flash_text::POWER_CYCLE,
+          "ОШИБКА: BOOTM2 на модуле не был установлен в состояние 0"}},
         // The run opens the port four times: loader, flash tool, loader again; then the read.
         {"tech port cannot be reopened for the read",
          {},
@@ -95,19 +126,25 @@ TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         QTemporaryDir dir;
-        const std::string package = dir.filePath("package.zip").toStdString();
-        testing::write_package(package, testing::firmware_members(4000, 8, 4));
         kltrsim::BootLoaderDevice device(row.faults);
         FakeFlashClock clock;
         RecordingRuntime runtime;
         runtime.failing_bootm2 = row.failing_bootm2;
         UpdateLog log;
         std::vector<std::string> opens;
+        UpdateOptions options;
+        options.clock = &clock;
+        options.line_factory = [&](const std::string&) {
+            return std::make_unique<TestLine>(device, clock, opens, row.fail_open_from);
+        };
+        const double start = clock.time;
         const bool flashed = update_firmware(
-            row.version_text, package, log.method(), runtime, clock, [&](const std::string&) {
-                return std::make_unique<TestLine>(device, clock, opens, row.fail_open_from);
-            });
+            checked_package(dir, testing::firmware_members(4000, 8, 4), row.version_text),
+            log.method(), runtime, options);
         EXPECT_EQ(flashed, row.flashed);
+        // The flash itself takes a few seconds here, the boot wait 2 and the identity read 10 at
+        // most.
+        EXPECT_LT(clock.time - start, 20.0);
         const auto lines = log.lines();
         ASSERT_GE(lines.size(), row.tail.size());
         EXPECT_EQ(
@@ -118,8 +155,6 @@ TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
 
 TEST(FirmwareUpdate, IdentityIsAskedTwiceWithoutWaitingThenAwaitedAt230400) {
     QTemporaryDir dir;
-    const std::string package = dir.filePath("package.zip").toStdString();
-    testing::write_package(package, testing::firmware_members(8, 8, 4));
     kltrsim::LoaderFaults faults;
     faults.no_identity = true;  // every poll goes unanswered, so each read runs to its time-out
     kltrsim::BootLoaderDevice device(faults);
@@ -127,9 +162,13 @@ TEST(FirmwareUpdate, IdentityIsAskedTwiceWithoutWaitingThenAwaitedAt230400) {
     RecordingRuntime runtime;
     std::vector<std::string> opens;
     UpdateLog log;
-    ASSERT_TRUE(update_firmware("", package, log.method(), runtime, clock, [&](const std::string&) {
+    UpdateOptions options;
+    options.clock = &clock;
+    options.line_factory = [&](const std::string&) {
         return std::make_unique<TestLine>(device, clock, opens, 1000);
-    }));
+    };
+    ASSERT_TRUE(update_firmware(checked_package(dir, testing::firmware_members(8, 8, 4), ""),
+                                log.method(), runtime, options));
     ASSERT_EQ(opens.size(), 4u);
     EXPECT_EQ(opens.back(), "230400 bit/s, 2 stop bits, time-out 2.000000");
     EXPECT_NE(device.report().find("firmware: identity poll left unanswered\n"

@@ -133,6 +133,15 @@ TEST_F(FlashProgram, HelpUsageAndPackageChecks) {
     const std::string missing_member = package("no_tool.zip", no_tool);
     const std::string not_zip = dir.filePath("notes.zip").toStdString();
     std::ofstream(not_zip) << "not a zip";
+    auto steering = testing::firmware_members(8, 8, 4);
+    steering.push_back({"version.info", "1.0\x1b[2J\x07\n"});
+    const std::string escape_in_version = package("steering.zip", steering);
+    const std::string damaged_path = dir.filePath("damaged.zip").toStdString();
+    testing::write_package(damaged_path, versioned, testing::Compression::stored);
+    testing::ArchiveBytes damaged(testing::read_file(damaged_path));
+    damaged.flip_bit("rxcore.bin");
+    testing::write_file(damaged_path, damaged.bytes);
+    const std::string invalid = "ОШИБКА: Некорректный файл ПО\n";
 
     const struct {
         std::string args;
@@ -146,12 +155,20 @@ TEST_F(FlashProgram, HelpUsageAndPackageChecks) {
          "orbiscope-flash: unknown option --bogus\nTry 'orbiscope-flash --help'.\n"},
         {"--check " + with_version, 0, "1.2.3-4\n", ""},
         {"--check " + without_version, 0, "", "Предупреждение: Не удалось определить версию ПО\n"},
-        {"--check " + missing_member, 1, "", "ОШИБКА: Некорректный файл ПО\n"},
-        {"--check " + not_zip, 1, "", "ОШИБКА: Некорректный файл ПО\n"},
+        {"--check " + escape_in_version, 0, "1.0\\x1B[2J\\x07\n", ""},
+        {"--check " + missing_member, 1, "",
+         invalid + "orbiscope-flash: в архиве нет файла flash_tool.bin\n"},
+        {"--check " + not_zip, 1, "",
+         invalid + "orbiscope-flash: Not a zip archive: '" + not_zip + "'\n"},
         {"--check " + dir.filePath("absent.zip").toStdString(), 1, "",
-         "ОШИБКА: Некорректный файл ПО\n"},
-        {"--tech-port /dev/null --manual-boot " + not_zip, 1, "ОШИБКА: Некорректный файл ПО\n\n",
-         ""},
+         invalid + "orbiscope-flash: No such file: '" + dir.filePath("absent.zip").toStdString() +
+             "'\n"},
+        {"--check " + damaged_path, 1, "", invalid + "orbiscope-flash: rxcore.bin: CRC error\n"},
+        // Refused before any GPIO step: nothing after the refusal.
+        {"--tech-port /dev/null --manual-boot " + damaged_path, 1, invalid + "\n",
+         "orbiscope-flash: rxcore.bin: CRC error\n"},
+        {"--tech-port /dev/null --manual-boot " + not_zip, 1, invalid + "\n",
+         "orbiscope-flash: Not a zip archive: '" + not_zip + "'\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.args);

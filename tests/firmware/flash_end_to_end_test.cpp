@@ -34,9 +34,23 @@ struct Row {
     const char* faults;  // for --faults, empty for none
     Package package;
     bool flashed;
-    std::string last_line;  // {port} and {package} stand for the run's own
+    std::string failure;  // {port} and {package} stand for the run's own
+    bool partly_written;  // the warning follows the failure
     bool boot_mode_entered;
+    FlashLimits limits;  // short where the row runs into a bound that no answer can meet
 };
+
+FlashLimits upload_within(double seconds) {
+    FlashLimits limits;
+    limits.upload_s = seconds;
+    return limits;
+}
+
+FlashLimits sync_within(double seconds) {
+    FlashLimits limits;
+    limits.sync_s = seconds;
+    return limits;
+}
 
 std::string filled(std::string text, const std::string& port, const std::string& package) {
     for (const auto& [key, value] : {std::pair{"{port}", port}, {"{package}", package}})
@@ -46,23 +60,64 @@ std::string filled(std::string text, const std::string& port, const std::string&
 }
 
 TEST(FlashEndToEnd, FailureMatrixAgainstTheSimulatedBootPath) {
-    const std::string wrong_answer = std::string(PROGRAM_ERROR) + WRONG_ANSWER;
     const std::string error = PROGRAM_ERROR;
+    // The late answers come 1.5 s after each packet, so an upload bound of 1 s cannot be met
+    // however fast the machine; nor can any sync bound when no sync word ever comes.
     const Row rows[] = {
-        {"success", "", Package::valid, true, strip_blanks(SUCCESS), true},
-        {"no echo", "no-echo", Package::valid, false, strip_blanks(NO_LOADER), true},
-        {"upload over 5 s", "late-answers", Package::valid, false, strip_blanks(FLASH_TOOL_FAILED),
-         true},
-        {"no sync", "no-sync", Package::valid, false, strip_blanks(NO_ANSWER), true},
-        {"wrong request byte", "wrong-request", Package::valid, false, error + WRONG_ANSWER, true},
-        {"0xDD retry then success", "dd-once", Package::valid, true, strip_blanks(SUCCESS), true},
-        {"0xDD every time", "dd-always", Package::valid, false, error + TOO_MANY_RETRIES, true},
-        {"hang-up mid-transfer", "hangup-mid-transfer", Package::valid, false,
-         error + "Потеряна связь с портом {port}", true},
-        {"not a zip", "", Package::not_a_zip, false, error + "Not a zip archive: '{package}'",
-         false},
-        {"image length not a multiple of 4", "", Package::partial_words, false,
-         error + "Длина данных 32770 байт не кратна 4, контрольную сумму вычислить нельзя", true},
+        {"success", "", Package::valid, true, strip_blanks(SUCCESS), false, true, {}},
+        {"no echo", "no-echo", Package::valid, false, strip_blanks(NO_LOADER), false, true, {}},
+        {"upload over its bound", "late-answers", Package::valid, false,
+         strip_blanks(FLASH_TOOL_FAILED), false, true, upload_within(1.0)},
+        {"no sync", "no-sync", Package::valid, false, strip_blanks(NO_ANSWER), false, true,
+         sync_within(0.5)},
+        {"wrong request byte",
+         "wrong-request",
+         Package::valid,
+         false,
+         error + WRONG_ANSWER,
+         false,
+         true,
+         {}},
+        {"0xDD retry then success",
+         "dd-once",
+         Package::valid,
+         true,
+         strip_blanks(SUCCESS),
+         false,
+         true,
+         {}},
+        {"0xDD every time",
+         "dd-always",
+         Package::valid,
+         false,
+         error + TOO_MANY_RETRIES,
+         true,
+         true,
+         {}},
+        {"hang-up mid-transfer",
+         "hangup-mid-transfer",
+         Package::valid,
+         false,
+         error + "Потеряна связь с портом {port}",
+         true,
+         true,
+         {}},
+        {"not a zip",
+         "",
+         Package::not_a_zip,
+         false,
+         error + "Not a zip archive: '{package}'",
+         false,
+         false,
+         {}},
+        {"image length not a multiple of 4",
+         "",
+         Package::partial_words,
+         false,
+         error + "arm.bin: длина 32770 байт не кратна 4",
+         false,
+         false,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -87,9 +142,18 @@ TEST(FlashEndToEnd, FailureMatrixAgainstTheSimulatedBootPath) {
         UpdateLog log;
         FlashTool tool(firmware_version_number(check_firmware_zip(package).version), package,
                        log.method(), runtime);
+        tool.set_limits(row.limits);
         EXPECT_EQ(tool.run(), row.flashed);
 
-        EXPECT_EQ(log.last_line(), filled(row.last_line, sim.device(), package));
+        std::vector<std::string> tail = {filled(row.failure, sim.device(), package)};
+        if (row.partly_written) tail.push_back(strip_blanks(PARTLY_WRITTEN));
+        std::vector<std::string> shown;
+        for (const auto& line : log.lines())
+            if (!line.empty()) shown.push_back(line);
+        ASSERT_GE(shown.size(), tail.size());
+        EXPECT_EQ(
+            std::vector<std::string>(shown.end() - static_cast<long>(tail.size()), shown.end()),
+            tail);
         EXPECT_EQ(runtime.calls, row.boot_mode_entered ? runtime.boot_mode_and_back()
                                                        : std::vector<std::string>{});
         if (row.flashed) {

@@ -2,7 +2,9 @@
 #pragma once
 // Test doubles for a flashing run: a bridge that records its GPIO calls, a clock that moves only
 // when the run waits, and a technical port wired to the simulated boot path on that clock.
+#include <climits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace orbiscope::testing {
 
 inline constexpr const char* STANDARD_PORT = "/dev/ttyUSB1";
 
-// Records "bootm2 PORT VALUE" and "reset PORT"; a call can be made to fail.
+// Records "bootm2 PORT VALUE" and "reset PORT"; a call can be made to fail: BOOTM2 writes of one
+// value (the first `bootm2_failures` of them), and resets by their number (from 1).
 class RecordingRuntime : public Cp210xRuntime {
   public:
     explicit RecordingRuntime(std::string enhanced = "/dev/ttyUSB0")
@@ -27,12 +30,13 @@ class RecordingRuntime : public Cp210xRuntime {
     }
     void set_bootm2_value(const std::string& port_name, int value) override {
         calls.push_back("bootm2 " + port_name + " " + std::to_string(value));
-        if (failing_bootm2 == value)
+        if (failing_bootm2 == value && bootm2_failures-- > 0)
             throw Cp210xError("BOOTM2 на модуле не был установлен в состояние " +
                               std::to_string(value));
     }
     void cp2105_reset(const std::string& port_name) override {
         calls.push_back("reset " + port_name);
+        if (failing_resets.contains(++_resets)) throw Cp210xError("Couldn't write settings.");
     }
 
     // The calls a run that entered boot mode makes: boot mode first, normal boot last.
@@ -44,7 +48,12 @@ class RecordingRuntime : public Cp210xRuntime {
     std::string enhanced;
     std::string find_error;
     std::optional<int> failing_bootm2;
+    int bootm2_failures = INT_MAX;
+    std::set<int> failing_resets;
     std::vector<std::string> calls;
+
+  private:
+    int _resets = 0;
 };
 
 class FakeFlashClock : public FlashClock {

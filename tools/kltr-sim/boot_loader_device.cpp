@@ -29,6 +29,8 @@ constexpr std::size_t kFrameMax = 2 * orbiscope::LOADER_PACKET_DATA_MAX + 16;
 constexpr double kAnnouncePeriod = 0.1;
 constexpr char kWrongRequest = 0x42;
 constexpr std::size_t kItemCount = 4;
+constexpr const char* kChatterSentence =
+    "$GNGGA,120000.00,5545.0000,N,03737.0000,E,1,12,0.8,150.0,M,14.0,M,,*7A\r\n";
 
 std::uint32_t le32_at(const Bytes& data, std::size_t at) {
     std::uint32_t value = 0;
@@ -78,6 +80,7 @@ std::optional<double> BootLoaderDevice::next_output_time() const {
     std::optional<double> next;
     if (!output_.empty()) next = output_.front().first;
     if (mode_ == Mode::announcing) next = std::min(next.value_or(next_announce_), next_announce_);
+    if (next_chatter_) next = std::min(next.value_or(*next_chatter_), *next_chatter_);
     return next;
 }
 
@@ -86,6 +89,10 @@ Bytes BootLoaderDevice::take_output(double now) {
     if (mode_ == Mode::announcing && now_ >= next_announce_) {
         send(Bytes(orbiscope::FLASH_TOOL_SYNC_WORD));
         next_announce_ = now_ + kAnnouncePeriod;
+    }
+    while (next_chatter_ && now_ >= *next_chatter_) {
+        send(kChatterSentence);
+        *next_chatter_ += kChatterPeriodSeconds;
     }
     Bytes due;
     while (!output_.empty() && output_.front().first <= now_) {
@@ -170,6 +177,13 @@ void BootLoaderDevice::identity_byte(char byte) {
     if (poll_window_.size() > poll.size()) poll_window_.erase(0, 1);
     if (poll_window_ != poll) return;
     poll_window_.clear();
+    if (faults_.nmea_chatter) {
+        if (!next_chatter_) {
+            note("firmware: sending NMEA instead of its identity");
+            next_chatter_ = now_;
+        }
+        return;
+    }
     if (faults_.no_identity) {
         note("firmware: identity poll left unanswered");
         return;
@@ -307,6 +321,11 @@ void BootLoaderDevice::finish_item() {
         note(faults_.no_return ? "flash tool: done, receiver silent"
                                : "flash tool: done, primary loader again");
         mode_ = faults_.no_return ? Mode::silent : Mode::loader;
+        return;
+    }
+    if (faults_.silence_after_first_item) {
+        note("flash tool: silent after the first item");
+        mode_ = Mode::silent;
         return;
     }
     await_ = Await::length;

@@ -92,6 +92,8 @@ class BootLoaderDevice {
     int retries_ = 0;
     std::vector<orbiscope::Bytes> items_;
     orbiscope::Bytes poll_window_;
+    // The chatter fault: when the next sentence is due, once the first poll came.
+    std::optional<double> next_chatter_;
 
     std::string log_;
 };

@@ -19,6 +19,8 @@ bool LoaderFaults::*const kFlags[] = {
     &LoaderFaults::hangup_mid_transfer,
     &LoaderFaults::no_return,
     &LoaderFaults::no_identity,
+    &LoaderFaults::silence_after_first_item,
+    &LoaderFaults::nmea_chatter,
 };
 
 }  // namespace
@@ -34,7 +36,9 @@ const std::vector<std::string>& loader_fault_names() {
                                                    "silence-after-sync",
                                                    "hangup-mid-transfer",
                                                    "no-return",
-                                                   "no-identity"};
+                                                   "no-identity",
+                                                   "silence-after-first-item",
+                                                   "nmea-chatter"};
     return names;
 }
 

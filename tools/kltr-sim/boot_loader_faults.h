@@ -18,11 +18,16 @@ struct LoaderFaults {
     bool hangup_mid_transfer = false;  // the line is closed once the first chunk has arrived
     bool no_return = false;  // after the last item the receiver stays silent instead of the loader
     bool no_identity = false;  // the new firmware does not answer the identity poll
+    // The flash tool takes the first item and then says nothing (it never asks for the next).
+    bool silence_after_first_item = false;
+    // Once polled, the new firmware sends NMEA without end and never its identity.
+    bool nmea_chatter = false;
     // Which chunk transfer, counted from 0 across the items, dd-once and dd-always damage.
     int damaged_chunk = 0;
 };
 
 inline constexpr double kLateAnswerSeconds = 1.5;
+inline constexpr double kChatterPeriodSeconds = 0.1;
 
 // The names --faults takes, in the order of the flags above.
 const std::vector<std::string>& loader_fault_names();

@@ -204,7 +204,9 @@ the host's command frames on the pseudo-terminal.
   (each upload packet answered 1.5 s late), no-sync, noise-before-sync, dd-once, dd-always
   (the first chunk arrives damaged once or every time), wrong-request, silence-after-sync,
   hangup-mid-transfer, no-return (silent after the last item instead of the loader),
-  no-identity (the new firmware does not answer the identity poll).
+  no-identity (the new firmware does not answer the identity poll), silence-after-first-item
+  (the flash tool never asks for the second item), nmea-chatter (once polled, the new firmware
+  sends NMEA sentences without end instead of its identity).
 Every option with a value takes it either as "--option VALUE" or as "--option=VALUE".
 Fault counts are reported on standard error at exit.
 )";

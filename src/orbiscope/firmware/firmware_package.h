@@ -3,12 +3,20 @@
 // The firmware package: a zip archive with bootloader.bin, arm.bin and rxcore.bin (sent in that
 // order), flash_tool.bin (run by the receiver to take them) and optionally version.info, whose
 // first line is the version text.
-#include <limits>
+//
+// A package is read whole, once, before anything touches the receiver: every member to its end,
+// so that its CRC is checked, and within a size bound, so that no size the archive declares is
+// trusted with an allocation. The run then takes the images from memory: a file that changes or
+// goes bad later cannot reach the receiver half-read.
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "orbiscope/firmware/flash_constants.h"
 #include "orbiscope/protocol/message.h"
+
+struct zip;  // libzip's archive
 
 namespace orbiscope {
 
@@ -18,51 +26,64 @@ inline constexpr const char* RXCORE_MEMBER = "rxcore.bin";
 inline constexpr const char* FLASH_TOOL_MEMBER = "flash_tool.bin";
 inline constexpr const char* VERSION_MEMBER = "version.info";
 
-// The package cannot be read; what() is the reason, for the update log.
+// Far above any real image (a few MiB) and well below the 4 GiB a 32-bit length can announce.
+inline constexpr std::size_t MEMBER_LIMIT = std::size_t{64} << 20;
+// All members together, so that many members just under the bound cannot make a package that
+// takes minutes to check.
+inline constexpr std::size_t PACKAGE_LIMIT = std::size_t{256} << 20;
+// The flash tool carries its own word count at bytes 20 to 23.
+inline constexpr std::size_t FLASH_TOOL_MIN_SIZE = FLASH_TOOL_WORD_COUNT_OFFSET + 4;
+// The version is looked for in the start of version.info only.
+inline constexpr std::size_t VERSION_READ_LIMIT = 4096;
+
+// The package cannot be used; what() is the reason, for the update log.
 class PackageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads members of a package by their exact name. Opening and every read throw PackageError.
+// A package read and checked as a whole. It exists only when the package is valid: the four
+// required members are there once each, every one of them and every other member read to its end
+// with a matching CRC and the size its archive declares, within MEMBER_LIMIT and PACKAGE_LIMIT;
+// the images (the flash tool included) are whole 32-bit words, so that a run cannot stop half-way
+// on a length the receiver cannot check; the flash tool holds at least FLASH_TOOL_MIN_SIZE bytes.
 class Resources {
   public:
+    // Throws PackageError with the reason.
     explicit Resources(const std::string& zip_path);
-    ~Resources();
-    Resources(const Resources&) = delete;
-    Resources& operator=(const Resources&) = delete;
+    // The same for an archive held in memory.
+    static Resources from_archive_bytes(const Bytes& archive);
 
-    bool has(const std::string& member) const;
-    std::size_t size(const std::string& member) const;
-    // The member's bytes, or only its first `limit` bytes.
-    Bytes read(const std::string& member,
-               std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
-
-    Bytes bootloader() const { return read(BOOTLOADER_MEMBER); }
-    Bytes arm() const { return read(ARM_MEMBER); }
-    Bytes rxcore() const { return read(RXCORE_MEMBER); }
-    Bytes flash_tool() const { return read(FLASH_TOOL_MEMBER); }
+    const Bytes& bootloader() const { return _bootloader; }
+    const Bytes& arm() const { return _arm; }
+    const Bytes& rxcore() const { return _rxcore; }
+    const Bytes& flash_tool() const { return _flash_tool; }
+    // The trimmed first line of version.info, empty when there is none.
+    const std::string& version() const { return _version; }
 
     // The three firmware images' lengths, each divided by CHUNK_SIZE and rounded up, summed.
     int get_firmware_chunks_num() const;
 
   private:
-    struct Archive;
-    std::unique_ptr<Archive> _archive;
-};
+    // Reads the open archive; it stays the caller's.
+    explicit Resources(::zip* archive);
 
-inline constexpr std::size_t VERSION_READ_LIMIT = 4096;
+    Bytes _bootloader;
+    Bytes _arm;
+    Bytes _rxcore;
+    Bytes _flash_tool;
+    std::string _version;
+};
 
 struct PackageCheck {
     bool valid = false;
     std::string version;  // empty when unknown
+    std::string reason;   // why the package is not valid
+    // The package as checked, for the run: it is not read again.
+    std::shared_ptr<const Resources> package;
 };
 
-// Valid when the four required members are there and every image (the flash tool included) is
-// whole 32-bit words, so that a run cannot stop half-way on a length the receiver cannot check.
-// The version is the trimmed first line of version.info, looked for in its first
-// VERSION_READ_LIMIT bytes only: the size an archive declares is not to be trusted with an
-// allocation. Any reading error gives (false, "").
+// Any reading or checking error gives (false, "") with the reason.
 PackageCheck check_firmware_zip(const std::string& zip_path);
 
 }  // namespace orbiscope

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "orbiscope/firmware/firmware_version.h"
-#include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/firmware/receiver_info_client.h"
 
 namespace orbiscope {
 namespace {
@@ -13,7 +13,8 @@ using namespace update_text;
 
 // Reopens the closed port at the receiver's normal settings and asks it who it is: two requests
 // that nobody waits for (the receiver may still be starting), then a third that is awaited.
-void read_identity(SerialLine& port, const LogMethod& log, FlashClock& clock) {
+void read_identity(SerialLine& port, const LogMethod& log, const UpdateOptions& options) {
+    FlashClock& clock = *options.clock;
     if (port.is_open()) port.close();
     clock.sleep(BOOT_WAIT_S);
     port.set_baudrate(DEFAULT_BAUDRATE);
@@ -21,10 +22,10 @@ void read_identity(SerialLine& port, const LogMethod& log, FlashClock& clock) {
     port.set_timeout(IDENTITY_READ_TIMEOUT_S);
     port.open();
     log(READING_INFO, false, true);
-    KLTRReader reader(port);
-    reader.get_receiver_info(false);
-    reader.get_receiver_info(false);
-    if (const auto info = reader.get_receiver_info(true)) {
+    ReceiverInfoClient client(port, clock, options.identity_limit_s, options.stop);
+    client.get_receiver_info(false);
+    client.get_receiver_info(false);
+    if (const auto info = client.get_receiver_info(true)) {
         log(std::string(FACTORY_NUMBER) + std::to_string(info->factory_number) + "\n" +
                 RECEIVER_MODEL + info->receiver_model() + "\n" + PHYSICAL_NUMBER +
                 std::to_string(info->physical_number) + "\n" + FIRMWARE_VERSION +
@@ -38,15 +39,18 @@ void read_identity(SerialLine& port, const LogMethod& log, FlashClock& clock) {
 
 }  // namespace
 
-bool update_firmware(const std::string& version_text, const std::string& path, const LogMethod& log,
-                     Cp210xRuntime& runtime, FlashClock& clock,
-                     FlashTool::LineFactory line_factory) {
+bool update_firmware(std::shared_ptr<const Resources> package, const LogMethod& log,
+                     Cp210xRuntime& runtime, const UpdateOptions& options) {
     bool flashed = false;
     try {
-        FlashTool tool(firmware_version_number(version_text), path, log, runtime, clock,
-                       std::move(line_factory));
+        const std::uint32_t version = firmware_version_number(package->version());
+        FlashTool tool(version, std::move(package), log, runtime, *options.clock,
+                       options.line_factory);
+        tool.set_limits(options.limits);
+        tool.set_stop_request(options.stop);
         flashed = tool.run();
-        if (flashed && tool.tech_port) read_identity(*tool.tech_port, log, clock);
+        if (flashed && tool.tech_port && !stop_requested(options.stop))
+            read_identity(*tool.tech_port, log, options);
     } catch (const std::exception& error) {
         log(std::string(ERROR_PREFIX) + error.what(), false, false);
     }

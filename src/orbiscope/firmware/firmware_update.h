@@ -3,11 +3,14 @@
 // One firmware update as the user starts it: the package written by a FlashTool, then, when that
 // succeeded, the receiver's identity read back over the technical port. The update dialog runs it
 // on its worker thread and the command-line flasher on its main thread; both see the same lines.
+#include <memory>
 #include <string>
 
 #include "orbiscope/firmware/cp210x_runtime.h"
+#include "orbiscope/firmware/firmware_package.h"
 #include "orbiscope/firmware/flash_clock.h"
 #include "orbiscope/firmware/flash_tool.h"
+#include "orbiscope/firmware/stop_request.h"
 #include "orbiscope/firmware/update_log.h"
 
 namespace orbiscope {
@@ -16,6 +19,8 @@ namespace orbiscope {
 inline constexpr int DEFAULT_BAUDRATE = 230400;
 inline constexpr int DEFAULT_STOPBITS = 2;
 inline constexpr double IDENTITY_READ_TIMEOUT_S = 2.0;
+// The whole identity read: a receiver that keeps sending other data cannot hold the update open.
+inline constexpr double IDENTITY_READ_LIMIT_S = 10.0;
 // The receiver boots its new firmware meanwhile.
 inline constexpr double BOOT_WAIT_S = 2.0;
 
@@ -33,12 +38,20 @@ inline constexpr const char* PHYSICAL_NUMBER = "Физический номер:
 inline constexpr const char* FIRMWARE_VERSION = "Версия встроенного ПО: ";
 }  // namespace update_text
 
-// The package at `path` with the version text read from it. True when the firmware was written
-// (the identity read after it may still find no answer); every error, the one thrown while
-// restoring normal boot included, is logged as "ОШИБКА: " and its text and gives false unless the
-// firmware was already written.
-bool update_firmware(const std::string& version_text, const std::string& path, const LogMethod& log,
-                     Cp210xRuntime& runtime, FlashClock& clock = system_flash_clock(),
-                     FlashTool::LineFactory line_factory = {});
+// What an update runs on besides the package and the bridge; tests put fakes and short limits in.
+struct UpdateOptions {
+    FlashClock* clock = &system_flash_clock();
+    FlashTool::LineFactory line_factory;  // empty: the real serial port
+    StopRequest stop;                     // empty: runs to its end
+    FlashLimits limits;
+    double identity_limit_s = IDENTITY_READ_LIMIT_S;
+};
+
+// The checked package, its version number taken from its version text. True when the firmware
+// was written (the identity read after it may still find no answer); every error, the one thrown
+// while restoring normal boot included, is logged as "ОШИБКА: " and its text and gives false
+// unless the firmware was already written.
+bool update_firmware(std::shared_ptr<const Resources> package, const LogMethod& log,
+                     Cp210xRuntime& runtime, const UpdateOptions& options = {});
 
 }  // namespace orbiscope

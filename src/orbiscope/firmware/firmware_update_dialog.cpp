@@ -154,7 +154,6 @@ void FirmwareUpdateDialog::pick_firmware_zip() {
         _btn_pick->setEnabled(true);
         return;
     }
-    _firmware_path = *path;
     const QString name = QFileInfo(*path).fileName();
     _lbl_file->setText(name);
     set_text_colour(_lbl_file, "black");
@@ -164,26 +163,24 @@ void FirmwareUpdateDialog::pick_firmware_zip() {
         _btn_pick->setEnabled(true);
         return;
     }
-    _version = QString::fromStdString(package.version);
     log(update_text::CHOSEN_FILE + name.toStdString());
-    log(package.version.empty() ? update_text::NO_VERSION
-                                : update_text::PACKAGE_VERSION + package.version);
-    start_firmware_update();
+    log(package.version.empty()
+            ? update_text::NO_VERSION
+            : update_text::PACKAGE_VERSION + with_controls_escaped(package.version));
+    start_firmware_update(package.package);
 }
 
-void FirmwareUpdateDialog::start_firmware_update() {
+void FirmwareUpdateDialog::start_firmware_update(std::shared_ptr<const Resources> package) {
     _set_buttons_enabled(false);
     _updating = true;
     if (_worker) _worker->wait();  // the last update's thread, already at its end
-    const std::string version = _version.toStdString();
-    const std::string path = QFile::encodeName(_firmware_path).toStdString();
-    _worker.reset(QThread::create([this, version, path, make_runtime = _bridge_runtime] {
+    _worker.reset(QThread::create([this, package, make_runtime = _bridge_runtime] {
         const LogMethod logging = [this](const std::string& text, bool rewrite, bool strip) {
             log(text, rewrite, strip);
         };
         try {
             const auto runtime = make_runtime();
-            update_firmware(version, path, logging, *runtime);
+            update_firmware(package, logging, *runtime);
         } catch (const std::exception& error) {
             logging(std::string(update_text::ERROR_PREFIX) + error.what(), false, false);
         }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "orbiscope/firmware/bridge_runtime.h"
+#include "orbiscope/firmware/firmware_package.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -49,7 +50,8 @@ class FirmwareUpdateDialog : public QDialog {
   private:
     void create_dialog();
     void create_widgets();
-    void start_firmware_update();
+    // The package as the check read it: the run takes its images from memory.
+    void start_firmware_update(std::shared_ptr<const Resources> package);
     // On the GUI thread, once the worker is done.
     void _update_finished();
     void _apply_log(const std::string& message, bool rewrite);
@@ -63,8 +65,6 @@ class FirmwareUpdateDialog : public QDialog {
 
     UiDialogs& _dialogs;
     BridgeRuntimeFactory _bridge_runtime;
-    QString _firmware_path;
-    QString _version;
     std::unique_ptr<QThread> _worker;
     bool _updating = false;
 };

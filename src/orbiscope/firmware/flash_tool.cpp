@@ -39,13 +39,21 @@ FlashTool::FlashTool(std::optional<std::uint32_t> firmware_version, std::string 
         };
 }
 
+FlashTool::FlashTool(std::optional<std::uint32_t> firmware_version,
+                     std::shared_ptr<const Resources> package, LogMethod logging_method,
+                     Cp210xRuntime& runtime, FlashClock& clock, LineFactory line_factory)
+    : FlashTool(firmware_version, std::string(), std::move(logging_method), runtime, clock,
+                std::move(line_factory)) {
+    _resources = std::move(package);
+}
+
 void FlashTool::log(const std::string& text, bool rewrite, bool strip) {
     if (_log) _log(text, rewrite, strip);
 }
 
 bool FlashTool::run() {
     try {
-        _resources = std::make_unique<Resources>(_firmware_path);
+        if (!_resources) _resources = std::make_shared<const Resources>(_firmware_path);
         chunks = _resources->get_firmware_chunks_num() + 1;  // the version record is one more
     } catch (const std::exception& error) {
         log(std::string(PROGRAM_ERROR) + error.what() + "\n", false, false);
@@ -59,12 +67,20 @@ bool FlashTool::run() {
         return false;
     }
     tech_port = _line_factory(ports.enhanced);
+    if (stop_requested(_stop)) {
+        log(STOPPED, false, false);
+        return false;
+    }
 
     // From here on the receiver may be in boot mode: whatever happens, it goes back to normal boot.
     bool flashed = false;
+    bool stopped = false;
     try {
         flash(ports);
         flashed = true;
+    } catch (const UpdateStopped&) {
+        stopped = true;
+        log(STOPPED, false, false);
     } catch (const FlashFailure& failure) {
         log(failure.what(), false, false);
     } catch (const SerialTimeoutError&) {
@@ -72,13 +88,16 @@ bool FlashTool::run() {
     } catch (const std::exception& error) {
         log(std::string(PROGRAM_ERROR) + error.what() + "\n", false, false);
     }
+    if (!flashed && _partly_written) log(PARTLY_WRITTEN, false, false);
     restore_normal_boot(ports);
+    if (stopped) log(NORMAL_BOOT_RESTORED);
     return flashed;
 }
 
 void FlashTool::flash(const BridgePorts& ports) {
     _runtime.set_bootm2_value(ports.enhanced, 1);
     _runtime.cp2105_reset(ports.standard);
+    pause(0);
 
     tech_port->set_stopbits(FLASH_STOPBITS);
     reopen(PRIMARY_BOOTLOADER_BAUDRATE, LOADER_PROBE_TIMEOUT_S);
@@ -89,17 +108,29 @@ void FlashTool::flash(const BridgePorts& ports) {
 
     reopen(RECEIVER_BAUDRATE, FLASH_TOOL_READ_TIMEOUT_S);
     if (!sync_with_flash_tool()) throw FlashFailure(NO_ANSWER);
-    const Bytes items[] = {_resources->bootloader(), _resources->arm(), _resources->rxcore(),
-                           version_record(_firmware_version)};
-    // Every item must be checkable before the first one is written: stopping between two
-    // images would leave the receiver with a mix of old and new firmware.
-    for (const Bytes& item : items) require_whole_words(item);
-    for (const Bytes& item : items) write_program(item);
+    // The package holds whole words only (it was checked as it was read), so no item can stop
+    // the transfer half-way on its length.
+    write_program(_resources->bootloader());
+    write_program(_resources->arm());
+    write_program(_resources->rxcore());
+    write_program(version_record(_firmware_version));
+    _partly_written = false;
 
-    _clock.sleep(AFTER_TRANSFER_PAUSE_S);
+    pause(AFTER_TRANSFER_PAUSE_S);
     log(SUCCESS, false, false);
     reopen(PRIMARY_BOOTLOADER_BAUDRATE, LOADER_RETURN_TIMEOUT_S);
     wait_for_loader();
+}
+
+Bytes FlashTool::read(std::size_t n) {
+    Bytes got = tech_port->read(n);
+    if (stop_requested(_stop)) throw UpdateStopped(STOPPED);
+    return got;
+}
+
+void FlashTool::pause(double seconds) {
+    if (seconds > 0) _clock.sleep(seconds);
+    if (stop_requested(_stop)) throw UpdateStopped(STOPPED);
 }
 
 void FlashTool::reopen(int baudrate, double read_timeout) {
@@ -112,8 +143,8 @@ void FlashTool::reopen(int baudrate, double read_timeout) {
 bool FlashTool::probe_loader() {
     for (int round = 0; round < LOADER_PROBE_ROUNDS; ++round) {
         tech_port->write(Bytes(1, LOADER_PROBE_BYTE));
-        _clock.sleep(LOADER_PROBE_PAUSE_S);
-        if (tech_port->read(1) == Bytes(1, LOADER_PROBE_BYTE)) return true;
+        pause(LOADER_PROBE_PAUSE_S);
+        if (read(1) == Bytes(1, LOADER_PROBE_BYTE)) return true;
     }
     return false;
 }
@@ -126,16 +157,16 @@ void FlashTool::wait_for_loader() {
 
 bool FlashTool::load_via_uart(const Bytes& image) {
     const double start = _clock.now();
-    const auto overdue = [&] { return _clock.now() - start > UPLOAD_LIMIT_S; };
+    const auto overdue = [&] { return _clock.now() - start > _limits.upload_s; };
     _upload_position = 0;
     while (_upload_position < image.size()) {
         if (overdue()) return false;
         const auto data = std::string_view(image).substr(_upload_position, LOADER_PACKET_DATA_MAX);
         _upload_position += data.size();
         tech_port->write(loader_packet(data));
-        _clock.sleep(UPLOAD_PACKET_PAUSE_S);
+        pause(UPLOAD_PACKET_PAUSE_S);
         // The loader answers every packet; what it answers tells nothing more.
-        while (tech_port->read(1).empty())
+        while (read(1).empty())
             if (overdue()) return false;
     }
     tech_port->write(Bytes(LOADER_END_OF_DATA_FRAME));
@@ -146,39 +177,42 @@ bool FlashTool::load_via_uart(const Bytes& image) {
 bool FlashTool::sync_with_flash_tool() {
     const double start = _clock.now();
     Bytes window;
-    while (_clock.now() - start < SYNC_LIMIT_S) {
-        window += tech_port->read(1);
+    bool synced = false;
+    // No single read waits past the bound.
+    for (double left; !synced && (left = _limits.sync_s - (_clock.now() - start)) > 0;) {
+        tech_port->set_timeout(std::min(FLASH_TOOL_READ_TIMEOUT_S, left));
+        window += read(1);
         if (window.size() > 2) window.erase(0, window.size() - 2);
-        if (window == FLASH_TOOL_SYNC_WORD) {
-            tech_port->write(Bytes(FLASH_TOOL_SYNC_REPLY));
-            return true;
-        }
+        synced = window == FLASH_TOOL_SYNC_WORD;
     }
-    return false;
+    tech_port->set_timeout(FLASH_TOOL_READ_TIMEOUT_S);
+    if (synced) tech_port->write(Bytes(FLASH_TOOL_SYNC_REPLY));
+    return synced;
 }
 
 void FlashTool::wait_for_size_request() {
     const double start = _clock.now();
-    while (tech_port->read(1) != Bytes(1, static_cast<char>(GET_SIZE_COMMAND)))
+    while (read(1) != Bytes(1, static_cast<char>(GET_SIZE_COMMAND)))
         if (_clock.now() - start >= _limits.size_request_s) throw FlashFailure(NO_ANSWER);
 }
 
 std::uint8_t FlashTool::read_request() {
-    const Bytes request = tech_port->read(1);
+    const Bytes request = read(1);
     if (request.empty()) throw std::runtime_error(WRONG_ANSWER);
     return static_cast<std::uint8_t>(request[0]);
 }
 
-void FlashTool::write_program(const Bytes& item) {
+void FlashTool::write_program(std::string_view item) {
     wait_for_size_request();
     tech_port->write(le32(static_cast<std::uint32_t>(item.size())));
     std::size_t position = 0;
     int retries = 0;
     while (position < item.size()) {
-        const auto chunk = std::string_view(item).substr(position, CHUNK_SIZE);
+        const auto chunk = item.substr(position, CHUNK_SIZE);
         switch (read_request()) {
             case GET_BINARY_IMAGE_COMMAND:
                 advance_progress();
+                _partly_written = true;
                 tech_port->write(Bytes(chunk));
                 break;
             case GET_CHECKSUM_COMMAND:
@@ -207,8 +241,24 @@ void FlashTool::advance_progress() {
 
 void FlashTool::restore_normal_boot(const BridgePorts& ports) {
     if (tech_port->is_open()) tech_port->close();
-    _runtime.set_bootm2_value(ports.enhanced, 0);
-    _runtime.cp2105_reset(ports.standard);
+    // A stop asked for now does not cut this short: it is what leaves the board usable.
+    restore_step([&] { _runtime.set_bootm2_value(ports.enhanced, 0); });
+    restore_step([&] { _runtime.cp2105_reset(ports.standard); });
+}
+
+void FlashTool::restore_step(const std::function<void()>& write) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            write();
+            return;
+        } catch (const std::exception&) {
+            if (attempt >= _limits.restore_attempts) {
+                log(POWER_CYCLE);
+                throw;
+            }
+        }
+        _clock.sleep(_limits.restore_retry_pause_s);
+    }
 }
 
 }  // namespace orbiscope

@@ -12,11 +12,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "orbiscope/firmware/cp210x_runtime.h"
 #include "orbiscope/firmware/firmware_package.h"
 #include "orbiscope/firmware/flash_clock.h"
+#include "orbiscope/firmware/flash_constants.h"
 #include "orbiscope/firmware/serial_line.h"
+#include "orbiscope/firmware/stop_request.h"
 #include "orbiscope/firmware/update_log.h"
 
 namespace orbiscope {
@@ -24,6 +27,10 @@ namespace orbiscope {
 // Bounds for the waits the receiver's protocol leaves open. Each expiry fails the run (which still
 // restores normal boot).
 struct FlashLimits {
+    // The whole upload of the flash tool, pauses included.
+    double upload_s = UPLOAD_LIMIT_S;
+    // From the switch to the flash tool's rate until its sync word.
+    double sync_s = SYNC_LIMIT_S;
     // From the start of an item until the flash tool asks for its size; the flash tool writes the
     // previous item into flash meanwhile, which takes seconds for a large image.
     double size_request_s = 60.0;
@@ -32,6 +39,10 @@ struct FlashLimits {
     double loader_return_s = 30.0;
     // Retries of one chunk that the flash tool reports damaged, in a row.
     int chunk_retries = 16;
+    // Each write that returns the receiver to normal boot is tried this often, this far apart:
+    // a bridge that refuses one request may take the next.
+    int restore_attempts = 3;
+    double restore_retry_pause_s = 0.5;
 };
 
 // The run's messages, exactly as they go into the log.
@@ -47,6 +58,14 @@ inline constexpr const char* CHUNK_RETRY =
 inline constexpr const char* TOO_MANY_RETRIES =
     "Устройство раз за разом сообщает о повреждении чанка, попытки прекращены";
 inline constexpr const char* SUCCESS = "Встроенное ПО успешно обновлено\n";
+inline constexpr const char* PARTLY_WRITTEN =
+    "Встроенное ПО записано не полностью: перед работой с платой её нужно прошить заново\n";
+inline constexpr const char* STOPPED = "Обновление прервано\n";
+inline constexpr const char* NORMAL_BOOT_RESTORED =
+    "Модуль возвращён в обычный режим загрузки (BOOTM2 в низком состоянии, сброс)";
+inline constexpr const char* POWER_CYCLE =
+    "Модуль не удалось вернуть в обычный режим загрузки: отключите питание платы, установите "
+    "BOOTM2 в низкое состояние и включите питание снова";
 inline constexpr const char* SERIAL_TIMEOUT =
     "Исключение из-за тайм-аута последовательного порта. Перезагрузите плату и повторите "
     "попытку.\n";
@@ -58,16 +77,25 @@ class FlashTool {
     using LineFactory = std::function<std::unique_ptr<SerialLine>(const std::string& port_name)>;
 
     // `firmware_version` is the version number (firmware_version_number()), or nothing to send an
-    // empty version item. The runtime drives the bridge; the clock times the waits.
+    // empty version item. The package is read (and checked) by run() before anything else. The
+    // runtime drives the bridge; the clock times the waits.
     FlashTool(std::optional<std::uint32_t> firmware_version, std::string firmware_path,
               LogMethod logging_method, Cp210xRuntime& runtime,
               FlashClock& clock = system_flash_clock(), LineFactory line_factory = {});
+    // The same with a package read and checked already.
+    FlashTool(std::optional<std::uint32_t> firmware_version,
+              std::shared_ptr<const Resources> package, LogMethod logging_method,
+              Cp210xRuntime& runtime, FlashClock& clock = system_flash_clock(),
+              LineFactory line_factory = {});
 
     void set_limits(const FlashLimits& limits) { _limits = limits; }
+    // Asked between the blocking steps; once it says stop, the run ends as a failure ("STOPPED")
+    // and restores normal boot.
+    void set_stop_request(StopRequest stop) { _stop = std::move(stop); }
 
     // True when the firmware was written and the primary loader answered again; false on a
-    // failure that has been logged. An error while restoring normal boot (BOOTM2 low, reset) is
-    // thrown to the caller.
+    // failure that has been logged. An error while restoring normal boot (BOOTM2 low, reset) that
+    // the retries do not get past is logged as POWER_CYCLE and thrown to the caller.
     bool run();
 
     // After run(): the tech port, closed; absent when the bridge's ports were not found.
@@ -80,28 +108,37 @@ class FlashTool {
   private:
     // The steps after boot mode was entered; returns normally only on success.
     void flash(const BridgePorts& ports);
+    // The port's read, and the clock's pause, each followed by a look at the stop request.
+    Bytes read(std::size_t n);
+    void pause(double seconds);
     void reopen(int baudrate, double read_timeout);
     bool probe_loader();
     void wait_for_loader();
     bool load_via_uart(const Bytes& image);
     bool sync_with_flash_tool();
-    void write_program(const Bytes& item);
+    void write_program(std::string_view item);
     void wait_for_size_request();
     std::uint8_t read_request();
     // One more chunk asked for: the counter and its progress line.
     void advance_progress();
     void restore_normal_boot(const BridgePorts& ports);
+    // One restore write, tried up to restore_attempts times.
+    void restore_step(const std::function<void()>& write);
     void log(const std::string& text, bool rewrite = false, bool strip = true);
 
     std::optional<std::uint32_t> _firmware_version;
     std::string _firmware_path;
+    std::shared_ptr<const Resources> _resources;
     LogMethod _log;
     Cp210xRuntime& _runtime;
     FlashClock& _clock;
     LineFactory _line_factory;
     FlashLimits _limits;
-    std::unique_ptr<Resources> _resources;
+    StopRequest _stop;
     std::size_t _upload_position = 0;
+    // Image data has gone to the flash tool, which writes it into flash as it comes, and not all
+    // of it yet.
+    bool _partly_written = false;
 };
 
 }  // namespace orbiscope

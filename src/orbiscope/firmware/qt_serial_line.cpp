@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <termios.h>
+#endif
+
 namespace orbiscope {
 namespace {
 
@@ -16,10 +22,12 @@ constexpr int BITS_PER_BYTE = 11;
 constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
 constexpr const char* LINE_LOST_TEXT = "Потеряна связь с портом ";
 constexpr const char* NOT_OPEN_TEXT = "Attempting to use a port that is not open";
+constexpr const char* OPEN_FAILED_TEXT = "Не удалось открыть порт ";
 
 }  // namespace
 
-QtSerialLine::QtSerialLine(std::string port_name) : _port_name(std::move(port_name)) {}
+QtSerialLine::QtSerialLine(std::string port_name, StopRequest stop)
+    : _port_name(std::move(port_name)), _stop(std::move(stop)) {}
 
 QtSerialLine::~QtSerialLine() {
     close();
@@ -54,15 +62,30 @@ void QtSerialLine::open() {
     if (is_open()) return;
     _port = std::make_unique<QSerialPort>();
     _port->setPortName(QString::fromStdString(_port_name));
-    if (!_port->open(QIODevice::ReadWrite)) fail();
+    if (!_port->open(QIODevice::ReadWrite)) {
+        const std::string reason = _port->errorString().toStdString();
+        _port.reset();
+        throw StreamError(OPEN_FAILED_TEXT + _port_name + ": " + reason);
+    }
     configure();
     // Whatever the line carried before belongs to an earlier step.
     _port->clear(QSerialPort::Input);
 }
 
 void QtSerialLine::close() {
+    if (is_open()) drain();
     if (_port) _port->close();
     _port.reset();
+}
+
+void QtSerialLine::drain() {
+    while (_port->bytesToWrite() > 0 && _port->waitForBytesWritten(WAIT_SLICE_MS)) {
+    }
+#ifdef _WIN32
+    FlushFileBuffers(reinterpret_cast<HANDLE>(_port->handle()));
+#else
+    tcdrain(_port->handle());
+#endif
 }
 
 bool QtSerialLine::is_open() const {
@@ -71,14 +94,16 @@ bool QtSerialLine::is_open() const {
 
 void QtSerialLine::set_baudrate(int bits_per_second) {
     _baudrate = bits_per_second;
-    if (is_open() && !_port->setBaudRate(_baudrate)) fail();
+    if (!is_open()) return;
+    drain();
+    if (!_port->setBaudRate(_baudrate)) fail();
 }
 
 void QtSerialLine::set_stopbits(int stop_bits) {
     _stopbits = stop_bits;
-    if (is_open() &&
-        !_port->setStopBits(_stopbits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop))
-        fail();
+    if (!is_open()) return;
+    drain();
+    if (!_port->setStopBits(_stopbits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)) fail();
 }
 
 std::size_t QtSerialLine::in_waiting() {
@@ -100,7 +125,7 @@ Bytes QtSerialLine::read_until(std::size_t limit, int last) {
             data.push_back(byte);
             if (static_cast<unsigned char>(byte) == last) return data;
         }
-        if (data.size() >= limit) return data;
+        if (data.size() >= limit || stop_requested(_stop)) return data;
         qint64 wait_ms = WAIT_SLICE_MS;
         if (budget_ms >= 0) {
             const qint64 left = budget_ms - timer.elapsed();

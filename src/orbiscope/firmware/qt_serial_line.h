@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "orbiscope/firmware/serial_line.h"
+#include "orbiscope/firmware/stop_request.h"
 
 namespace orbiscope {
 
 class QtSerialLine : public SerialLine {
   public:
-    explicit QtSerialLine(std::string port_name);
+    // A read ends early, with what it has, once `stop` asks for it.
+    explicit QtSerialLine(std::string port_name, StopRequest stop = {});
     ~QtSerialLine() override;
 
     Bytes read(std::size_t n) override;
@@ -32,9 +34,13 @@ class QtSerialLine : public SerialLine {
     void require_open() const;
     // Applies the stored settings to the open port.
     void configure();
+    // Waits until every byte written has left the computer: a close or a new bit rate must not
+    // cut off the tail of the last frame, which may still sit in the bridge's UART.
+    void drain();
     [[noreturn]] void fail();
 
     std::string _port_name;
+    StopRequest _stop;
     // Made when the port opens, so it belongs to the thread that uses it.
     std::unique_ptr<QSerialPort> _port;
     int _baudrate = 9600;

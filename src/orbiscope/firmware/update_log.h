@@ -35,6 +35,11 @@ class UpdateLog {
 // The text without the white space around it.
 std::string strip_blanks(const std::string& text);
 
+// Text from a package made printable: control characters (C0, DEL, C1) and bytes that are no
+// UTF-8 become \xNN (C1 characters \u00NN) and a backslash \\, so that a version text cannot
+// steer the terminal or the log.
+std::string with_controls_escaped(const std::string& text);
+
 // The log's rule applied to the whole text of a log (which ends in a line break unless empty).
 void append_to_log(std::string& log_text, const std::string& text, bool rewrite, bool strip);
 
