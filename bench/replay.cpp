@@ -132,9 +132,8 @@ void BM_AppReplay(benchmark::State& state) {
         ConnectionSettings settings;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = path;
-        app->session.set_status(ConnectionStatus::ConnectedFile);
         const double cpu_before = cpu_seconds();
-        app->session.start_reader(settings);
+        app->session.open(settings);
         // The App says nothing when a replay ends but its connection status; look at it often.
         // (QTest::qWaitFor would sleep 10 ms between event rounds and pace the replay itself.)
         QEventLoop loop;

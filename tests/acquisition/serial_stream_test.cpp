@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/pty_pair.h"
+#include "support/pty_pair.h"
 
 namespace orbiscope {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "acquisition/fake_replay_clock.h"
-#include "acquisition/pty_pair.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "support/signal_wait.h"
+#include "support/pty_pair.h"
 
 namespace orbiscope {
 namespace {

@@ -20,6 +20,7 @@
 #include "orbiscope/protocol/memory_stream.h"
 #include "orbiscope/protocol/text_format.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 
 using namespace orbiscope;
 using orbiscope::testing::child;
@@ -28,12 +29,14 @@ namespace {
 
 class Banner : public test::AppFixture {
   protected:
+    orbiscope::testing::PtyPair line;
     BannerFrame& banner() { return *child<BannerFrame>(app->appmaster, "frm_banner"); }
     QLabel* label(const char* name) { return child<QLabel>(&banner(), name); }
     // Shows a status record as live data: connected, a message just in.
     void show(GNSSStatus status) {
+        if (app->session.status() == ConnectionStatus::Disconnected)
+            orbiscope::testing::open_serial(app->session, line);
         app->gnss_status = std::move(status);
-        app->session.set_status(ConnectionStatus::Connected);
         banner().data_arrived(app->monotonic_clock());
         banner().update_frame();
     }
@@ -294,10 +297,11 @@ TEST_F(Banner, ConnectionIcons) {
 TEST_F(Banner, DopCaptionFollowsTheProtocolOnEachConnectionChange) {
     for (const auto& [kltr, caption] : {std::pair{1, "GDOP:"}, std::pair{0, "PDOP:"}}) {
         app->configuration.set(setting::KLTR_OUTPUT, kltr);
-        app->session.set_status(ConnectionStatus::Connected);
+        orbiscope::testing::PtyPair own_line;
+        orbiscope::testing::open_serial(app->session, own_line);
         EXPECT_EQ(label("lbl_lpdop")->text(), caption);
         label("lbl_lpdop")->setText("other");
-        app->session.set_status(ConnectionStatus::Disconnected);
+        app->session.close();
         EXPECT_EQ(label("lbl_lpdop")->text(), caption);
     }
 }

@@ -12,6 +12,7 @@
 #include "orbiscope/protocol/nmea_parser.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 
 namespace orbiscope {
 namespace {
@@ -37,6 +38,9 @@ class BannerStale : public ::testing::Test {
         return label->palette().color(label->foregroundRole());
     }
 
+    void connect() { testing::open_serial(h.app->session, line); }
+
+    testing::PtyPair line;
     AppHarness h;
 };
 
@@ -44,7 +48,7 @@ TEST_F(BannerStale, DimmedWhileNotConnectedTextsStay) {
     receive();
     EXPECT_TRUE(banner().values_stale());
     EXPECT_EQ(drawn(label("lbl_lat")), colour("grey50"));
-    h.app->session.set_status(ConnectionStatus::Connected);
+    connect();
     receive();
     ASSERT_FALSE(banner().values_stale());
     const QString fix = label("lbl_fix")->text();
@@ -52,7 +56,7 @@ TEST_F(BannerStale, DimmedWhileNotConnectedTextsStay) {
     EXPECT_EQ(drawn(label("lbl_fix")), colour("green2"));
     EXPECT_EQ(drawn(label("lbl_lat")), colour("orange"));
 
-    h.app->session.set_status(ConnectionStatus::Disconnected);  // STOP
+    h.app->session.close();  // STOP
     EXPECT_TRUE(banner().values_stale());
     EXPECT_EQ(drawn(label("lbl_fix")), colour("grey50"));
     EXPECT_EQ(drawn(label("lbl_time")), colour("grey50"));
@@ -75,7 +79,7 @@ TEST_F(BannerStale, SilenceLongerThanTwoSolutionIntervals) {
         {20, 0.4, false},
         {20, 0.6, true},
     };
-    h.app->session.set_status(ConnectionStatus::Connected);
+    connect();
     for (const Case& c : cases) {
         h.app->configuration.set(setting::SOLUTION_RATE, c.rate_hz);
         receive();
@@ -97,7 +101,7 @@ TEST_F(BannerStale, TimerWaitsForTheMomentTheValuesGoStale) {
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive());
     h.app->configuration.set(setting::SOLUTION_RATE, 1);
-    h.app->session.set_status(ConnectionStatus::Connected);
+    connect();
     EXPECT_FALSE(timer->isActive()) << "no data yet";
     receive();
     ASSERT_TRUE(timer->isActive());
@@ -112,7 +116,7 @@ TEST_F(BannerStale, TimerWaitsForTheMomentTheValuesGoStale) {
     EXPECT_FALSE(timer->isActive());
     receive();
     EXPECT_TRUE(timer->isActive());
-    h.app->session.set_status(ConnectionStatus::Disconnected);
+    h.app->session.close();
     EXPECT_FALSE(timer->isActive());
 }
 

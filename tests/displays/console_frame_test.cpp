@@ -20,6 +20,7 @@
 
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 #include "support/on_screen.h"
 
 #include "displays/app_fixture.h"
@@ -73,6 +74,12 @@ class Console : public test::AppFixture {
         app->configuration.set(setting::COLOUR_TAGGING, 1);
         return std::make_unique<ConsoleFrame>(app->configuration, *app, app->session);
     }
+    // A serial connection that stays open until the console halts it, each on a line of its own.
+    void connect() {
+        lines.push_back(std::make_unique<orbiscope::testing::PtyPair>());
+        orbiscope::testing::open_serial(app->session, *lines.back());
+    }
+    std::vector<std::unique_ptr<orbiscope::testing::PtyPair>> lines;
     static QString text_of(const ConsoleFrame& console) {
         return child<QPlainTextEdit>(&console, "txt_console")->toPlainText();
     }
@@ -236,14 +243,13 @@ TEST_F(Console, LaterStylesAreDrawnOnTop) {
 TEST_F(Console, ColourTagsOffNothingColouredNoHalt) {
     auto console = console_with_tags(ordered_json::parse(R"([["GGA", "red"], ["BAD", "HALT"]])"));
     app->configuration.set(setting::COLOUR_TAGGING, 0);
-    app->session.set_status(ConnectionStatus::Connected);
+    connect();
     console->update_frame(rows_of({"GGA BAD"}));
     EXPECT_FALSE(coloured_at(*console, 0));
     EXPECT_FALSE(coloured_at(*console, 4));
     EXPECT_EQ(app->session.status(), ConnectionStatus::Connected);
     // Switched on: new text, and the last line before it, are coloured.
     app->configuration.set(setting::COLOUR_TAGGING, 1);
-    app->session.set_status(ConnectionStatus::Connected);
     console->update_frame(rows_of({"GGA"}));
     EXPECT_TRUE(coloured_at(*console, 0));
     EXPECT_TRUE(coloured_at(*console, 8));
@@ -253,7 +259,7 @@ TEST_F(Console, HaltTermInAnyCaseStopsTheStream) {
     for (const char* halt : {"HALT", "halt", "HaLt"}) {
         auto console =
             console_with_tags(ordered_json::array({ordered_json::array({"FAIL", halt})}));
-        app->session.set_status(ConnectionStatus::Connected);
+        connect();
         console->update_frame(rows_of({"ok", "a FAIL here", "after"}));
         EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected) << halt;
         EXPECT_EQ(status_text(), "HALTED ON USER TAG MATCH: FAIL");
@@ -266,7 +272,7 @@ TEST_F(Console, HaltTermInAnyCaseStopsTheStream) {
 TEST_F(Console, TwoHaltTermsNameTheLastInScanOrder) {
     auto console = console_with_tags(
         ordered_json::parse(R"([["ALPHA", "HALT"], ["BETA", "HALT"], ["GAMMA", "HALT"]])"));
-    app->session.set_status(ConnectionStatus::Connected);
+    connect();
     console->update_frame(rows_of({"GAMMA", "BETA ALPHA", "nothing"}));
     EXPECT_EQ(status_text(), "HALTED ON USER TAG MATCH: BETA");
     EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected);
@@ -275,13 +281,13 @@ TEST_F(Console, TwoHaltTermsNameTheLastInScanOrder) {
 TEST_F(Console, HaltLineIsScannedAgainByTheNextBatch) {
     auto console = console_with_tags(ordered_json::parse(R"([["FAIL", "HALT"]])"));
     console->update_frame(rows_of({"FAIL"}));
-    app->session.set_status(ConnectionStatus::Connected);
+    connect();
     console->update_frame(rows_of({"fine"}));
     EXPECT_EQ(app->session.status(), ConnectionStatus::Disconnected);
     // Cleared in between: no halt.
     console->update_frame(rows_of({"FAIL"}));
     console->clear();
-    app->session.set_status(ConnectionStatus::Connected);
+    connect();
     console->update_frame(rows_of({"fine"}));
     EXPECT_EQ(app->session.status(), ConnectionStatus::Connected);
 }
@@ -343,7 +349,8 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     console.update_frame(rows_of({"xGGA RMC"}));
     EXPECT_EQ(colour_at(console, 1), colour("red"));
     EXPECT_FALSE(coloured_at(console, 5));
-    h.app->session.set_status(ConnectionStatus::Connected);
+    orbiscope::testing::PtyPair line;
+    orbiscope::testing::open_serial(h.app->session, line);
     console.update_frame(rows_of({"fix LOST"}));
     EXPECT_EQ(child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
                   ->text()
@@ -354,15 +361,17 @@ TEST(ConsoleTagsFromFile, LoadConfigurationAppliesTheTagsToTheNextText) {
     // Another file replaces the tags: the old ones colour and halt nothing new; the text shown
     // keeps its colours.
     load("second.json", R"({"colortag_b": 1, "colortags_l": [["RMC", "blue"]]})");
-    h.app->session.set_status(ConnectionStatus::Connected);
+    // Connecting again empties the console.
+    orbiscope::testing::PtyPair second_line;
+    orbiscope::testing::open_serial(h.app->session, second_line);
     const int start =
         static_cast<int>(child<QPlainTextEdit>(&console, "txt_console")->toPlainText().size());
+    EXPECT_EQ(start, 0);
     console.update_frame(rows_of({"xGGA RMC LOST"}));
     EXPECT_FALSE(coloured_at(console, start + 1));
     EXPECT_EQ(colour_at(console, start + 5), colour("blue"));
     EXPECT_FALSE(coloured_at(console, start + 9));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Connected);
-    EXPECT_EQ(colour_at(console, 1), colour("red"));
 }
 
 TEST_F(Console, CornerBetweenTheScrollBarsInTheWindowColour) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "satellite_fixture.h"
+#include "support/held_connection.h"
 
 namespace orbiscope {
 namespace {
@@ -27,12 +28,13 @@ TEST_F(SatelliteExpiry, ViewsEmptyWhenTheNewestSatelliteExpires) {
         const char* name;
         std::function<void(App&)> end;
     } cases[] = {
-        {"STOP", [](App& app) { app.session.set_status(ConnectionStatus::Disconnected); }},
+        {"STOP", [](App& app) { app.session.close(); }},
         {"silence", [](App&) {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        h.app->session.set_status(ConnectionStatus::Connected);
+        testing::PtyPair line;
+        testing::open_serial(h.app->session, line);
         add(SYSTEM_GPS, 5, 40, 90, 38, true, 0.5);
         add(SYSTEM_GLONASS, 2, 60, 200, 44, false, 0.2);
         h.app->refresh_widgets();

@@ -31,12 +31,9 @@ constexpr double METRES_PER_DEGREE = 6378137.0 * M_PI / 180;
 class ScatterEndToEnd : public test::AppFixture {
   protected:
     ScatterViewFrame& view() { return *child<ScatterViewFrame>(app->appmaster, "frm_scatterview"); }
-    void start(ConnectionSettings settings, ConnectionStatus status) {
-        app->session.set_status(status);
-        app->session.start_reader(settings);
-    }
+    void start(const ConnectionSettings& settings) { app->session.open(settings); }
     void stop() {
-        app->session.set_status(ConnectionStatus::Disconnected);
+        app->session.close();
         ASSERT_TRUE(app->session.join(std::chrono::milliseconds(WAIT_MS)));
         QCoreApplication::processEvents();
     }
@@ -79,7 +76,7 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
-    start(settings, ConnectionStatus::ConnectedFile);
+    start(settings);
     ASSERT_TRUE(orbiscope::testing::wait_disconnected(app->session, 10 * WAIT_MS));
     stop();
 

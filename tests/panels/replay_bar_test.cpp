@@ -17,6 +17,7 @@
 #include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "panels/panel_fixture.h"
+#include "support/held_connection.h"
 #include "support/session_wait.h"
 
 namespace orbiscope {
@@ -61,16 +62,17 @@ class ReplayBarTest : public ::testing::Test {
 
 TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
     h.window->show();
-    struct Case {
-        ConnectionStatus status;
-        bool shown;
-    };
-    for (const Case c :
-         {Case{ConnectionStatus::Disconnected, false}, Case{ConnectionStatus::Connected, false},
-          Case{ConnectionStatus::ConnectedFile, true}, Case{ConnectionStatus::NoPorts, false}}) {
-        h.app->session.set_status(c.status);
-        EXPECT_EQ(bar().isVisible(), c.shown) << static_cast<int>(c.status);
-    }
+    EXPECT_FALSE(bar().isVisible());
+    testing::PtyPair line;
+    testing::open_serial(h.app->session, line);
+    EXPECT_FALSE(bar().isVisible()) << "serial port";
+    const testing::HeldRecording recording;
+    recording.open(h.app->session);
+    EXPECT_TRUE(bar().isVisible()) << "recording";
+    h.app->session.close();
+    EXPECT_FALSE(bar().isVisible()) << "closed";
+    bar().set_conn_status(ConnectionStatus::NoPorts);
+    EXPECT_FALSE(bar().isVisible()) << "no ports";
 }
 
 TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {

@@ -125,7 +125,7 @@ TEST(PortListRefresh, DoesNothingWhileConnected) {
     for (ConnectionStatus status : {ConnectionStatus::Connected, ConnectionStatus::ConnectedFile}) {
         AppHarness h(std::nullopt, {{"COM3", CP2105, ""}});
         SerialConfigFrame& frame = serial_panel(h);
-        frame.set_status(status);
+        frame.set_conn_status(status);
         h.ports->records = {{"COM7", "Another CP2105", ""}};
         frame.refresh();
         EXPECT_EQ(lines(frame), QStringList{QString("COM3: ") + CP2105});
@@ -258,14 +258,14 @@ TEST(Controls, AdvancedPartTogglesAndControlsFollowTheStatus) {
     QTest::mouseClick(child<QToolButton>(&frame, "btn_toggle"), Qt::LeftButton);
     EXPECT_FALSE(child<QWidget>(&frame, "frm_advanced")->isVisible());
 
-    frame.set_status(ConnectionStatus::Connected);
+    frame.set_conn_status(ConnectionStatus::Connected);
     for (QWidget* w : std::initializer_list<QWidget*>{
              child<QListWidget>(&frame, "lbx_port"), child<ListSpinBox>(&frame, "spn_bpsrate"),
              child<QCheckBox>(&frame, "chk_rtscts"), child<QLineEdit>(&frame, "ent_userport")})
         EXPECT_FALSE(w->isEnabled());
     EXPECT_TRUE(child<QToolButton>(&frame, "btn_refresh")->isEnabled());
     EXPECT_TRUE(child<QToolButton>(&frame, "btn_toggle")->isEnabled());
-    frame.set_status(ConnectionStatus::Disconnected);
+    frame.set_conn_status(ConnectionStatus::Disconnected);
     EXPECT_TRUE(child<ListSpinBox>(&frame, "spn_bpsrate")->isEnabled());
     EXPECT_TRUE(child<ListSpinBox>(&frame, "spn_bpsrate")->isReadOnly());
 }

@@ -39,7 +39,7 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     EXPECT_TRUE(child<QRadioButton>(&panel, "rad_kltr")->isChecked());
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
     // The banner's dilution caption follows at the next connection-status change.
-    h.app->session.set_status(ConnectionStatus::Disconnected);
+    h.app->session.close();
     EXPECT_EQ(
         child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
         "GDOP:");
@@ -47,7 +47,7 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
-    h.app->session.set_status(ConnectionStatus::Disconnected);
+    h.app->session.close();
     EXPECT_EQ(
         child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
         "PDOP:");

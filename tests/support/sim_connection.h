@@ -41,8 +41,7 @@ inline ::testing::AssertionResult receiving(App& app) {
 }
 
 inline ::testing::AssertionResult open_live(App& app, const ConnectionSettings& settings) {
-    app.session.set_status(ConnectionStatus::Connected);
-    app.session.start_reader(settings);
+    app.session.open(settings);
     return receiving(app);
 }
 
@@ -64,7 +63,7 @@ inline ::testing::AssertionResult connect_simulated(App& app,
 }
 
 inline void disconnect(App& app) {
-    app.session.set_status(ConnectionStatus::Disconnected);
+    app.session.close();
     ASSERT_TRUE(app.session.join(std::chrono::milliseconds(SIM_WAIT_MS)));
     // Events the reader posted before it ended find the connection closed.
     QCoreApplication::processEvents();

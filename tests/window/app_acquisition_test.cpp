@@ -17,6 +17,7 @@
 #include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 #include "support/session_wait.h"
 
 namespace orbiscope {
@@ -40,13 +41,18 @@ std::string file_content(const QString& path) {
 
 class AppAcquisition : public ::testing::Test {
   protected:
-    // A connection to put commands on; no reader runs.
-    AppAcquisition() { h.app->session.set_status(ConnectionStatus::Connected); }
+    // A serial connection whose commands the test reads from the line.
+    AppAcquisition() { testing::open_serial(h.app->session, line); }
 
-    std::vector<Bytes> queued() {
-        std::vector<Bytes> frames;
-        while (auto frame = h.app->session.queues()->outqueue.try_pop()) frames.push_back(*frame);
-        return frames;
+    // The next `count` bytes the reader wrote to the line.
+    Bytes written(std::size_t count) { return line.receive(count, std::chrono::seconds(10)); }
+    // Sends the identity poll after the commands before it and reads up to it: what was sent
+    // since, the poll left out. Nothing when the commands before queued nothing.
+    Bytes written_before_poll(std::size_t expected) {
+        h.app->session.poll_version();
+        const Bytes got = written(expected + identity_poll_frame().size());
+        EXPECT_TRUE(got.ends_with(identity_poll_frame()));
+        return got.substr(0, got.size() - std::min(got.size(), identity_poll_frame().size()));
     }
     QString status_text() const {
         return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
@@ -61,6 +67,7 @@ class AppAcquisition : public ::testing::Test {
         h.app->process_data(sentence, nmea::parse_message(sentence));
     }
 
+    testing::PtyPair line;
     AppHarness h;
 };
 
@@ -72,15 +79,14 @@ TEST_F(AppAcquisition, SetAllQueuesFourFramesInOrderThenSaysSo) {
     set(setting::RAIM_STATE, 1);
     EXPECT_TRUE(h.app->session.set_all());
     const Bytes filler(10, '\xff');
-    const auto frames = queued();
-    ASSERT_EQ(frames.size(), 4u);
-    EXPECT_EQ(frames[0], "KLTR" + bytes({0x4D, 0x00, 0x00, 0xFF, 0x4D, 0xFF}));
-    EXPECT_EQ(frames[1].size(), 42u);
-    EXPECT_EQ(frames[1].substr(4, 1), "5");
-    EXPECT_EQ(frames[1][23], 2);  // divisor: 20 Hz / 10 Hz
-    EXPECT_EQ(frames[1].substr(30, 2), bytes({0x35, 0x02}));
-    EXPECT_EQ(frames[2], "KLTR" + bytes({0x46, 0x04, 0x00, 0x00, 0x46, 0x04}) + filler);
-    EXPECT_EQ(frames[3], "KLTR" + bytes({0x51, 0x01, 0x00, 0x00, 0x51, 0x01}) + filler);
+    EXPECT_EQ(written(10), "KLTR" + bytes({0x4D, 0x00, 0x00, 0xFF, 0x4D, 0xFF}));
+    const Bytes rate = written(42);
+    ASSERT_EQ(rate.size(), 42u);
+    EXPECT_EQ(rate.substr(4, 1), "5");
+    EXPECT_EQ(rate[23], 2);  // divisor: 20 Hz / 10 Hz
+    EXPECT_EQ(rate.substr(30, 2), bytes({0x35, 0x02}));
+    EXPECT_EQ(written(20), "KLTR" + bytes({0x46, 0x04, 0x00, 0x00, 0x46, 0x04}) + filler);
+    EXPECT_EQ(written(20), "KLTR" + bytes({0x51, 0x01, 0x00, 0x00, 0x51, 0x01}) + filler);
     EXPECT_EQ(status_text(), "Settings messages sent");
 }
 
@@ -90,7 +96,7 @@ TEST_F(AppAcquisition, RefusedRateEndsSetAllAfterTheProtocolFrameWithoutAMessage
     set(setting::NMEA_OUTPUT, 0);
     set(setting::SOLUTION_RATE, 5);
     EXPECT_FALSE(h.app->session.set_all());
-    EXPECT_EQ(queued(), std::vector<Bytes>{kltr_output_frame()});
+    EXPECT_EQ(written_before_poll(kltr_output_frame().size()), kltr_output_frame());
     EXPECT_EQ(status_text(), "before");
 }
 
@@ -111,7 +117,7 @@ TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
     } catch (const CommandRefused& refused) {
         EXPECT_STREQ(refused.what(), "Mode value error. Value = -1");
     }
-    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(written_before_poll(0), "");
 }
 
 TEST_F(AppAcquisition, TwentyHertzFlagFollowsTheLastRateSent) {
@@ -121,30 +127,30 @@ TEST_F(AppAcquisition, TwentyHertzFlagFollowsTheLastRateSent) {
     set(setting::SOLUTION_RATE, 1);
     h.app->session.set_solution_rate();
     EXPECT_FALSE(h.app->session.is_data_rate_20_Hz());
-    EXPECT_EQ(queued().back()[23], 20);
+    EXPECT_EQ(written(42)[23], 1);  // divisor: 20 Hz / 20 Hz
+    EXPECT_EQ(written(42)[23], 20);
 }
 
 TEST_F(AppAcquisition, PollVersionQueuesTheIdentityPoll) {
     h.app->session.poll_version();
-    EXPECT_EQ(queued(), std::vector<Bytes>{"KLTR" + bytes({0x56, 0x00, 0x00, 0x00, 0x56, 0x00})});
+    EXPECT_EQ(written(10), "KLTR" + bytes({0x56, 0x00, 0x00, 0x00, 0x56, 0x00}));
 }
 
 TEST_F(AppAcquisition, EachConnectionHasQueuesOfItsOwn) {
     ReceiverSession& session = h.app->session;
-    session.poll_version();
     const std::shared_ptr<ConnectionQueues> first = session.queues();
-    session.set_status(ConnectionStatus::Disconnected);
+    ASSERT_NE(first, nullptr);
+    session.close();
     EXPECT_EQ(session.queues(), nullptr);
     session.poll_version();  // no connection: goes nowhere
-    EXPECT_EQ(first->outqueue.size(), 1u);
+    EXPECT_TRUE(first->outqueue.empty());
 
-    session.set_status(ConnectionStatus::Connected);
+    testing::PtyPair second_line;
+    testing::open_serial(session, second_line);
     ASSERT_NE(session.queues(), nullptr);
     EXPECT_NE(session.queues(), first);
-    EXPECT_TRUE(queued().empty());
-    session.set_status(ConnectionStatus::ConnectedFile);  // still the same connection
     session.poll_version();
-    EXPECT_EQ(queued().size(), 1u);
+    EXPECT_EQ(second_line.receive(10, std::chrono::seconds(10)), identity_poll_frame());
 }
 
 TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
@@ -197,11 +203,10 @@ TEST_F(AppAcquisition, ReplayedFileRunsThroughTheReaderThreadToEndOfFile) {
     std::ofstream(path.toStdString(), std::ios::binary)
         << nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")
         << nmea::make_sentence("GNZDA,235959,15,12,2026,00,00");
-    h.app->session.set_status(ConnectionStatus::ConnectedFile);
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
-    h.app->session.start_reader(settings);
+    h.app->session.open(settings);
     ASSERT_TRUE(testing::wait_disconnected(h.app->session));
     EXPECT_EQ(status_text(), "End of file reached");
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{23, 59, 59, 0}));
@@ -219,7 +224,7 @@ TEST_F(AppAcquisition, ExitStopsAConnectedReader) {
     ConnectionSettings settings;
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
-    h.app->session.start_reader(settings);
+    h.app->session.open(settings);
     ASSERT_TRUE(testing::wait_for_session(h.app->session, [&] {
         return h.app->gnss_status.utc == (TimeOfDay{23, 59, 59, 0});
     }));

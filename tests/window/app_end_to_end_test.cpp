@@ -38,8 +38,7 @@ class AppEndToEnd : public ::testing::Test {
         ConnectionSettings settings;
         settings.conntype = ConnectionKind::File;
         settings.in_filepath = path;
-        h.app->session.set_status(ConnectionStatus::ConnectedFile);
-        h.app->session.start_reader(settings);
+        h.app->session.open(settings);
     }
 
     void disconnect() { testing::disconnect(*h.app); }
@@ -60,9 +59,7 @@ TEST_F(AppEndToEnd, LiveNmeaFillsTheStatusRecord) {
 
 TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
     QSignalSpy identity(&h.app->handler_bridge, &HandlerBridge::device_information);
-    // Queued on the new connection before its reader starts, as the settings panel does.
-    h.app->session.set_status(ConnectionStatus::Connected);
-    h.app->session.poll_version();
+    // Every live connection asks for the identity first.
     ASSERT_TRUE(testing::connect_simulated(*h.app));
     ASSERT_TRUE(identity.count() > 0 || identity.wait(WAIT_MS));
     const QStringList fields = identity.first().first().toStringList();
@@ -113,15 +110,15 @@ TEST_F(AppEndToEnd, BinaryLogOfALiveConnectionReplaysToTheSameMessages) {
     ASSERT_TRUE(testing::connect_simulated(*h.app));
     ASSERT_TRUE(wait_until([&] { return h.app->session.data_log().lines() >= 40; }));
     disconnect();
-    h.app->session.data_log().close_logfile();
+    h.app->session.stop_logging();
     const QString live_log = h.app->session.data_log().logname();
 
     // Replaying the recording with logging on writes the messages handled a second time.
-    h.app->session.data_log().open_on_next_write();
+    h.app->session.restart_logging();
     h.app->configuration.set(setting::LOG_PATH, replay_dir.path().toStdString());
     replay(live_log);
     ASSERT_TRUE(wait_until([&] { return disconnected(); }));
-    h.app->session.data_log().close_logfile();
+    h.app->session.stop_logging();
 
     QFile live(live_log), replayed(h.app->session.data_log().logname());
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));

@@ -12,6 +12,7 @@
 #include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 #include "support/session_wait.h"
 
 namespace orbiscope {
@@ -53,7 +54,8 @@ class RecordingFrame : public DisplayFrame {
 
 class AppEvents : public ::testing::Test {
   protected:
-    AppEvents() { h.app->session.set_status(ConnectionStatus::Connected); }
+    // A connection whose reader waits on a silent line: the tests play its events.
+    AppEvents() { testing::open_serial(h.app->session, line); }
 
     MessageQueue<ReadResult>& inqueue() { return h.app->session.queues()->inqueue; }
 
@@ -82,6 +84,7 @@ class AppEvents : public ::testing::Test {
         h.app->session.on_gnss_read();
     }
 
+    testing::PtyPair line;
     AppHarness h;
     QStringList log;
 };
@@ -104,8 +107,9 @@ TEST_F(AppEvents, ReadEventTakesExactlyOneItemAndMarksItDone) {
 // shown, before anything of the next connection.
 TEST_F(AppEvents, ReadEventsPostedBeforeTheConnectionClosedAreStillHandled) {
     inqueue().push({Bytes("late"), message("late")});
-    h.app->session.set_status(ConnectionStatus::Disconnected);
-    h.app->session.set_status(ConnectionStatus::Connected);
+    h.app->session.close();
+    testing::PtyPair second_line;
+    testing::open_serial(h.app->session, second_line);
     inqueue().push({Bytes("next"), message("next")});
     h.app->session.on_gnss_read();
     h.app->session.on_gnss_read();
@@ -274,7 +278,6 @@ class EndOfStream : public AppEvents, public ::testing::WithParamInterface<EndCa
 
 TEST_P(EndOfStream, RefreshesAtOnceAndDisconnects) {
     record_hooks();
-    h.app->session.set_status(ConnectionStatus::ConnectedFile);
     h.app->set_status("reader error text", ERRCOL);
     read("last");  // within the throttle: not shown yet
     ASSERT_TRUE(log.isEmpty());

@@ -16,6 +16,7 @@
 #include "orbiscope/window/toplevel_dialog.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 #include "support/signal_wait.h"
 
 namespace orbiscope {
@@ -159,8 +160,9 @@ TEST(FileMenu, LoadFailureAndCancel) {
 }
 
 TEST(FileMenu, LoadIsRefusedWhileConnected) {
+    testing::PtyPair line;
     AppHarness h;
-    h.app->session.set_status(ConnectionStatus::Connected);
+    testing::open_serial(h.app->session, line);
     h.app->load_config();
     EXPECT_TRUE(h.dialogs->requests.empty());
     EXPECT_EQ(status_text(h),
@@ -183,14 +185,15 @@ TEST(FileMenu, SaveOutcomes) {
 }
 
 TEST(ConnectionStatus, DisconnectedWritesNotConnected) {
+    const testing::HeldRecording recording;
     AppHarness h;
-    h.app->session.set_status(ConnectionStatus::ConnectedFile);
+    recording.open(h.app->session);
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::ConnectedFile);
     EXPECT_EQ(
         child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
             ->text(),
         "");
-    h.app->session.set_status(ConnectionStatus::Disconnected);
+    h.app->session.close();
     EXPECT_EQ(
         child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
             ->text(),

@@ -20,6 +20,7 @@
 #include "orbiscope/panels/settings_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/held_connection.h"
 
 namespace orbiscope {
 namespace {
@@ -79,8 +80,14 @@ struct ColumnCase {
 class SettingsColumn : public ::testing::TestWithParam<ColumnCase> {};
 
 TEST_P(SettingsColumn, EveryControlInSightWithoutScrollBars) {
+    testing::PtyPair line;
+    const testing::HeldRecording recording;
     AppHarness h;
-    h.app->session.set_status(GetParam().conn_status);
+    if (GetParam().conn_status == ConnectionStatus::Connected)
+        testing::open_serial(h.app->session, line);
+    else if (GetParam().conn_status == ConnectionStatus::ConnectedFile)
+        recording.open(h.app->session);
+    ASSERT_EQ(h.app->session.status(), GetParam().conn_status);
     show_at(h, GetParam().size);
     const std::vector<QWidget*> shown = controls(h);
     ASSERT_GT(shown.size(), 40u);
@@ -168,7 +175,8 @@ TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
     EXPECT_EQ(start, banner.sizeHint().height());
     EXPECT_LT(start, GetParam().size.height / 4);
 
-    h.app->session.set_status(ConnectionStatus::Connected);
+    testing::PtyPair line;
+    testing::open_serial(h.app->session, line);
     GNSSStatus& status = h.app->gnss_status;
     status.siv = 12;
     status.sip = 9;

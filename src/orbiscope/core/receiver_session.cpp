@@ -11,20 +11,26 @@ namespace orbiscope {
 ReceiverSession::ReceiverSession(const Configuration& configuration, QObject* parent)
     : QObject(parent), _configuration(configuration), _stream_handler(*this, *this) {}
 
-void ReceiverSession::set_status(ConnectionStatus status) {
-    _status = status;
-    if (status == ConnectionStatus::Disconnected) {
-        _stream_handler.stop_read_thread();
-        if (_queues) _closed_queues = std::move(_queues);
-    } else if (!_queues) {
-        _queues = std::make_shared<ConnectionQueues>();
-    }
-    emit status_changed(status);
+void ReceiverSession::open(const ConnectionSettings& settings) {
+    if (_status != ConnectionStatus::Disconnected) close();
+    _queues = std::make_shared<ConnectionQueues>();
+    _announce(settings.conntype == ConnectionKind::Serial ? ConnectionStatus::Connected
+                                                          : ConnectionStatus::ConnectedFile);
+    emit connection_opened();
+    // The identity request waits in the output queue: the first command once the port opens.
+    if (settings.conntype == ConnectionKind::Serial) poll_version();
+    _stream_handler.start_read_thread(settings, _queues);
 }
 
-void ReceiverSession::start_reader(const ConnectionSettings& settings) {
-    if (!_queues) _queues = std::make_shared<ConnectionQueues>();
-    _stream_handler.start_read_thread(settings, _queues);
+void ReceiverSession::close() {
+    _stream_handler.stop_read_thread();
+    if (_queues) _closed_queues = std::move(_queues);
+    _announce(ConnectionStatus::Disconnected);
+}
+
+void ReceiverSession::_announce(ConnectionStatus status) {
+    _status = status;
+    emit status_changed(status);
 }
 
 void ReceiverSession::shut_down() {
@@ -65,7 +71,7 @@ void ReceiverSession::on_gnss_timeout() {
 // The error's own text follows through show_stream_error.
 void ReceiverSession::on_stream_error() {
     emit stream_ended();
-    set_status(ConnectionStatus::Disconnected);
+    close();
 }
 
 void ReceiverSession::show_stream_error(const QString& text) {
@@ -78,8 +84,23 @@ void ReceiverSession::on_replay_seek() {
 
 void ReceiverSession::_end_of_stream(const QString& message) {
     emit stream_ended();
-    set_status(ConnectionStatus::Disconnected);
+    close();
     emit status_message(message, ERRCOL);
+}
+
+QString ReceiverSession::start_logging(const QString& folder) {
+    return _data_log.open_logfile(folder);
+}
+
+void ReceiverSession::stop_logging() {
+    _data_log.close_logfile();
+}
+
+void ReceiverSession::restart_logging() {
+    if (_configuration.flag(setting::DATA_LOG))
+        _data_log.open_on_next_write();
+    else
+        _data_log.close_logfile();
 }
 
 void ReceiverSession::write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data) {

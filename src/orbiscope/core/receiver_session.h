@@ -25,13 +25,16 @@ class ReceiverSession : public QObject, public StreamEvents {
     // The commands and the data log follow the settings in `configuration`.
     explicit ReceiverSession(const Configuration& configuration, QObject* parent = nullptr);
 
+    // Disconnected, Connected (a serial port) or ConnectedFile (a recording), as announced by
+    // status_changed.
     ConnectionStatus status() const { return _status; }
-    // Stores the status and announces it. Leaving Disconnected opens a fresh pair of queues for
-    // the new connection; returning to it stops the reader and drops the queues with whatever
-    // they still hold.
-    void set_status(ConnectionStatus status);
-    // Starts the reader thread of the connection opened by set_status.
-    void start_reader(const ConnectionSettings& settings);
+    // Opens the connection `settings` names, closing one still open first: fresh queues, the new
+    // status announced, then connection_opened, the identity poll queued as the first command to
+    // a serial port, and the reader thread started.
+    void open(const ConnectionSettings& settings);
+    // Stops the reader, drops the queues with whatever they still hold and announces
+    // Disconnected.
+    void close();
     // At exit: closes the data log and stops the reader, announcing nothing.
     void shut_down();
     // Waits up to `timeout` for every reader started so far to end; true when all have.
@@ -59,13 +62,22 @@ class ReceiverSession : public QObject, public StreamEvents {
     bool is_data_rate_20_Hz() const { return _data_rate_20_Hz; }
     void forget_data_rate() { _data_rate_20_Hz = false; }
 
-    DataLog& data_log() { return _data_log; }
+    // Logging on: a new file in `folder` at once; the error text when it cannot be opened
+    // (empty on success).
+    QString start_logging(const QString& folder);
+    void stop_logging();
+    // Follows the logging switch of the settings after they were loaded: on, the next message
+    // starts a new file in the folder they name; off, the log closes.
+    void restart_logging();
+    const DataLog& data_log() const { return _data_log; }
     // Appends a handled message to the data log while logging is on. A log that cannot be
     // written ends logging (what was written stays) and is announced by data_log_failed.
     void write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
 
   signals:
     void status_changed(ConnectionStatus status);
+    // A new connection is open: the status record and every display start afresh.
+    void connection_opened();
     // One message from the reader, handled before the reader reads on.
     void message_received(const Bytes& raw_data, const MessagePtr& parsed_data);
     // The stream ended by itself (end of file, inactivity, error), just before the status turns
@@ -87,6 +99,7 @@ class ReceiverSession : public QObject, public StreamEvents {
     void on_replay_seek() override;
 
   private:
+    void _announce(ConnectionStatus status);
     void _end_of_stream(const QString& message);
     // The queue the next read event takes its message from.
     MessageQueue<ReadResult>* _read_queue();

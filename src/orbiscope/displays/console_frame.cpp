@@ -267,7 +267,7 @@ int ConsoleFrame::_trim(int max_lines) {
 
 void ConsoleFrame::_on_halt(const QString& term) {
     _status.set_status(strings::HALTED_ON_TAG.arg(term), ERRCOL);
-    _session.set_status(ConnectionStatus::Disconnected);
+    _session.close();
 }
 
 void ConsoleFrame::clear() {

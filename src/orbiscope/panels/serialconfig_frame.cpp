@@ -247,7 +247,7 @@ SerialSettings SerialConfigFrame::serial_settings() const {
     return settings;
 }
 
-void SerialConfigFrame::set_status(ConnectionStatus status) {
+void SerialConfigFrame::set_conn_status(ConnectionStatus status) {
     _status = status;
     _set_controls_enabled(status == ConnectionStatus::Disconnected);
 }
@@ -295,13 +295,13 @@ std::vector<PortRecord> SerialConfigFrame::_port_records() const {
 void SerialConfigFrame::refresh() {
     if (_status == ConnectionStatus::Connected || _status == ConnectionStatus::ConnectedFile)
         return;
-    set_status(ConnectionStatus::Disconnected);
+    set_conn_status(ConnectionStatus::Disconnected);
     const QSignalBlocker quiet(_lbx_port);  // only the user's own choice runs _on_select_port
     _lbx_port->clear();
 
     const std::vector<PortRecord> records = _port_records();
     if (records.empty()) {
-        set_status(ConnectionStatus::NoPorts);
+        set_conn_status(ConnectionStatus::NoPorts);
         return;
     }
     _port = records.front().device;
@@ -323,7 +323,7 @@ void SerialConfigFrame::refresh() {
             }
         }
     }
-    set_status(ConnectionStatus::Disconnected);
+    set_conn_status(ConnectionStatus::Disconnected);
     _lbx_port->setCurrentRow(chosen);
     _lbx_port->scrollToItem(_lbx_port->item(chosen));
     _on_change();

@@ -78,7 +78,7 @@ class SerialConfigFrame : public QFrame {
     SerialSettings serial_settings() const;
 
     // Stores the status and enables the controls only while disconnected.
-    void set_status(ConnectionStatus status);
+    void set_conn_status(ConnectionStatus status);
     // Reloads every choice from the store and refreshes the port list, writing nothing back.
     void reset();
     // Lists the ports anew and chooses one; does nothing while connected.

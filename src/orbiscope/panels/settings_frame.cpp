@@ -304,12 +304,9 @@ void SettingsFrame::_body() {
 
 void SettingsFrame::_attach_events() {
     connect(frm_serial, &SerialConfigFrame::resized, this, &SettingsFrame::on_expand);
-    connect(_btn_connect, &QToolButton::clicked, this,
-            [this] { _on_connect(ConnectionStatus::Connected); });
-    connect(_btn_connect_file, &QToolButton::clicked, this,
-            [this] { _on_connect(ConnectionStatus::ConnectedFile); });
-    connect(_btn_disconnect, &QToolButton::clicked, this,
-            [this] { _on_connect(ConnectionStatus::Disconnected); });
+    connect(_btn_connect, &QToolButton::clicked, this, &SettingsFrame::_connect_serial);
+    connect(_btn_connect_file, &QToolButton::clicked, this, &SettingsFrame::_connect_file);
+    connect(_btn_disconnect, &QToolButton::clicked, &_session, &ReceiverSession::close);
     connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::displays_reset);
     connect(_rad_nmea, &QRadioButton::clicked, this, [this] { _on_protocol(false); });
     connect(_rad_kltr, &QRadioButton::clicked, this, [this] { _on_protocol(true); });
@@ -382,12 +379,7 @@ void SettingsFrame::_reset_data_log() {
     _chk_datalog->setChecked(logging);
     // The format of a log cannot change while it is written.
     _spn_logformat->setEnabled(!logging);
-    if (logging) {
-        // The next message starts a new file, in the folder and the format just loaded.
-        _session.data_log().open_on_next_write();
-    } else {
-        _session.data_log().close_logfile();
-    }
+    _session.restart_logging();
 }
 
 void SettingsFrame::_select(QButtonGroup* group, int id) {
@@ -399,7 +391,7 @@ void SettingsFrame::_select(QButtonGroup* group, int id) {
 }
 
 void SettingsFrame::enable_controls(ConnectionStatus status) {
-    frm_serial->set_status(status);
+    frm_serial->set_conn_status(status);
     _btn_connect->setEnabled(status != ConnectionStatus::Connected &&
                              status != ConnectionStatus::ConnectedFile &&
                              status != ConnectionStatus::NoPorts);
@@ -415,39 +407,36 @@ void SettingsFrame::enable_controls(ConnectionStatus status) {
     on_expand();
 }
 
-void SettingsFrame::_on_connect(ConnectionStatus conntype) {
+void SettingsFrame::_connect_serial() {
+    if (frm_serial->status() == ConnectionStatus::NoPorts) return;
     ConnectionSettings settings;
+    settings.conntype = ConnectionKind::Serial;
+    settings.serial_settings = frm_serial->serial_settings();
     settings.inactivity_timeout = frm_serial->inactivity_timeout();
-    QString connection;
-    if (conntype == ConnectionStatus::Connected) {
-        if (frm_serial->status() == ConnectionStatus::NoPorts) return;
-        // One substitution: a port name or description may itself hold "%1".
-        connection = strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc(),
-                                                    QString::number(frm_serial->bpsrate()));
-        settings.conntype = ConnectionKind::Serial;
-        settings.serial_settings = frm_serial->serial_settings();
-    } else if (conntype == ConnectionStatus::ConnectedFile) {
-        const auto path = _files.open_file(strings::DATALOG_MODE,
-                                           {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
-                                            {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
-                                            {strings::FILTER_ALL, QStringLiteral("*.*")}});
-        if (!path) return;
-        _infilepath = *path;
-        connection = *path;
-        settings.conntype = ConnectionKind::File;
-        settings.in_filepath = *path;
-        settings.replay_speed = _replay_bar->speed();
-    } else {
-        _session.set_status(ConnectionStatus::Disconnected);
-        return;
-    }
-    _status.set_connection(connection, OKCOL);
+    // One substitution: a port name or description may itself hold "%1".
+    _open(settings, strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc(),
+                                                   QString::number(frm_serial->bpsrate())));
+}
+
+void SettingsFrame::_connect_file() {
+    const auto path =
+        _files.open_file(strings::DATALOG_MODE, {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
+                                                 {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
+                                                 {strings::FILTER_ALL, QStringLiteral("*.*")}});
+    if (!path) return;
+    _infilepath = *path;
+    ConnectionSettings settings;
+    settings.conntype = ConnectionKind::File;
+    settings.in_filepath = *path;
+    settings.inactivity_timeout = frm_serial->inactivity_timeout();
+    settings.replay_speed = _replay_bar->speed();
+    _open(settings, *path);
+}
+
+void SettingsFrame::_open(const ConnectionSettings& settings, const QString& description) {
+    _status.set_connection(description, OKCOL);
     _status.set_status(QString(), OKCOL);
-    _session.set_status(conntype);
-    emit displays_reset();
-    // The identity request waits in the output queue: the first command once the port opens.
-    if (conntype == ConnectionStatus::Connected) _session.poll_version();
-    _session.start_reader(settings);
+    _session.open(settings);
 }
 
 void SettingsFrame::_on_protocol(bool kltr_clicked) {
@@ -467,7 +456,7 @@ void SettingsFrame::_on_constellation(bool gps_clicked) {
 void SettingsFrame::_on_data_log() {
     if (!_chk_datalog->isChecked()) {
         _on_change();
-        _session.data_log().close_logfile();
+        _session.stop_logging();
         _status.set_status(strings::DATALOG_DISABLED, OKCOL);
         _spn_logformat->setEnabled(true);
         return;
@@ -484,7 +473,7 @@ void SettingsFrame::_on_data_log() {
     }
     _on_change();
     // A folder that cannot take the log (gone, read-only) leaves logging off with the reason.
-    const QString error = _session.data_log().open_logfile(_logpath);
+    const QString error = _session.start_logging(_logpath);
     if (!error.isEmpty()) {
         _status.set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
         logging_stopped();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/connection_status.h"
 #include "orbiscope/core/display_frame.h"
 #include "orbiscope/core/fonts.h"
@@ -51,10 +52,10 @@ class SettingsFrame : public DisplayFrame {
     static constexpr int MINHEIGHT = 35;
 #endif
 
-    // Each control writes its key in `configuration`; the connection buttons and the receiver
-    // commands act on `session`; outcomes go to `status`. Files are picked through `files`, the
-    // log folder through `dialogs`, the ports offered come from `ports`, and the firmware update
-    // drives the bridge of `bridge_runtime`.
+    // Each control writes its key in `configuration`; the connection buttons, the receiver
+    // commands and the logging switch ask `session`; outcomes go to `status`. Files are picked
+    // through `files`, the log folder through `dialogs`, the ports offered come from `ports`, and
+    // the firmware update drives the bridge of `bridge_runtime`.
     SettingsFrame(const Fonts& fonts, Configuration& configuration, ReceiverSession& session,
                   StatusSink& status, FileHandler& files, UiDialogs& dialogs,
                   const PortEnumerator& ports, BridgeRuntimeFactory bridge_runtime);
@@ -79,7 +80,7 @@ class SettingsFrame : public DisplayFrame {
     void show_device_information(const QStringList& fields);
 
   signals:
-    // Clear, or a new connection: the status record and every display start afresh.
+    // Clear: the status record and every display start afresh.
     void displays_reset();
     // A new unit or position format: the banner and the displays show it at once.
     void refresh_requested();
@@ -101,9 +102,12 @@ class SettingsFrame : public DisplayFrame {
     void _load_controls();
 
     SerialConfigFrame* frm_serial = nullptr;
-    // Connects (ConnectionStatus::Connected, ConnectionStatus::ConnectedFile) or disconnects
-    // (ConnectionStatus::Disconnected).
-    void _on_connect(ConnectionStatus conntype);
+    // The connection buttons: the serial port chosen in the serial panel, or a recording picked
+    // in a file dialog.
+    void _connect_serial();
+    void _connect_file();
+    // Names the connection in the status bar and asks the session to open it.
+    void _open(const ConnectionSettings& settings, const QString& description);
 
     // Device information, as the receiver reported it.
     QLineEdit* _ent_receiver_model = nullptr;

@@ -79,6 +79,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     _connect_frames();
 
     connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
+    connect(&session, &ReceiverSession::connection_opened, this, &App::reset_displays);
     connect(&session, &ReceiverSession::message_received, this, &App::process_data);
     connect(&session, &ReceiverSession::stream_ended, this, &App::refresh_widgets);
     connect(&session, &ReceiverSession::replay_moved, this, &App::_on_replay_moved);

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -49,7 +50,7 @@ class PtyPair {
             pollfd fd{_master, POLLIN, 0};
             if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
             char buffer[256];
-            const ssize_t n = ::read(_master, buffer, sizeof buffer);
+            const ssize_t n = ::read(_master, buffer, std::min(sizeof buffer, count - got.size()));
             if (n <= 0) break;
             got.append(buffer, static_cast<std::size_t>(n));
         }
