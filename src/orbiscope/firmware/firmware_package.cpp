@@ -58,8 +58,7 @@ Bytes read_member(zip_t* zip, zip_uint64_t index, const std::string& name, std::
                   std::uint32_t crc) {
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (!file) throw PackageError(name + ": " + zip_strerror(zip));
-    Bytes data;
-    data.reserve(declared);
+    Bytes data;  // grows with what arrives, not with what the archive declares
     std::vector<char> piece(READ_PIECE);
     std::string failure;
     while (true) {
