@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the KLTR reader: as a file would deliver them, or in chunks with pauses
-// as a serial port with a time-out would, with and without a filter, and through the
-// acknowledgement wait. Every record is also asked for its text form and derived values.
+// as a serial port with a time-out would, with and without a filter. Every record is also asked
+// for its text form and derived values.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,10 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stalls = unread() == before ? stalls + 1 : 0;
         if (stalls > 1) __builtin_trap();
     }
-
-    MemoryStream acknowledgement = chunked(input, chunk_size);
-    KLTRReader command_reader(acknowledgement);
-    const auto status = command_reader.get_response(static_cast<char>(data[1]));
-    if (static_cast<int>(status) < 1 || static_cast<int>(status) > 5) __builtin_trap();
     return 0;
 }

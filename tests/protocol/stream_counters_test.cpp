@@ -4,6 +4,7 @@
 
 #include "kltr_test_payloads.h"
 #include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/memory_stream.h"
 #include "orbiscope/protocol/nmea_checksum.h"

@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/kltr_message_classes.h"
 #include "orbiscope/protocol/kltr_record.h"
@@ -14,8 +13,6 @@ namespace orbiscope {
 namespace {
 
 constexpr std::size_t WINDOW = PREAMBLE.size();
-constexpr std::chrono::seconds RESPONSE_LIMIT{1};
-constexpr double COMMAND_TIMEOUT_S = 1.0;
 
 std::vector<char> table_identifiers() {
     std::vector<char> ids;
@@ -252,93 +249,6 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         if (window[0] == '\n') in_foreign_sentence = false;
         window.erase(0, 1);
     }
-}
-
-RcvResponseStatus KLTRReader::send_command(const Bytes& frame, char identifier) {
-    RcvResponseStatus status;
-    stream_.set_timeout(COMMAND_TIMEOUT_S);
-    try {
-        stream_.write(frame);
-        status = get_response(identifier);
-    } catch (...) {
-        stream_.set_timeout(std::nullopt);
-        throw;
-    }
-    stream_.set_timeout(std::nullopt);
-    return status;
-}
-
-RcvResponseStatus KLTRReader::get_response(char identifier) {
-    const auto deadline = clock_() + RESPONSE_LIMIT;
-    const auto within_limit = [&] { return clock_() < deadline; };
-
-    // Only the first frame after the command counts: find its preamble while time is left.
-    Bytes window;
-    auto fill = [&] {
-        while (window.size() < WINDOW && within_limit()) {
-            const auto more = _read_bytes(WINDOW - window.size());
-            if (!more) return false;
-            window += *more;
-        }
-        return true;
-    };
-    if (!fill()) return RcvResponseStatus::READING_ERROR;
-    while (within_limit() && window != PREAMBLE) {
-        window.erase(0, 1);
-        if (!fill()) return RcvResponseStatus::READING_ERROR;
-    }
-
-    const auto head = _read_bytes(2);
-    if (!head) return RcvResponseStatus::READING_ERROR;
-    const bool accepted = *head == Bytes{ACCEPTED_SIGN, identifier};
-    const bool refused = *head == Bytes{NOT_ACCEPTED_SIGN, identifier};
-    if (!accepted && !refused) return RcvResponseStatus::NO_RESPONSE;
-    // The checksum of a two-byte payload is the payload itself.
-    const auto check = _read_bytes(2);
-    if (!check) return RcvResponseStatus::READING_ERROR;
-    if (*check != *head) return RcvResponseStatus::WRONG_CHECKSUM;
-    return accepted ? RcvResponseStatus::ACCEPTED : RcvResponseStatus::NOT_ACCEPTED;
-}
-
-bool KLTRReader::switch_to_nmea(const std::vector<std::string>& sentences) {
-    std::uint16_t flags = 0;
-    for (const auto& name : sentences) {
-        const auto flag = nmea_flag(name);
-        if (!flag) throw CommandRefused(std::string(SENTENCE_REFUSED) + name);
-        flags |= *flag;
-    }
-    return acknowledged(nmea_output_frame(flags), NMEA_OUTPUT_ID);
-}
-
-bool KLTRReader::switch_to_kltr() {
-    return acknowledged(kltr_output_frame(), KLTR_OUTPUT_ID);
-}
-
-bool KLTRReader::set_groups(int mode) {
-    return acknowledged(constellation_frame(mode), CONSTELLATIONS_ID);
-}
-
-bool KLTRReader::set_solution_rate(int rate_hz) {
-    return acknowledged(solution_rate_frame(rate_hz), SOLUTION_RATE_ID);
-}
-
-bool KLTRReader::raim_on_off(bool is_enable) {
-    return acknowledged(raim_frame(is_enable), RAIM_ID);
-}
-
-void KLTRReader::enable_message_h() {
-    stream_.write(enable_message_h_frame());
-}
-
-void KLTRReader::enable_DGR8() {
-    stream_.write(enable_dgr8_frame());
-}
-
-std::shared_ptr<const Message_v> KLTRReader::get_receiver_info(bool wait_response) {
-    stream_.write(identity_poll_frame());
-    if (!wait_response) return nullptr;
-    const ReadResult result = read(std::vector<std::string>{std::string(1, Message_v::ID)});
-    return std::dynamic_pointer_cast<const Message_v>(result.parsed);
 }
 
 }  // namespace orbiscope

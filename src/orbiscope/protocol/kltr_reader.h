@@ -2,9 +2,6 @@
 #pragma once
 // Cuts the receiver's byte stream into KLTR frames and NMEA sentences (talkers GN, GL, GP) and
 // returns them one at a time with their raw bytes, counting what it returns and what it skips.
-// Also sends the receiver commands that await an
-// acknowledgement, on a stream that no reader thread is reading at the same time.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +10,6 @@
 #include <vector>
 
 #include "orbiscope/protocol/byte_stream.h"
-#include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "orbiscope/protocol/stream_counters.h"
@@ -32,23 +28,12 @@ inline constexpr std::size_t MAX_SENTENCE = 1024;
 // Parses the bytes of one sentence (line end included); a null result means it did not parse.
 using NmeaParser = std::function<MessagePtr(const Bytes& sentence)>;
 
-// The outcome of awaiting a command acknowledgement.
-enum class RcvResponseStatus {
-    ACCEPTED = 1,        // "+" with matching check bytes
-    NOT_ACCEPTED = 2,    // "-" with matching check bytes
-    NO_RESPONSE = 3,     // the first frame after the command was not an acknowledgement
-    READING_ERROR = 4,   // the stream delivered fewer bytes than requested
-    WRONG_CHECKSUM = 5,  // an acknowledgement whose check bytes did not match
-};
-
 // A ByteStream always has read(); the text stays for callers that wrap other stream kinds.
 inline constexpr std::string_view STREAM_WITHOUT_READ =
     "Stream object of type '%s' has no attribute 'read'";
 
 class KLTRReader {
   public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
     // The reader neither opens nor closes the stream. It keeps back only bytes it had to take
     // to see that a message was cut short: the start of the next message, which the next read
     // returns. Sentences go to the NMEA module unless the caller brings another parser.
@@ -63,27 +48,6 @@ class KLTRReader {
     // "$" after its first byte, or a line that reaches MAX_SENTENCE without its line end.
     ReadResult read(const std::optional<std::vector<std::string>>& message_name = std::nullopt);
 
-    // Writes the frame with a 1-second read time-out, awaits its acknowledgement, then leaves the
-    // stream blocking (time-out none).
-    RcvResponseStatus send_command(const Bytes& frame, char identifier);
-    // Awaits one acknowledgement of the command `identifier` for up to 1 second.
-    RcvResponseStatus get_response(char identifier);
-
-    // These report true only when the receiver accepted the command.
-    bool switch_to_nmea(const std::vector<std::string>& sentences);  // throws CommandRefused
-    bool switch_to_kltr();
-    bool set_groups(int mode);            // throws CommandRefused
-    bool set_solution_rate(int rate_hz);  // throws CommandRefused
-    bool raim_on_off(bool is_enable);
-
-    // Written without awaiting anything.
-    void enable_message_h();
-    void enable_DGR8();
-
-    // Writes the identity poll; with wait_response, returns the first "v" record that follows, or
-    // null when the stream times out or ends first. Without, returns null at once.
-    std::shared_ptr<const Message_v> get_receiver_info(bool wait_response);
-
     // What the unfiltered reads have returned and skipped so far; filtered reads (the command
     // replies) count nothing.
     const StreamCounters& counters() const { return counters_; }
@@ -93,9 +57,6 @@ class KLTRReader {
     void forget_kept_back() { kept_back_.clear(); }
     // How many bytes are kept back for the next read.
     std::size_t kept_back_size() const { return kept_back_.size(); }
-
-    // The acknowledgement time limit runs on this clock (tests step it by hand).
-    void set_clock(Clock clock) { clock_ = std::move(clock); }
 
     const std::vector<char> messages_list;  // identifiers of the table
     const std::string preamble;
@@ -121,16 +82,11 @@ class KLTRReader {
     // Counts a returned frame or sentence.
     void count(const ReadResult& result);
 
-    bool acknowledged(const Bytes& frame, char identifier) {
-        return send_command(frame, identifier) == RcvResponseStatus::ACCEPTED;
-    }
-
     ByteStream& stream_;
     NmeaParser parse_nmea_;
     StreamCounters counters_;
     StreamCounters::Count taken_ = 0;  // bytes taken from the stream so far
     Bytes kept_back_;                  // taken from the stream, not yet returned or dropped
-    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace orbiscope
