@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "orbiscope-flash/flash_options.h"
 #include "orbiscope-flash/terminal_log.h"
+#include "orbiscope/firmware/flash_tool.h"
+#include "orbiscope/firmware/manual_boot_runtime.h"
 #include "orbiscope/firmware/progress_line.h"
 #include "package_builder.h"
 #include "support/sim_process.h"
@@ -224,6 +229,59 @@ TEST_F(FlashProgram, FlashesTheSimulatorByHandSetBootMode) {
         EXPECT_EQ(file_text(saved.toStdString() + "/rxcore.bin"), members[2].data);
         EXPECT_EQ(file_text(saved.toStdString() + "/version.bin"),
                   std::string("\x02\x00\x01\x07", 4));
+    }
+}
+
+TEST_F(FlashProgram, APortThatCannotBeOpenedIsNamed) {
+    const std::string path = package("fw.zip", testing::firmware_members(8, 8, 4));
+    const std::string port = dir.filePath("no-such-tty").toStdString();
+    EXPECT_EQ(run("--tech-port " + port + " --manual-boot " + path), 1);
+    EXPECT_NE(out.find("Ошибка выполнения программы: Не удалось открыть порт " + port + ": "),
+              std::string::npos)
+        << out;
+}
+
+// A signal mid-transfer (the flash tool has taken the boot loader and the run waits for its next
+// request) ends the run the way a failure does: the transfer stops, normal boot is restored and
+// the log says so, and the exit status tells the signal.
+TEST_F(FlashProgram, ASignalMidTransferRestoresNormalBoot) {
+    const std::string path = package("fw.zip", testing::firmware_members(40000, 32772, 4));
+    const struct {
+        int signal_number;
+        int status;
+    } rows[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.signal_number);
+        testing::SimProcess sim({"--bootloader", "--faults", "silence-after-first-item"});
+        ASSERT_FALSE(sim.device().empty());
+        QProcess flasher;
+        flasher.start(QString::fromStdString(PROGRAM),
+                      {"--tech-port", QString::fromStdString(sim.device()), "--manual-boot",
+                       QString::fromStdString(path)});
+        ASSERT_TRUE(flasher.waitForStarted());
+        // The boot loader (two chunks) is in: the run now waits up to a minute for the next item.
+        const std::string mid_transfer = progress_line(2, 6);
+        std::string shown;
+        QSignalSpy output(&flasher, &QProcess::readyReadStandardOutput);
+        while (shown.find(mid_transfer) == std::string::npos) {
+            ASSERT_TRUE(output.wait(30000)) << shown;
+            shown += flasher.readAllStandardOutput().toStdString();
+        }
+        QSignalSpy finished(&flasher, &QProcess::finished);
+        ASSERT_EQ(::kill(static_cast<pid_t>(flasher.processId()), row.signal_number), 0);
+        ASSERT_TRUE(finished.wait(30000));
+        shown += flasher.readAllStandardOutput().toStdString();
+        EXPECT_EQ(flasher.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(flasher.exitCode(), row.status);
+        const std::string restored =
+            std::string(flash_text::STOPPED) + "\n" + flash_text::PARTLY_WRITTEN + "\n" +
+            manual_boot_text::BOOTM2_SKIPPED + "0\n" + manual_boot_text::RESET_SKIPPED + "\n" +
+            flash_text::NORMAL_BOOT_RESTORED + "\n";
+        EXPECT_NE(shown.find(restored), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Чтение информации"), std::string::npos) << shown;
+        EXPECT_EQ(
+            flasher.readAllStandardError().toStdString(),
+            std::string("orbiscope-flash: stopped by ") + strsignal(row.signal_number) + "\n");
     }
 }
 
