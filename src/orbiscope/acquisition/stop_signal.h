@@ -6,10 +6,11 @@
 #include <atomic>
 
 #include "orbiscope/acquisition/wake_signal.h"
+#include "orbiscope/protocol/cancellation.h"
 
 namespace orbiscope {
 
-class StopSignal {
+class StopSignal : public Cancellation {
   public:
     // Sets the signal; true when this call was the one to set it. Any thread.
     bool set() {
@@ -18,10 +19,11 @@ class StopSignal {
         return true;
     }
     explicit operator bool() const { return _set; }
+    bool requested() const override { return _set; }
 
     // A handle that polls readable once the signal is set; -1 where the platform has none, and
     // then a wait looks at the flag in slices.
-    int poll_handle() const { return _wake.poll_handle(); }
+    int poll_handle() const override { return _wake.poll_handle(); }
 
   private:
     std::atomic_bool _set = false;

@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orbiscope/acquisition/stream_server.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "orbiscope/protocol/nmea_sentence_filter.h"
+
+namespace orbiscope {
+
+namespace {
+
+// Waiting connections the system keeps before the server accepts them.
+constexpr int LISTEN_BACKLOG = 8;
+// Bytes a client sends are read in pieces of this size and dropped.
+constexpr std::size_t DISCARD_CHUNK = 4096;
+
+std::string address_name(const sockaddr_storage& address) {
+    char host[INET6_ADDRSTRLEN] = "?";
+    int port = 0;
+    if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+        port = ntohs(v6.sin6_port);
+        return std::string("[") + host + "]:" + std::to_string(port);
+    }
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+    port = ntohs(v4.sin_port);
+    return std::string(host) + ":" + std::to_string(port);
+}
+
+struct Client {
+    int socket = -1;
+    std::string name;  // "address:port", for the notices
+    Bytes backlog;     // not yet taken by the client, from `sent` on
+    std::size_t sent = 0;
+
+    std::size_t waiting() const { return backlog.size() - sent; }
+};
+
+}  // namespace
+
+// The server thread's state: the listening socket and the clients.
+class StreamServer::Loop {
+  public:
+    explicit Loop(StreamServer& server) : _server(server) {}
+    ~Loop() {
+        for (const Client& client : _clients) close(client.socket);
+        if (_listener >= 0) close(_listener);
+    }
+
+    void run() {
+        if (!listen_on(_server._settings)) return;
+        while (!_server._stopping) {
+            std::vector<pollfd> handles;
+            handles.push_back({_listener, POLLIN, 0});
+            handles.push_back({_server._news.poll_handle(), POLLIN, 0});
+            for (const Client& client : _clients)
+                handles.push_back({client.socket,
+                                   static_cast<short>(POLLIN | (client.waiting() ? POLLOUT : 0)),
+                                   0});
+            if (poll(handles.data(), handles.size(), -1) < 0 && errno != EINTR) return;
+            if (_server._stopping) return;
+            // Sockets first: a closed client is removed before the new bytes would be queued.
+            for (std::size_t i = handles.size(); i-- > 2;) serve(i - 2, handles[i].revents);
+            if (handles[1].revents) distribute();
+            if (handles[0].revents) accept_clients();
+        }
+    }
+
+  private:
+    bool listen_on(const Settings& settings) {
+        const std::string name = settings.host + ":" + std::to_string(settings.port);
+        const auto failed = [&](const std::string& why) {
+            notice("Stream server " + name + ": " + why, true);
+            return false;
+        };
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+        addrinfo* found = nullptr;
+        const std::string port = std::to_string(settings.port);
+        if (const int code = getaddrinfo(settings.host.empty() ? nullptr : settings.host.c_str(),
+                                         port.c_str(), &hints, &found))
+            return failed(gai_strerror(code));
+        std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, freeaddrinfo);
+        _listener = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (_listener < 0) return failed(std::strerror(errno));
+        // A restart right after a stop finds the old connections in TIME_WAIT; another program
+        // listening on the port still refuses the bind.
+        const int on = 1;
+        setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(_listener, found->ai_addr, found->ai_addrlen) != 0)
+            return failed(errno == EADDRINUSE ? PORT_IN_USE_TEXT : std::strerror(errno));
+        if (listen(_listener, LISTEN_BACKLOG) != 0) return failed(std::strerror(errno));
+        sockaddr_storage bound{};
+        socklen_t length = sizeof bound;
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&bound), &length);
+        _server._port =
+            ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                              : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+        notice("Sharing the stream on " + settings.host + ":" + std::to_string(_server._port),
+               false);
+        return true;
+    }
+
+    void accept_clients() {
+        while (true) {
+            sockaddr_storage address{};
+            socklen_t length = sizeof address;
+            const int socket = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
+                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (socket < 0) return;
+            const std::string name = address_name(address);
+            if (_clients.size() >= static_cast<std::size_t>(MAX_CLIENTS)) {
+                close(socket);
+                notice("Stream client " + name + ": " + CLIENT_REFUSED_TEXT, true);
+                continue;
+            }
+            _clients.push_back({socket, name, {}, 0});
+            clients_changed();
+        }
+    }
+
+    // Takes what was fed and queues it for every client.
+    void distribute() {
+        _server._news.clear();
+        {
+            std::lock_guard lock(_server._mutex);
+            _taken.swap(_server._inbox);
+        }
+        if (_server._settings.mode == Mode::NmeaOnly) _taken = _filter.feed(_taken);
+        if (!_taken.empty()) {
+            for (std::size_t i = _clients.size(); i-- > 0;) {
+                Client& client = _clients[i];
+                client.backlog += _taken;
+                if (!send_backlog(client)) {
+                    remove(i);
+                } else if (client.waiting() > MAX_BACKLOG) {
+                    notice("Stream client " + client.name + ": " + CLIENT_BEHIND_TEXT, true);
+                    remove(i);
+                }
+            }
+        }
+        _taken.clear();
+    }
+
+    void serve(std::size_t index, short events) {
+        if (events == 0) return;
+        Client& client = _clients[index];
+        if (events & POLLIN) {
+            char discard[DISCARD_CHUNK];
+            const ssize_t got = recv(client.socket, discard, sizeof discard, 0);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+                remove(index);
+                return;
+            }
+        }
+        if ((events & (POLLERR | POLLHUP | POLLNVAL)) ||
+            ((events & POLLOUT) && !send_backlog(client)))
+            remove(index);
+    }
+
+    // Sends what the client takes now; false when the client has gone.
+    static bool send_backlog(Client& client) {
+        while (client.waiting() > 0) {
+            const ssize_t put = send(client.socket, client.backlog.data() + client.sent,
+                                     client.waiting(), MSG_NOSIGNAL);
+            if (put < 0) {
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+                // What was sent goes once it is the larger part, so the backlog stays bounded.
+                if (client.sent > client.waiting()) {
+                    client.backlog.erase(0, client.sent);
+                    client.sent = 0;
+                }
+                return true;
+            }
+            client.sent += static_cast<std::size_t>(put);
+        }
+        client.backlog.clear();
+        client.sent = 0;
+        return true;
+    }
+
+    void remove(std::size_t index) {
+        close(_clients[index].socket);
+        _clients.erase(_clients.begin() + static_cast<std::ptrdiff_t>(index));
+        clients_changed();
+    }
+
+    void clients_changed() {
+        _server._clients_now = static_cast<int>(_clients.size());
+        if (_server._callbacks.clients_changed)
+            _server._callbacks.clients_changed(static_cast<int>(_clients.size()));
+    }
+
+    void notice(const std::string& text, bool error) {
+        if (_server._callbacks.notice) _server._callbacks.notice(text, error);
+    }
+
+    StreamServer& _server;
+    int _listener = -1;
+    std::vector<Client> _clients;
+    nmea::SentenceFilter _filter;
+    Bytes _taken;
+};
+
+StreamServer::StreamServer(Settings settings, Callbacks callbacks)
+    : _settings(std::move(settings)), _callbacks(std::move(callbacks)) {
+    _thread = std::thread([this] { run(); });
+}
+
+StreamServer::~StreamServer() {
+    _stopping = true;
+    _news.ring();
+    _thread.join();
+}
+
+void StreamServer::run() {
+    Loop loop(*this);
+    loop.run();
+}
+
+void StreamServer::feed(std::string_view bytes) {
+    // Nobody to serve: the bytes would only be thrown away on the other thread.
+    if (bytes.empty() || _clients_now == 0) return;
+    bool was_empty;
+    {
+        std::lock_guard lock(_mutex);
+        was_empty = _inbox.empty();
+        _inbox.append(bytes);
+    }
+    // One wake-up per batch: the server takes everything that came meanwhile in one go.
+    if (was_empty) _news.ring();
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orbiscope/protocol/socket_stream.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "orbiscope/protocol/host_lookup.h"
+
+namespace orbiscope {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest single wait where the cancellation has no handle to wake it.
+constexpr int CANCEL_SLICE_MS = 50;
+// A peer that neither accepts nor refuses within this time is taken for unreachable.
+constexpr int CONNECT_TIMEOUT_MS = 10000;
+// How long the peer may take no bytes before a write counts as stuck.
+constexpr int WRITE_TIMEOUT_MS = 2000;
+// The most taken from the socket at once: a large datagram, or a good share of a fast stream.
+constexpr std::size_t RECEIVE_CHUNK = 65536;
+
+int milliseconds_left(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+std::string errno_text(int error) {
+    switch (error) {
+        case ECONNREFUSED:
+            return CONNECTION_REFUSED_TEXT;
+        case ECONNRESET:
+        case EPIPE:
+            return CONNECTION_CLOSED_TEXT;
+        case ETIMEDOUT:
+            return "connection timed out";
+        case EHOSTUNREACH:
+            return "host unreachable";
+        case ENETUNREACH:
+            return "network unreachable";
+        default:
+            return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+SocketStream::SocketStream(const SocketEndpoint& endpoint, const Cancellation& cancel,
+                           std::optional<double> timeout, OnClose on_close)
+    : _endpoint(endpoint), _cancel(cancel), _timeout(timeout), _on_close(on_close) {
+    connect_to_peer();
+}
+
+SocketStream::~SocketStream() {
+    if (_socket >= 0) close(_socket);
+}
+
+void SocketStream::fail(const std::string& reason) const {
+    throw StreamError(_endpoint.name() + ": " + reason);
+}
+
+void SocketStream::fail_with_errno(int error) const {
+    fail(errno_text(error));
+}
+
+void SocketStream::connect_to_peer() {
+    const LookupResult lookup = look_up(_endpoint, _cancel);
+    if (lookup.cancelled) fail("connection stopped");
+    if (!lookup.error.empty()) fail(lookup.error);
+    const bool tcp = _endpoint.transport == SocketTransport::Tcp;
+    int last_error = ECONNREFUSED;
+    // Each address in turn, as a host name may stand for several.
+    for (const SocketAddress& address : lookup.addresses) {
+        _socket = socket(address.family,
+                         (tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (_socket < 0) fail_with_errno(errno);
+        int error = 0;
+        if (::connect(_socket, reinterpret_cast<const sockaddr*>(&address.address),
+                      address.length) != 0)
+            error = errno;
+        if (error == EINPROGRESS) {
+            const Wait waited = wait_for(POLLOUT, CONNECT_TIMEOUT_MS);
+            if (waited == Wait::Cancelled) {
+                close(_socket);
+                _socket = -1;
+                fail("connection stopped");
+            }
+            socklen_t length = sizeof error;
+            if (waited == Wait::TimedOut)
+                error = ETIMEDOUT;
+            else if (getsockopt(_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = errno;
+        }
+        if (error == 0) {
+            if (tcp) {
+                // Commands are a few bytes each; they go out at once, not after the next ack.
+                const int on = 1;
+                setsockopt(_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            } else {
+                // A datagram source learns where to send from the first datagram it receives;
+                // an empty one carries no command. A closed port answers it with a refusal.
+                (void)::send(_socket, "", 0, MSG_NOSIGNAL);
+            }
+            return;
+        }
+        last_error = error;
+        close(_socket);
+        _socket = -1;
+    }
+    fail_with_errno(last_error);
+}
+
+SocketStream::Wait SocketStream::wait_for(short events, int milliseconds) const {
+    const int cancel_handle = _cancel.poll_handle();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (true) {
+        if (_cancel.requested()) return Wait::Cancelled;
+        int slice = milliseconds < 0 ? -1 : milliseconds_left(deadline);
+        if (cancel_handle < 0 && (slice < 0 || slice > CANCEL_SLICE_MS)) slice = CANCEL_SLICE_MS;
+        pollfd handles[] = {{_socket, events, 0}, {cancel_handle, POLLIN, 0}};
+        const int ready = poll(handles, cancel_handle >= 0 ? 2 : 1, slice);
+        if (handles[0].revents != 0) return Wait::Ready;
+        if (ready < 0 && errno != EINTR) return Wait::Ready;  // the next call reports it
+        if (_cancel.requested()) return Wait::Cancelled;
+        if (milliseconds >= 0 && milliseconds_left(deadline) == 0) return Wait::TimedOut;
+    }
+}
+
+void SocketStream::receive() {
+    const std::size_t had = _received.size();
+    _received.resize(had + RECEIVE_CHUNK);
+    const ssize_t got = recv(_socket, _received.data() + had, RECEIVE_CHUNK, 0);
+    const int error = errno;
+    _received.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0) return;
+    // An empty datagram is a datagram; an empty TCP read is the peer's end of stream.
+    if (got == 0) {
+        if (_endpoint.transport == SocketTransport::Tcp) _closed = true;
+        return;
+    }
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return;
+    fail_with_errno(error);
+}
+
+bool SocketStream::take_received(Bytes& data, std::size_t limit, Until until) {
+    std::size_t take = std::min(limit - data.size(), _received.size());
+    bool complete = data.size() + take >= limit;
+    if (until == Until::LineFeed) {
+        const auto line_feed = _received.find('\n');
+        if (line_feed != Bytes::npos && line_feed < take) {
+            take = line_feed + 1;
+            complete = true;
+        }
+    }
+    data.append(_received, 0, take);
+    _received.erase(0, take);
+    return complete;
+}
+
+Bytes SocketStream::read_until(std::size_t limit, Until until) {
+    Bytes data;
+    const auto start = Clock::now();
+    const long long budget_ms =
+        _timeout ? static_cast<long long>(std::ceil(*_timeout * 1000.0)) : -1;
+    bool polled = false;  // a time-out of 0 still takes what the socket holds
+    while (true) {
+        if (take_received(data, limit, until)) return data;
+        if (_closed) {
+            if (!data.empty() || _on_close == OnClose::EndOfStream) return data;
+            fail(CONNECTION_CLOSED_TEXT);
+        }
+        int wait_ms = -1;
+        if (budget_ms >= 0) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            if (spent >= budget_ms && polled) return data;
+            wait_ms = static_cast<int>(std::max<long long>(budget_ms - spent, 0));
+        }
+        const Wait waited = wait_for(POLLIN, wait_ms);
+        polled = true;
+        if (waited == Wait::Cancelled) return data;
+        if (waited == Wait::Ready) receive();
+    }
+}
+
+Bytes SocketStream::read(std::size_t n) {
+    if (n == 0) return {};
+    return read_until(n, Until::Limit);
+}
+
+Bytes SocketStream::readline(std::size_t limit) {
+    if (limit == 0) return {};
+    return read_until(limit, Until::LineFeed);
+}
+
+void SocketStream::write(const Bytes& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t put = ::send(_socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (put >= 0) {
+            sent += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) fail_with_errno(errno);
+        const Wait waited = wait_for(POLLOUT, WRITE_TIMEOUT_MS);
+        if (waited == Wait::Cancelled) return;
+        if (waited == Wait::TimedOut) fail("write timeout");
+    }
+}
+
+bool SocketStream::wait_for_news(int news_handle) {
+    if (!_received.empty() || _closed) return false;
+    const int cancel_handle = _cancel.poll_handle();
+    if (cancel_handle < 0 || news_handle < 0) return false;
+    pollfd handles[] = {{_socket, POLLIN, 0}, {cancel_handle, POLLIN, 0}, {news_handle, POLLIN, 0}};
+    return poll(handles, 3, -1) > 0 && handles[2].revents != 0;
+}
+
+}  // namespace orbiscope
