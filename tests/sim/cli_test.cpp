@@ -22,6 +22,7 @@
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_parser.h"
+#include "support/loopback_socket.h"
 #include "support/sim_process.h"
 
 using namespace orbiscope;
@@ -175,5 +176,43 @@ TEST(LiveLine, HangUpClosesTheLine) {
     ASSERT_TRUE(simulator.open_line());
     EXPECT_TRUE(simulator.wait_for("$GNZDA"));
     EXPECT_TRUE(simulator.closes_within(std::chrono::seconds(20)));
+    EXPECT_EQ(simulator.stop(), 0);
+}
+
+// The data port on a socket: a host connects as to a serial-to-network bridge; a second host
+// waits until the first leaves.
+TEST(LiveSocket, ServesOneHostAtATimeAndAnswersCommands) {
+    orbiscope::testing::SimProcess simulator({"--tcp", "0", "--rate", "10", "--seconds", "120"});
+    const std::string prefix = "127.0.0.1:";
+    ASSERT_EQ(simulator.device().rfind(prefix, 0), 0u) << simulator.device();
+    const int port = std::stoi(simulator.device().substr(prefix.size()));
+    const auto wait = std::chrono::seconds(10);
+
+    auto first = orbiscope::testing::connect_loopback(port);
+    ASSERT_TRUE(first);
+    std::string received;
+    EXPECT_TRUE(first.wait_for("$GNZDA", received, wait));
+    first.send_all(identity_poll_frame());
+    EXPECT_TRUE(first.wait_for("KLTR+V+VKLTRv", received, wait));
+    first.send_all(kltr_output_frame());
+    EXPECT_TRUE(first.wait_for("KLTR+X+X", received, wait));
+    EXPECT_TRUE(first.wait_for("KLTRx", received, wait));
+
+    auto second = orbiscope::testing::connect_loopback(port);
+    ASSERT_TRUE(second);
+    first.reset();
+    std::string second_received;
+    // The receiver kept the protocol the first host chose.
+    EXPECT_TRUE(second.wait_for("KLTRx", second_received, wait));
+    EXPECT_EQ(simulator.stop(), 0);
+}
+
+TEST(LiveSocket, HangUpClosesTheConnection) {
+    orbiscope::testing::SimProcess simulator(
+        {"--tcp", "0", "--seed", "4", "--rate", "10", "--faults", "hangup=0.1"});
+    auto host = orbiscope::testing::connect_loopback(
+        std::stoi(simulator.device().substr(simulator.device().find(':') + 1)));
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host.closed_by_peer(std::chrono::seconds(20)));
     EXPECT_EQ(simulator.stop(), 0);
 }

@@ -157,3 +157,30 @@ TEST(Options, HelpNeedsNothingElse) {
     EXPECT_TRUE(parse_options({"--help"}).help);
     EXPECT_NE(usage_text().find("--faults"), std::string::npos);
 }
+
+TEST(Options, TcpServesTheDataPortInsteadOfAPty) {
+    const SimOptions o = parse_options({"--tcp", "50010", "--rate", "20"});
+    EXPECT_EQ(o.tcp_port, 50010);
+    EXPECT_FALSE(o.pty);
+    EXPECT_TRUE(o.live());
+    EXPECT_EQ(parse_options({"--tcp", "0"}).tcp_port, 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } refused[] = {
+        {{"--tcp", "65536"}, "--tcp: a port from 0 to 65535"},
+        {{"--tcp", "http"}, "--tcp: not a whole number: 'http'"},
+        {{"--tcp", "1", "--pty"}, "give one of --pty, --tcp PORT, --output FILE"},
+        {{"--tcp", "1", "--output", "x"}, "give one of --pty, --tcp PORT, --output FILE"},
+        {{"--tcp", "1", "--bootloader"}, "give one of --pty, --tcp PORT, --output FILE"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.reason);
+        try {
+            parse_options(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_STREQ(error.what(), c.reason);
+        }
+    }
+}

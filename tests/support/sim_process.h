@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,11 +19,15 @@ class SimProcess {
   public:
     static std::string program() { return ORBISCOPE_BUILD_DIR "/tools/kltr-sim/kltr-sim"; }
 
-    // Extra options after --pty, for example {"--protocol", "kltr", "--rate", "10"}.
+    // Extra options after --pty, for example {"--protocol", "kltr", "--rate", "10"}; with
+    // {"--tcp", "0", ...} the simulator serves on a socket instead, and device() is its
+    // "127.0.0.1:PORT".
     explicit SimProcess(const std::vector<std::string>& options = {}) {
         int out[2];
         if (pipe(out) != 0) return;
-        std::vector<std::string> args = {program(), "--pty"};
+        std::vector<std::string> args = {program()};
+        if (std::find(options.begin(), options.end(), "--tcp") == options.end())
+            args.push_back("--pty");
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kltr-sim: a simulated Keltara receiver on a pseudo-terminal or into a recording.
+// kltr-sim: a simulated Keltara receiver on a pseudo-terminal, a TCP socket or into a recording.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,7 +22,7 @@ void on_stop_signal(int) {
 
 std::int64_t start_time_ms(const kltrsim::SimOptions& options) {
     if (options.start_unix_seconds) return *options.start_unix_seconds * 1000;
-    if (!options.pty) return kltrsim::kDefaultFileStartUnixSeconds * 1000;
+    if (!options.live()) return kltrsim::kDefaultFileStartUnixSeconds * 1000;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::seconds>(now).count() * 1000;
 }
@@ -65,8 +65,12 @@ int main(int argc, char** argv) {
     kltrsim::Simulator simulator(options, start_time_ms(options));
     int status = 0;
     try {
-        status = options.pty ? kltrsim::run_on_pty(simulator, options, stop_requested)
-                             : kltrsim::run_to_file(simulator, options);
+        if (options.tcp_port)
+            status = kltrsim::run_on_tcp(simulator, options, stop_requested);
+        else if (options.pty)
+            status = kltrsim::run_on_pty(simulator, options, stop_requested);
+        else
+            status = kltrsim::run_to_file(simulator, options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         status = 1;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "kltr-sim/pty_port.h"
+#include "kltr-sim/tcp_port.h"
 
 namespace kltrsim {
 namespace {
@@ -53,9 +54,13 @@ int run_to_file(Simulator& simulator, const SimOptions& options) {
     return 0;
 }
 
-int run_on_pty(Simulator& simulator, const SimOptions& options,
-               const volatile std::sig_atomic_t& stop) {
-    PtyPort port;
+namespace {
+
+// Paces the epochs in real time on a live line (a pty or a socket) and answers the host between
+// them.
+template <typename Line>
+int run_live(Line& port, Simulator& simulator, const SimOptions& options,
+             const volatile std::sig_atomic_t& stop) {
     std::printf("%s\n", port.device().c_str());
     std::fflush(stdout);
 
@@ -75,6 +80,20 @@ int run_on_pty(Simulator& simulator, const SimOptions& options,
     }
     if (simulator.hung_up()) port.hang_up();
     return 0;
+}
+
+}  // namespace
+
+int run_on_pty(Simulator& simulator, const SimOptions& options,
+               const volatile std::sig_atomic_t& stop) {
+    PtyPort port;
+    return run_live(port, simulator, options, stop);
+}
+
+int run_on_tcp(Simulator& simulator, const SimOptions& options,
+               const volatile std::sig_atomic_t& stop) {
+    TcpPort port(*options.tcp_port);
+    return run_live(port, simulator, options, stop);
 }
 
 int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atomic_t& stop) {

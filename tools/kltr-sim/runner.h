@@ -21,6 +21,10 @@ int run_to_file(Simulator& simulator, const SimOptions& options);
 int run_on_pty(Simulator& simulator, const SimOptions& options,
                const volatile std::sig_atomic_t& stop);
 
+// The same on TCP (--tcp): prints "127.0.0.1:PORT", then serves one host at a time.
+int run_on_tcp(Simulator& simulator, const SimOptions& options,
+               const volatile std::sig_atomic_t& stop);
+
 // The boot path (--bootloader): prints the device path, then plays the device until hung up or
 // `stop` is set.
 int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atomic_t& stop);

@@ -117,6 +117,10 @@ SimOptions parse_options(const std::vector<std::string>& args) {
         const std::string value = attached ? *attached : args[++i];
         if (option == "--output") {
             options.output_path = value;
+        } else if (option == "--tcp") {
+            const auto port = to_whole(value, option);
+            if (port < 0 || port > 65535) throw UsageError("--tcp: a port from 0 to 65535");
+            options.tcp_port = static_cast<int>(port);
         } else if (option == "--seconds") {
             options.seconds = to_number(value, option);
             if (*options.seconds <= 0) throw UsageError("--seconds: must be positive");
@@ -157,8 +161,9 @@ SimOptions parse_options(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + option + "'");
         }
     }
-    if (!options.help && options.pty == !options.output_path.empty())
-        throw UsageError("give either --pty or --output FILE");
+    const int outputs = options.pty + options.tcp_port.has_value() + !options.output_path.empty();
+    if (!options.help && outputs != 1)
+        throw UsageError("give one of --pty, --tcp PORT, --output FILE");
     if (!options.save_images_dir.empty() && !options.bootloader)
         throw UsageError("--save-images: only with --bootloader");
     if (faults && options.bootloader) {
@@ -174,11 +179,13 @@ SimOptions parse_options(const std::vector<std::string>& args) {
 }
 
 std::string usage_text() {
-    return R"(Usage: kltr-sim (--pty | --output FILE) [options]
+    return R"(Usage: kltr-sim (--pty | --tcp PORT | --output FILE) [options]
 A simulated Keltara receiver: NMEA or KLTR output from a moving GPS and GLONASS sky, answering
 the host's command frames on the pseudo-terminal.
   --pty                 open a pseudo-terminal; its device path is the first line printed;
                         output is paced in real time and commands are answered
+  --tcp PORT            serve the data port on TCP at 127.0.0.1:PORT instead (0: a free
+                        port); the first line printed is HOST:PORT; one host at a time
   --output FILE         write a recording (the raw byte stream) as fast as possible
   --seconds S           stop after S seconds of receiver time
   --epochs N            stop after N epochs
@@ -188,10 +195,10 @@ the host's command frames on the pseudo-terminal.
   --protocol P          nmea or kltr (default nmea, as the receiver starts)
   --rate R              solution rate 1, 10 or 20 Hz (default 1)
   --start T             receiver time at the first epoch, YYYY-MM-DDThh:mm:ss UTC
-                        (default: now on a pty, 2026-01-01T12:00:00 for a file)
+                        (default: now on a pty or socket, 2026-01-01T12:00:00 for a file)
   --faults LIST         NAME=RATE items separated by commas; rates 0..1 per message for
                         kltr-checksum, nmea-checksum, garbage, cut; per epoch for silence
-                        (6 s without output) and hangup (the pty is closed and the run ends;
+                        (6 s without output) and hangup (the line is closed and the run ends;
                         only epochs sent while the app has the line open count)
   --bootloader          play the receiver's boot path on the technical port instead (implies
                         --pty): the primary boot loader, the uploaded flash tool taking the

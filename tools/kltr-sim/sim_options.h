@@ -22,6 +22,7 @@ inline constexpr std::int64_t kDefaultFileStartUnixSeconds = 1767268800;  // 202
 
 struct SimOptions {
     bool pty = false;
+    std::optional<int> tcp_port;  // --tcp: the data port on a loopback socket instead of a pty
     std::string output_path;
     std::optional<double> seconds;
     std::optional<std::int64_t> epochs;
@@ -36,6 +37,9 @@ struct SimOptions {
     std::string save_images_dir;
     LoaderFaults loader_faults;
     bool help = false;
+
+    // Paced in real time and answering the host, on a pty or a socket.
+    bool live() const { return pty || tcp_port.has_value(); }
 };
 
 class UsageError : public std::invalid_argument {
