@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "orbiscope/build_config.h"
 #include "orbiscope/protocol/nmea_checksum.h"
+#include "support/loopback_socket.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ TEST_F(DecoderProgram, RefusesBadArgumentsWithUsage) {
         {"--gpx", "--gpx needs a file name"},
         {"--gpx= " + file.string(), "--gpx needs a file name"},
         {"--gpx t.gpx --status " + file.string(), "--gpx and --status cannot be combined"},
+        {"tcp://127.0.0.1", "tcp://127.0.0.1: no port after the host"},
+        {"udp://[::1]:99999", "the port is a number from 1 to 65535"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -99,7 +103,9 @@ TEST_F(DecoderProgram, ExitCodesTellWhatFailed) {
 
 TEST_F(DecoderProgram, HelpAndVersionForReadersAndManPages) {
     EXPECT_EQ(run("--help"), 0);
-    EXPECT_TRUE(out.starts_with("Usage: orbiscope-decode [OPTION]... [FILE]\n")) << out;
+    EXPECT_TRUE(out.starts_with(
+        "Usage: orbiscope-decode [OPTION]... [FILE | tcp://HOST:PORT | udp://HOST:PORT]\n"))
+        << out;
     for (const char* section : {"\nOptions:\n", "\nStatus fields", "\nExit status:\n"})
         EXPECT_NE(out.find(section), std::string::npos) << section;
     EXPECT_TRUE(err.empty());
@@ -121,6 +127,38 @@ TEST_F(DecoderProgram, SummaryCountsWhatWasNotDecoded) {
     EXPECT_NE(err.find("1 NMEA sentences with a bad checksum"), std::string::npos) << err;
     EXPECT_NE(err.find("1 of other talkers (GA 1)"), std::string::npos) << err;
     EXPECT_NE(err.find("2 bytes of garbage"), std::string::npos) << err;
+}
+
+// A live stream decodes as its recording does; the peer closing is the end of the input.
+TEST_F(DecoderProgram, ReadsASocketUntilThePeerCloses) {
+    using orbiscope::nmea::make_sentence;
+    const std::string stream =
+        make_sentence("GNGGA,120000.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+        "\xff\xfe" + make_sentence("GNZDA,120000.00,01,01,2026,00,00");
+    ASSERT_EQ(run("--status=message " + input(stream).string()), 0);
+    const std::string from_file = out;
+    const std::string file_summary = err;
+    for (const int family : {AF_INET, AF_INET6}) {
+        SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
+        orbiscope::testing::LoopbackPort peer(family, SOCK_STREAM);
+        std::thread serve([&] {
+            // Sent in two pieces, as a bridge passes bytes on as they come.
+            const auto host = peer.accept(std::chrono::seconds(30));
+            if (!host) return;
+            host.send_all(stream.substr(0, 20));
+            host.send_all(stream.substr(20));
+        });
+        const std::string host = family == AF_INET ? "127.0.0.1" : "[::1]";
+        EXPECT_EQ(run("--status=message tcp://" + host + ":" + std::to_string(peer.port())), 0);
+        serve.join();
+        EXPECT_EQ(out, from_file);
+        EXPECT_EQ(err, file_summary);
+    }
+
+    orbiscope::testing::LoopbackPort closed(AF_INET, SOCK_STREAM, false);
+    const std::string name = "127.0.0.1:" + std::to_string(closed.port());
+    EXPECT_EQ(run("tcp://" + name), 1);
+    EXPECT_EQ(err, "orbiscope-decode: " + name + ": connection refused\n");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "orbiscope-decode/decoder.h"
+#include "orbiscope-decode/input_stream.h"
 #include "orbiscope-decode/summary.h"
 #include "orbiscope/build_config.h"
-#include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/message_format.h"
 #include "orbiscope/protocol/recording_export.h"
 
@@ -23,11 +23,15 @@ constexpr int EXIT_UNWRITABLE = 3;
 
 constexpr const char* PROGRAM = "orbiscope-decode";
 
-constexpr const char* USAGE = "Usage: orbiscope-decode [OPTION]... [FILE]\n";
+constexpr const char* USAGE =
+    "Usage: orbiscope-decode [OPTION]... [FILE | tcp://HOST:PORT | udp://HOST:PORT]\n";
 
 constexpr const char* HELP =
     "Decode a recording of a Keltara GNSS receiver: KLTR frames and NMEA 0183 sentences\n"
     "(talkers GN, GL and GP), from FILE, or from standard input when FILE is - or missing.\n"
+    "A live stream is read from a TCP or UDP socket (HOST a name, an IPv4 address, or an\n"
+    "IPv6 address in brackets) until the peer closes the connection or the program is\n"
+    "interrupted (Ctrl-C); each line is written as soon as it is complete.\n"
     "Each message is printed on its own line in the chosen format, or the receiver's state\n"
     "is printed as JSON lines with --status. The output depends only on the input bytes.\n"
     "A summary of the input goes to standard error at the end.\n"
@@ -95,7 +99,9 @@ constexpr const char* HELP =
     "\n"
     "  orbiscope-decode --gpx track.gpx recording.bin\n"
     "\n"
-    "  orbiscope-decode --format \"Hex Tabular\" - < recording.bin | less\n";
+    "  orbiscope-decode --format \"Hex Tabular\" - < recording.bin | less\n"
+    "\n"
+    "  orbiscope-decode --status tcp://192.168.1.20:50012\n";
 
 bool known_format(std::string_view name) {
     for (const auto format : orbiscope::message_format::FORMATS)
@@ -196,17 +202,15 @@ void print_summary(const orbiscope::StreamCounters& counters) {
                      report.c_str() + start);
 }
 
-std::string input_path(const std::string& input) {
-    return input == "-" ? "/dev/stdin" : input;
-}
-
 // --gpx: the track file, then the summary; an unwritable track is exit status 3.
 int write_track(const CommandLine& line) {
     orbiscope::ExportOutcome outcome;
     try {
-        orbiscope::FileStream stream(input_path(line.input));
-        outcome = orbiscope::export_gpx(stream, line.gpx_path,
+        const auto stream = orbiscope::decode::open_input(line.input);
+        outcome = orbiscope::export_gpx(*stream, line.gpx_path,
                                         line.input == "-" ? "standard input" : line.input);
+    } catch (const orbiscope::decode::InputNameError& error) {
+        return bad_arguments(error.what());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, error.what());
         return EXIT_UNREADABLE;
@@ -238,13 +242,18 @@ int main(int argc, char** argv) {
 
     if (!line.gpx_path.empty()) return write_track(line);
 
+    // A live stream's lines are wanted as they come, a recording's as fast as they go.
     static char out_buffer[1 << 16];
-    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+    std::setvbuf(stdout, out_buffer,
+                 orbiscope::decode::is_socket_name(line.input) ? _IOLBF : _IOFBF,
+                 sizeof out_buffer);
     orbiscope::decode::Summary summary;
     try {
-        orbiscope::FileStream stream(input_path(line.input));
-        summary = orbiscope::decode::decode_stream(stream, line.options, stdout);
+        const auto stream = orbiscope::decode::open_input(line.input);
+        summary = orbiscope::decode::decode_stream(*stream, line.options, stdout);
         if (std::fflush(stdout) != 0) throw orbiscope::decode::OutputError(std::strerror(errno));
+    } catch (const orbiscope::decode::InputNameError& error) {
+        return bad_arguments(error.what());
     } catch (const orbiscope::decode::OutputError& error) {
         std::fprintf(stderr, "%s: cannot write the output: %s\n", PROGRAM, error.what());
         return EXIT_UNWRITABLE;
