@@ -14,6 +14,7 @@ ReceiverSession::ReceiverSession(const Configuration& configuration, QObject* pa
 void ReceiverSession::open(const ConnectionSettings& settings) {
     if (_status != ConnectionStatus::Disconnected) close();
     _queues = std::make_shared<ConnectionQueues>();
+    _port = settings.conntype == ConnectionKind::Serial ? settings.serial_settings.port : QString();
     _announce(settings.conntype == ConnectionKind::Serial ? ConnectionStatus::Connected
                                                           : ConnectionStatus::ConnectedFile);
     emit connection_opened();
@@ -25,6 +26,7 @@ void ReceiverSession::open(const ConnectionSettings& settings) {
 void ReceiverSession::close() {
     _stream_handler.stop_read_thread();
     if (_queues) _closed_queues = std::move(_queues);
+    _port.clear();
     _announce(ConnectionStatus::Disconnected);
 }
 

@@ -28,6 +28,8 @@ class ReceiverSession : public QObject, public StreamEvents {
     // Disconnected, Connected (a serial port) or ConnectedFile (a recording), as announced by
     // status_changed.
     ConnectionStatus status() const { return _status; }
+    // The serial port of the open connection; empty for a recording and while disconnected.
+    const QString& port() const { return _port; }
     // Opens the connection `settings` names, closing one still open first: fresh queues, the new
     // status announced, then connection_opened, the identity poll queued as the first command to
     // a serial port, and the reader thread started.
@@ -107,6 +109,7 @@ class ReceiverSession : public QObject, public StreamEvents {
 
     const Configuration& _configuration;
     ConnectionStatus _status = ConnectionStatus::Disconnected;
+    QString _port;
     std::shared_ptr<ConnectionQueues> _queues;
     // The last closed connection's queues, while messages it read before it closed are left.
     std::shared_ptr<ConnectionQueues> _closed_queues;

@@ -13,6 +13,8 @@ class StatusSink {
     // Both are callable from any thread.
     virtual void set_status(const QString& message, const QString& color = OKCOL) = 0;
     virtual void set_connection(const QString& message, const QString& color = OKCOL) = 0;
+    // Clears the message field if it still shows `message`: the message stopped being true.
+    virtual void withdraw_status(const QString& message) = 0;
 };
 
 }  // namespace orbiscope

@@ -71,6 +71,8 @@ inline const QString STATS_RESET = QStringLiteral("Reset");
 inline const QString NOT_CONNECTED = QStringLiteral("Not connected");
 inline const QString END_OF_FILE = QStringLiteral("End of file reached");
 inline const QString INACTIVITY_TIMEOUT = QStringLiteral("Inactivity timeout");
+// %1 the port, %2 whole seconds of silence.
+inline const QString NO_DATA_FROM = QStringLiteral("No data from %1 for %2 s");
 
 // Settings panel.
 inline const QString BTN_USBUART = QStringLiteral("USB/UART");

@@ -62,7 +62,10 @@ App::App(QMainWindow* appmaster_, AppOptions options)
       nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
       kltr_handler(gnss_status, handler_bridge, handler_bridge, clock),
       _display_refresh(
-          configuration, monotonic_clock, clock, [this] { refresh_widgets(); }, this) {
+          configuration, monotonic_clock, clock, [this] { refresh_widgets(); }, this),
+      _silence_watch(
+          monotonic_clock, [this](const QString& text) { set_status(text, ERRCOL); },
+          [this](const QString& text) { withdraw_status(text); }, this) {
     appmaster->installEventFilter(this);  // the window's close request goes to on_exit
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
@@ -95,7 +98,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
 
     if (error.isEmpty()) {
         if (_nowidgets) {
-            set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);
+            _no_widgets_warning = strings::CONFIG_NO_WIDGETS.arg(path);
+            set_status(_no_widgets_warning, ERRCOL);
         } else {
             set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
         }
@@ -210,6 +214,7 @@ void App::widget_toggle(const QString& name) {
     entry.visible = !entry.visible;
     configuration.set(name.toStdString(), entry.visible);
     _do_layout();
+    _withdraw_no_widgets_warning();
 }
 
 void App::widget_reset() {
@@ -218,10 +223,23 @@ void App::widget_reset() {
         configuration.set(entry.name.toStdString(), entry.visible);
     }
     _do_layout();
+    _withdraw_no_widgets_warning();
+}
+
+void App::_withdraw_no_widgets_warning() {
+    for (const auto& entry : widget_state.state)
+        if (is_truthy(configuration.get(entry.name.toStdString()))) {
+            withdraw_status(_no_widgets_warning);
+            return;
+        }
 }
 
 void App::_show_conn_status(ConnectionStatus status) {
     frm_settings->enable_controls(status);
+    if (status == ConnectionStatus::Connected)
+        _silence_watch.line_opened(session.port());
+    else
+        _silence_watch.line_closed();
     if (status == ConnectionStatus::Disconnected) set_connection(strings::NOT_CONNECTED, OKCOL);
 }
 
@@ -244,9 +262,20 @@ void App::set_connection(const QString& message, const QString& color) {
     if (frm_status) frm_status->set_connection(message, color);
 }
 
+void App::withdraw_status(const QString& message) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { withdraw_status(message); }, Qt::QueuedConnection);
+        return;
+    }
+    if (frm_status && !message.isEmpty() && frm_status->status() == message)
+        frm_status->set_status(QString(), OKCOL);
+}
+
 void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
     const double now = monotonic_clock();
     frm_banner->data_arrived(now);
+    _silence_watch.data_arrived();
     if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed_data.get()))
         nmea_handler.process_data(raw_data, *sentence);
     else if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed_data.get()))
@@ -305,6 +334,7 @@ void App::clear_widgets() {
 }
 
 void App::reset_displays() {
+    withdraw_status(strings::SETTINGS_SENT);  // what was sent is no longer what is shown
     reset_gnssstatus();
     _consoledata.clear();
     clear_widgets();
@@ -352,7 +382,8 @@ void App::load_config() {
         frm_console->load_colour_tags();
         _do_layout();
         if (_nowidgets) {
-            set_status(strings::CONFIG_NO_WIDGETS.arg(path), ERRCOL);
+            _no_widgets_warning = strings::CONFIG_NO_WIDGETS.arg(path);
+            set_status(_no_widgets_warning, ERRCOL);
         } else {
             set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
         }

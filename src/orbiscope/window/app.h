@@ -28,6 +28,7 @@
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/window/dialog_state.h"
 #include "orbiscope/window/display_refresh.h"
+#include "orbiscope/window/silence_watch.h"
 #include "orbiscope/window/widget_state.h"
 
 class QGridLayout;
@@ -90,6 +91,7 @@ class App : public QObject, public StatusSink {
     // Status bar fields; callable from any thread (carried out on the GUI thread).
     void set_status(const QString& message, const QString& color = OKCOL) override;
     void set_connection(const QString& message, const QString& color = OKCOL) override;
+    void withdraw_status(const QString& message) override;
 
     // Handles one message from the reader: handlers, console rows, throttled refresh, data log.
     void process_data(const Bytes& raw_data, const MessagePtr& parsed_data);
@@ -139,9 +141,13 @@ class App : public QObject, public StatusSink {
     void _forget_satellites();
     // The frames' announcements that other parts of the window act on.
     void _connect_frames();
+    // The warning about a window without widgets ends once one is shown.
+    void _withdraw_no_widgets_warning();
 
     bool _nowidgets = true;
+    QString _no_widgets_warning;  // as last shown
     DisplayRefresh _display_refresh;
+    SilenceWatch _silence_watch;
     ConsoleRows _consoledata;
 
     // The window's parts; each frame carries its field's name as object name.

@@ -73,6 +73,7 @@ void StatusFrame::set_connection(const QString& text, const QString& color) {
 }
 
 void StatusFrame::set_status(const QString& message, const QString& color) {
+    _status = message;
     show_text(_lbl_status, keep_end(message, STATUS_TEXT_LIMIT), color);
 }
 

@@ -16,10 +16,13 @@ class StatusFrame : public DisplayFrame {
     // An empty colour keeps the field's current colour.
     void set_connection(const QString& text, const QString& color);
     void set_status(const QString& message, const QString& color);
+    // The message as last set, whole.
+    const QString& status() const { return _status; }
 
   private:
     ElidedLabel* _lbl_connection;
     ElidedLabel* _lbl_status;
+    QString _status;
 };
 
 // "..." and the last `limit` characters of an over-long text, else the text itself.
