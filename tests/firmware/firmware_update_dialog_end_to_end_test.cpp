@@ -5,6 +5,8 @@
 // cancelled pick and a close request in the middle.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
@@ -12,6 +14,7 @@
 
 #include "dialog_fixture.h"
 #include "flash_fakes.h"
+#include "orbiscope/firmware/manual_boot_runtime.h"
 #include "orbiscope/firmware/progress_line.h"
 #include "package_builder.h"
 #include "support/sim_process.h"
@@ -130,6 +133,53 @@ TEST_F(DialogAgainstSimulator, CancelledPickAndInvalidPackageTouchNothing) {
     EXPECT_TRUE(runtime->calls.empty());
     EXPECT_EQ(sim->stop(), 0);
     EXPECT_TRUE(QDir(saved).isEmpty());
+}
+
+// A board whose boot pin is set by hand: the user ticks the option and names the technical port;
+// the GPIO steps are only logged (when to set BOOTM2 and restart), the bridge is never asked.
+TEST_F(DialogAgainstSimulator, HandSetBootPinFlashesOverTheGivenPort) {
+    start({}, "2.0.1-7");
+    auto* manual = child<QCheckBox>(dialog, "chk_manual_boot");
+    auto* port = child<QComboBox>(dialog, "cmb_tech_port");
+    EXPECT_FALSE(port->isEnabled());
+    QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(8, manual->height() / 2));
+    ASSERT_TRUE(manual->isChecked());
+    ASSERT_TRUE(port->isEnabled());
+    port->setEditText(QString::fromStdString(sim->device()));
+    pick(package);
+    ASSERT_TRUE(dialog->updating());
+    EXPECT_FALSE(manual->isEnabled());
+    EXPECT_FALSE(port->isEnabled());
+    ASSERT_TRUE(testing::wait_update_finished(*dialog));
+
+    const QStringList lines = log_lines(*dialog);
+    const QString high = QString(manual_boot_text::BOOTM2_SKIPPED) + "1";
+    const QString low = QString(manual_boot_text::BOOTM2_SKIPPED) + "0";
+    const QString reset = manual_boot_text::RESET_SKIPPED;
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"Выбран файл: firmware.zip", "Версия ПО: 2.0.1-7", high,
+                                            reset, "Началась загрузка ПО на модуль..."}));
+    EXPECT_EQ(last_lines(lines, 10),
+              (QStringList{"Встроенное ПО успешно обновлено", "", low, reset,
+                           "Чтение информации об устройстве...", "Заводской номер: 210045",
+                           "Модель приёмника: КТ207.07", "Физический номер: 4207001",
+                           "Версия встроенного ПО: 2.0.1-7", ""}));
+    EXPECT_TRUE(runtime->calls.empty());
+    EXPECT_EQ(file_bytes(saved + "/rxcore.bin"), members[2].data);
+    EXPECT_EQ(file_bytes(saved + "/version.bin"), Bytes("\x02\x00\x01\x07", 4));
+    EXPECT_TRUE(manual->isEnabled());
+    EXPECT_TRUE(port->isEnabled());
+}
+
+TEST_F(DialogAgainstSimulator, HandSetBootPinWithoutAPortStartsNothing) {
+    start({}, "1.0");
+    child<QCheckBox>(dialog, "chk_manual_boot")->setChecked(true);
+    child<QComboBox>(dialog, "cmb_tech_port")->setEditText("");
+    pick(package);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->updating());
+    EXPECT_EQ(log_lines(*dialog), (QStringList{"ОШИБКА: Не указан технический порт", ""}));
+    EXPECT_TRUE(runtime->calls.empty());
+    EXPECT_TRUE(child<QPushButton>(dialog, "btn_pick")->isEnabled());
 }
 
 }  // namespace

@@ -262,6 +262,10 @@ inline const QString FW_OK = QStringLiteral("OK");
 inline const QString FW_PICK_TITLE = QStringLiteral("Выберите файл прошивки (.zip)");
 inline const QString FW_FILTER_ZIP = QStringLiteral("ZIP files");
 inline const QString FW_FILTER_ALL = QStringLiteral("All files");
+inline const QString FW_MANUAL_BOOT = QStringLiteral("BOOTM2 вручную, технический порт:");
+inline const QString FW_MANUAL_BOOT_TIP = QStringLiteral(
+    "Для платы, у которой BOOTM2 переключается вручную: шаги GPIO пропускаются, лог говорит, "
+    "когда установить BOOTM2 и перезапустить плату");
 inline const QString FW_EXIT_TITLE = QStringLiteral("Выход");
 inline const QString FW_STILL_RUNNING =
     QStringLiteral("Процесс обновления еще выполняется. Невозможно осуществить выход.");

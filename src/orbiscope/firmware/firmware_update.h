@@ -36,6 +36,7 @@ inline constexpr const char* FACTORY_NUMBER = "Заводской номер: ";
 inline constexpr const char* RECEIVER_MODEL = "Модель приёмника: ";
 inline constexpr const char* PHYSICAL_NUMBER = "Физический номер: ";
 inline constexpr const char* FIRMWARE_VERSION = "Версия встроенного ПО: ";
+inline constexpr const char* NO_TECH_PORT = "ОШИБКА: Не указан технический порт\n";
 }  // namespace update_text
 
 // What an update runs on besides the package and the bridge; tests put fakes and short limits in.

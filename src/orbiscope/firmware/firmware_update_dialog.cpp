@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/firmware/firmware_update_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -15,11 +17,13 @@
 #include <cmath>
 #include <exception>
 
+#include "orbiscope/acquisition/port_enumerator.h"
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/firmware/firmware_package.h"
 #include "orbiscope/firmware/firmware_update.h"
+#include "orbiscope/firmware/manual_boot_runtime.h"
 
 namespace orbiscope {
 namespace {
@@ -89,6 +93,20 @@ void FirmwareUpdateDialog::create_widgets() {
     pick_row->addWidget(_lbl_file, 1);
     rows->addLayout(pick_row);
 
+    auto* boot_row = new QHBoxLayout;
+    boot_row->setSpacing(PADDING);
+    _chk_manual_boot = new QCheckBox(strings::FW_MANUAL_BOOT, this);
+    _chk_manual_boot->setFocusPolicy(Qt::NoFocus);
+    _chk_manual_boot->setToolTip(strings::FW_MANUAL_BOOT_TIP);
+    // Any device can be typed in, a pseudo-terminal too; the list offers what the system has.
+    _cmb_tech_port = new QComboBox(this);
+    _cmb_tech_port->setEditable(true);
+    for (const PortRecord& port : QtPortEnumerator().ports()) _cmb_tech_port->addItem(port.device);
+    _cmb_tech_port->setEnabled(false);
+    boot_row->addWidget(_chk_manual_boot);
+    boot_row->addWidget(_cmb_tech_port, 1);
+    rows->addLayout(boot_row);
+
     auto* log_frame = new QGroupBox(strings::FW_LOG_FRAME, this);
     auto* log_layout = new QVBoxLayout(log_frame);
     log_layout->setContentsMargins(LOG_PADDING, LOG_PADDING, LOG_PADDING, LOG_PADDING);
@@ -121,10 +139,13 @@ void FirmwareUpdateDialog::create_widgets() {
     // The names by which the widgets are found from outside the dialog.
     _btn_pick->setObjectName("btn_pick");
     _lbl_file->setObjectName("lbl_file");
+    _chk_manual_boot->setObjectName("chk_manual_boot");
+    _cmb_tech_port->setObjectName("cmb_tech_port");
     _txt_log->setObjectName("txt_log");
     _btn_cancel->setObjectName("btn_cancel");
     _btn_ok->setObjectName("btn_ok");
     connect(_btn_pick, &QPushButton::clicked, this, &FirmwareUpdateDialog::pick_firmware_zip);
+    connect(_chk_manual_boot, &QCheckBox::toggled, _cmb_tech_port, &QComboBox::setEnabled);
     connect(_btn_cancel, &QPushButton::clicked, this, &FirmwareUpdateDialog::reject);
     connect(_btn_ok, &QPushButton::clicked, this, &FirmwareUpdateDialog::accept);
 }
@@ -163,6 +184,11 @@ void FirmwareUpdateDialog::pick_firmware_zip() {
         _btn_pick->setEnabled(true);
         return;
     }
+    if (_chk_manual_boot->isChecked() && _cmb_tech_port->currentText().trimmed().isEmpty()) {
+        log(update_text::NO_TECH_PORT, false, false);
+        _btn_pick->setEnabled(true);
+        return;
+    }
     log(update_text::CHOSEN_FILE + name.toStdString());
     log(package.version.empty()
             ? update_text::NO_VERSION
@@ -174,7 +200,7 @@ void FirmwareUpdateDialog::start_firmware_update(std::shared_ptr<const Resources
     _set_buttons_enabled(false);
     _updating = true;
     if (_worker) _worker->wait();  // the last update's thread, already at its end
-    _worker.reset(QThread::create([this, package, make_runtime = _bridge_runtime] {
+    _worker.reset(QThread::create([this, package, make_runtime = _runtime_for_update()] {
         const LogMethod logging = [this](const std::string& text, bool rewrite, bool strip) {
             log(text, rewrite, strip);
         };
@@ -190,6 +216,18 @@ void FirmwareUpdateDialog::start_firmware_update(std::shared_ptr<const Resources
     _worker->start();
 }
 
+BridgeRuntimeFactory FirmwareUpdateDialog::_runtime_for_update() {
+    if (!_chk_manual_boot->isChecked()) return _bridge_runtime;
+    const std::string port =
+        QFile::encodeName(_cmb_tech_port->currentText().trimmed()).toStdString();
+    return [this, port]() -> std::unique_ptr<Cp210xRuntime> {
+        return std::make_unique<ManualBootRuntime>(
+            port, [this](const std::string& text, bool rewrite, bool strip) {
+                log(text, rewrite, strip);
+            });
+    };
+}
+
 void FirmwareUpdateDialog::_update_finished() {
     _updating = false;
     _set_buttons_enabled(true);
@@ -198,6 +236,9 @@ void FirmwareUpdateDialog::_update_finished() {
 
 void FirmwareUpdateDialog::_set_buttons_enabled(bool enabled) {
     for (QPushButton* button : {_btn_pick, _btn_ok, _btn_cancel}) button->setEnabled(enabled);
+    // The way the board is booted stays as it is while an update runs.
+    _chk_manual_boot->setEnabled(enabled);
+    _cmb_tech_port->setEnabled(enabled && _chk_manual_boot->isChecked());
 }
 
 bool FirmwareUpdateDialog::refuse_close() {

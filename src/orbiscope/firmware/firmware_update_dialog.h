@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal window in which the user picks a firmware package and watches it being written into
-// the receiver: a pick button with the package's name, the update log, and "Отмена" and "OK".
+// the receiver: a pick button with the package's name, the choice of a hand-set boot pin with the
+// technical port, the update log, and "Отмена" and "OK".
 // Picking a valid package starts the update at once on a worker thread; the window cannot be
 // closed, nor the program quit, while that thread runs.
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include "orbiscope/firmware/bridge_runtime.h"
 #include "orbiscope/firmware/firmware_package.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,9 +59,14 @@ class FirmwareUpdateDialog : public QDialog {
     void _update_finished();
     void _apply_log(const std::string& message, bool rewrite);
     void _set_buttons_enabled(bool enabled);
+    // The bridge of this update: the platform's, or for a hand-set boot pin the given port with
+    // the GPIO steps only logged.
+    BridgeRuntimeFactory _runtime_for_update();
 
     QPushButton* _btn_pick = nullptr;
     QLabel* _lbl_file = nullptr;
+    QCheckBox* _chk_manual_boot = nullptr;
+    QComboBox* _cmb_tech_port = nullptr;
     QPlainTextEdit* _txt_log = nullptr;
     QPushButton* _btn_cancel = nullptr;
     QPushButton* _btn_ok = nullptr;
