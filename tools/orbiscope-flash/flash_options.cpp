@@ -50,8 +50,11 @@ identity read back.
   --check           only check the package and print its version (nothing when it has none)
   -h, --help        this text
 
+The package is read and checked whole before any port is touched. SIGINT, SIGTERM and SIGHUP
+stop the run at its next step; normal boot is restored first.
+
 Exit status: 0 the firmware was written (or the package checked out), 1 the update or the check
-failed, 2 the command line was wrong.
+failed, 2 the command line was wrong, 128+N stopped by signal N.
 )";
 }
 
