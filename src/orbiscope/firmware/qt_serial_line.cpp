@@ -24,10 +24,18 @@ constexpr const char* LINE_LOST_TEXT = "Потеряна связь с порт�
 constexpr const char* NOT_OPEN_TEXT = "Attempting to use a port that is not open";
 constexpr const char* OPEN_FAILED_TEXT = "Не удалось открыть порт ";
 
+void drain_system_output(QtSerialLine::PortHandle handle) {
+#ifdef _WIN32
+    FlushFileBuffers(handle);
+#else
+    tcdrain(handle);
+#endif
+}
+
 }  // namespace
 
 QtSerialLine::QtSerialLine(std::string port_name, StopRequest stop)
-    : _port_name(std::move(port_name)), _stop(std::move(stop)) {}
+    : _port_name(std::move(port_name)), _stop(std::move(stop)), _drain(drain_system_output) {}
 
 QtSerialLine::~QtSerialLine() {
     close();
@@ -81,11 +89,7 @@ void QtSerialLine::close() {
 void QtSerialLine::drain() {
     while (_port->bytesToWrite() > 0 && _port->waitForBytesWritten(WAIT_SLICE_MS)) {
     }
-#ifdef _WIN32
-    FlushFileBuffers(reinterpret_cast<HANDLE>(_port->handle()));
-#else
-    tcdrain(_port->handle());
-#endif
+    _drain(_port->handle());
 }
 
 bool QtSerialLine::is_open() const {

@@ -2,7 +2,9 @@
 #pragma once
 // The technical port over Qt SerialPort, in blocking use on the thread that opens it.
 #include <QSerialPort>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "orbiscope/firmware/serial_line.h"
 #include "orbiscope/firmware/stop_request.h"
@@ -11,6 +13,11 @@ namespace orbiscope {
 
 class QtSerialLine : public SerialLine {
   public:
+    // Waits until the system has sent what it holds of the port's output (tcdrain, or
+    // FlushFileBuffers on Windows); tests watch it.
+    using PortHandle = decltype(std::declval<const QSerialPort&>().handle());
+    using DrainFunction = std::function<void(PortHandle)>;
+
     // A read ends early, with what it has, once `stop` asks for it.
     explicit QtSerialLine(std::string port_name, StopRequest stop = {});
     ~QtSerialLine() override;
@@ -28,6 +35,8 @@ class QtSerialLine : public SerialLine {
     bool is_open() const override;
     std::size_t in_waiting() override;
 
+    void set_drain(DrainFunction drain) { _drain = std::move(drain); }
+
   private:
     // Reads until `limit` bytes, the byte `last`, or the time-out.
     Bytes read_until(std::size_t limit, int last);
@@ -41,6 +50,7 @@ class QtSerialLine : public SerialLine {
 
     std::string _port_name;
     StopRequest _stop;
+    DrainFunction _drain;
     // Made when the port opens, so it belongs to the thread that uses it.
     std::unique_ptr<QSerialPort> _port;
     int _baudrate = 9600;
