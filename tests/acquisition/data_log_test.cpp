@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "orbiscope/protocol/file_stream.h"
@@ -135,6 +137,28 @@ TEST_F(DataLogTest, AFullDiskGivesTheSystemsReason) {
     const QString error = log.write_logfile(dir.path(), "Binary", poll, nullptr);
     EXPECT_EQ(error, first_name + ": No space left on device");
     EXPECT_FALSE(log.is_open());
+}
+
+TEST_F(DataLogTest, DeletingTheFileOrItsFolderStopsTheLogAtTheNextWrite) {
+    struct Case {
+        const char* deleted;
+        std::function<void(const QString& file)> remove;
+    };
+    const Case cases[] = {
+        {"the file", [](const QString& file) { QFile::remove(file); }},
+        {"its folder", [](const QString& file) { QFileInfo(file).dir().removeRecursively(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        const QString folder = dir.filePath(c.deleted);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        DataLog fresh{[this] { return ticks(); }};
+        ASSERT_EQ(fresh.write_logfile(folder, "Binary", poll, nullptr), "");
+        c.remove(fresh.logname());
+        EXPECT_EQ(fresh.write_logfile(folder, "Binary", poll, nullptr),
+                  fresh.logname() + ": the file or its folder was deleted");
+        EXPECT_FALSE(fresh.is_open());
+    }
 }
 
 TEST_F(DataLogTest, AWriteCutShortLeavesOnlyWholeItems) {

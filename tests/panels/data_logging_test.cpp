@@ -86,6 +86,25 @@ TEST_F(DataLogSwitch, AFailedFolderIsForgottenSoTheNextSwitchOnAsksAgain) {
     EXPECT_EQ(log_files(logs.path()).size(), 1);
 }
 
+TEST_F(DataLogSwitch, DeletingTheLogFolderWhileLoggingStopsTheLogAtTheNextMessage) {
+    QTemporaryDir parent;
+    const QString folder = parent.filePath("logs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    h.dialogs->paths.push_back(folder);
+    click_datalog();
+    handle_message();
+    ASSERT_EQ(log_files(folder).size(), 1);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    handle_message();
+    EXPECT_TRUE(
+        status_message(h).startsWith("Data logging stopped: " + QDir::toNativeSeparators(folder)))
+        << status_message(h).toStdString();
+    EXPECT_TRUE(status_message(h).endsWith(": the file or its folder was deleted"));
+    EXPECT_FALSE(child<QCheckBox>(&panel(), "chk_datalog")->isChecked());
+    EXPECT_EQ(stored(h, setting::DATA_LOG), 0);
+}
+
 // Bytes in all log files of `dir`.
 qint64 logged_bytes(const QString& dir) {
     qint64 total = 0;

@@ -3,6 +3,10 @@
 
 #include <QDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "orbiscope/protocol/message_format.h"
 
 namespace orbiscope {
@@ -11,6 +15,8 @@ namespace {
 
 constexpr const char* LOG_MODE = "data";
 constexpr const char* LOG_EXTENSION = "log";
+// The system takes writes to a deleted file without complaint, and they are lost when it closes.
+constexpr const char* DELETED_TEXT = "the file or its folder was deleted";
 
 QString file_error(const QFile& file) {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()),
@@ -28,6 +34,16 @@ bool write_whole(QFile& file, const std::string& item) {
         done += written;
     }
     return file.flush();
+}
+
+// Whether the open file is still reachable by its name: false once it or its folder was deleted.
+bool still_linked(const QFile& file) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return fstat(file.handle(), &status) != 0 || status.st_nlink > 0;
+#else
+    return QFile::exists(file.fileName());
+#endif
 }
 
 }  // namespace
@@ -77,6 +93,12 @@ QString DataLog::write_logfile(const QString& directory, std::string_view format
             return error;
         }
         ++_lines;
+    }
+    if (!still_linked(*_logfile)) {
+        const QString error =
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(_logname), DELETED_TEXT);
+        close_logfile();
+        return error;
     }
     if (_lines > MAXLOGLINES) return open_logfile(directory);
     return {};

@@ -6,7 +6,8 @@
 //
 // Failures come back as error texts (empty = success) that end in the system's reason; the log
 // file is closed on the first one, cut back to the last whole item, so everything written before
-// it stays on disk and no item is left half-written.
+// it stays on disk and no item is left half-written. A file deleted while open (or with its
+// folder) fails at the next write, instead of swallowing every item until the next file.
 #include <QDateTime>
 #include <QFile>
 #include <QString>
