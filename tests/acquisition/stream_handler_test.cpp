@@ -2,6 +2,7 @@
 #include "orbiscope/acquisition/stream_handler.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,6 +297,31 @@ TEST_F(StreamHandlerTest, DeviceVanishingAfterTheStopSaysNothing) {
     finish();
     EXPECT_EQ(events.events, std::vector<std::string>{"read"});
     EXPECT_TRUE(events.errors.empty());
+}
+
+TEST_F(StreamHandlerTest, AFifoChosenForAReplayIsRefusedWithoutWaitingForAWriter) {
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    handler.start_read_thread(file_connection(fifo), queues);
+    ASSERT_TRUE(wait_until([&] { return !events.errors.empty(); }));
+    finish();
+    EXPECT_EQ(events.events, std::vector<std::string>{"error"});
+    EXPECT_EQ(events.errors.front(), fifo + ": not a regular file");
+}
+
+TEST_F(StreamHandlerTest, AStopEndsTheHuntThroughAReplayOfZeros) {
+    // Sparse: a terabyte of zeros that takes no disk, and hours to hunt through.
+    QFile zeros(dir.filePath("zeros.bin"));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(qint64{1} << 40));
+    zeros.close();
+    handler.start_read_thread(file_connection(zeros.fileName()), queues);
+    // The reader reads the clock twice before its first read, which then hunts.
+    ASSERT_TRUE(clock->wait_for_readings(2, WAIT_MS));
+    handler.stop_read_thread();
+    ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.events.empty());
 }
 
 TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {

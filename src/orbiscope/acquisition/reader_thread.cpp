@@ -79,7 +79,7 @@ void ReaderThread::run() {
             const std::unique_ptr<LiveStream> port = _settings.open_stream(_settings, _stop);
             outcome = read_loop(*port);
         } else {
-            FileStream file(_settings.in_filepath.toStdString());
+            FileStream file(_settings.in_filepath.toStdString(), FileStream::Kind::Recording);
             outcome = replay_loop(file);
         }
         if (outcome == Outcome::Stopped || !_stop.set()) return;
@@ -101,6 +101,7 @@ ReaderThread::Outcome ReaderThread::read_loop(LiveStream& port) {
     const std::chrono::seconds inactivity{_settings.inactivity_timeout};
     const ReplayClock& clock = *_shared.clock;
     KLTRReader reader(port, nmea::parse_message);
+    reader.set_give_up([this] { return static_cast<bool>(_stop); });
     auto last_data = clock.now();
     // Unless the silence itself is timed, a read on a silent line with nothing to write after it
     // would only come back empty, one read time-out after the other: the thread sleeps through
@@ -128,6 +129,7 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
     ReplayControl& control = *_shared.replay;
     ReplayClock& clock = *_shared.clock;
     KLTRReader reader(file, nmea::parse_message);
+    reader.set_give_up([this] { return static_cast<bool>(_stop); });
     ReplayPacer pacer;
     ReplayControl::Progress progress{0, file.size(), std::nullopt};
     control.publish(progress);

@@ -2,14 +2,49 @@
 #include "orbiscope/protocol/file_stream.h"
 
 #include <sys/stat.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace orbiscope {
 
-FileStream::FileStream(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "rb"), &std::fclose) {
+namespace {
+
+constexpr const char* NOT_A_RECORDING_TEXT = "not a regular file";
+
+// Opens a regular file for reading without waiting: a FIFO would wait in the open for a writer
+// (a stop could not end it), and a device or a FIFO gives no size to seek in.
+std::FILE* open_recording(const std::string& path) {
+#ifdef _WIN32
+    return std::fopen(path.c_str(), "rb");
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool directory = S_ISDIR(info.st_mode);
+        ::close(fd);
+        throw StreamError(path + ": " + (directory ? std::strerror(EISDIR) : NOT_A_RECORDING_TEXT));
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+#endif
+}
+
+}  // namespace
+
+FileStream::FileStream(const std::string& path, Kind kind)
+    : path_(path),
+      file_(kind == Kind::Recording ? open_recording(path) : std::fopen(path.c_str(), "rb"),
+            &std::fclose) {
     if (!file_) throw StreamError(path + ": " + std::strerror(errno));
     // A directory opens like a file here; say what it is before any read fails on it.
     struct stat info {};

@@ -12,8 +12,12 @@ namespace orbiscope {
 
 class FileStream : public ByteStream {
   public:
+    // Any: whatever opens for reading, a pipe included. Recording: only a regular file, which a
+    // replay can seek in; opening never waits, so a FIFO cannot hold up the one who asked.
+    enum class Kind { Any, Recording };
+
     // Throws StreamError with the system's text when the file cannot be opened.
-    explicit FileStream(const std::string& path);
+    explicit FileStream(const std::string& path, Kind kind = Kind::Any);
 
     Bytes read(std::size_t n) override;
     Bytes readline(std::size_t limit) override;

@@ -205,7 +205,12 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
     };
 
     Bytes window;
+    std::size_t skipped = 0;
     while (true) {
+        if (give_up_ && skipped >= GIVE_UP_CHECK_BYTES) {
+            if (give_up_()) return {};
+            skipped = 0;
+        }
         const auto more = _read_bytes(WINDOW - window.size());
         if (!more) return {};
         window += *more;
@@ -246,6 +251,7 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             }
         }
         skip(1);
+        ++skipped;
         if (window[0] == '\n') in_foreign_sentence = false;
         window.erase(0, 1);
     }

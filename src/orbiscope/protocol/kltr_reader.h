@@ -32,6 +32,9 @@ using NmeaParser = std::function<MessagePtr(const Bytes& sentence)>;
 inline constexpr std::string_view STREAM_WITHOUT_READ =
     "Stream object of type '%s' has no attribute 'read'";
 
+// How many bytes a hunt through garbage skips between two looks at whether to give up.
+inline constexpr std::size_t GIVE_UP_CHECK_BYTES = std::size_t{1} << 20;
+
 class KLTRReader {
   public:
     // The reader neither opens nor closes the stream. It keeps back only bytes it had to take
@@ -57,6 +60,10 @@ class KLTRReader {
     void forget_kept_back() { kept_back_.clear(); }
     // How many bytes are kept back for the next read.
     std::size_t kept_back_size() const { return kept_back_.size(); }
+
+    // A read hunting through garbage asks `give_up` after every GIVE_UP_CHECK_BYTES it skipped
+    // and returns nothing once it says so: a file of zeros would keep it searching for minutes.
+    void set_give_up(std::function<bool()> give_up) { give_up_ = std::move(give_up); }
 
     const std::vector<char> messages_list;  // identifiers of the table
     const std::string preamble;
@@ -87,6 +94,7 @@ class KLTRReader {
     StreamCounters counters_;
     StreamCounters::Count taken_ = 0;  // bytes taken from the stream so far
     Bytes kept_back_;                  // taken from the stream, not yet returned or dropped
+    std::function<bool()> give_up_;
 };
 
 }  // namespace orbiscope
