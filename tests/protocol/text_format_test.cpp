@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "orbiscope/protocol/nmea_position.h"
@@ -89,14 +90,20 @@ TEST(TextFormat, HexCarriesTheSignInFront) {
 }
 
 // The GUI toolkit sets the user's locale at start; a Russian one writes decimal commas. The
-// locale is compiled into a temporary folder, so the test needs no locale installed system-wide.
+// locale is compiled into a temporary folder of this run's own (runs of other builds may go on
+// beside it), so the test needs no locale installed system-wide.
 TEST(TextFormat, DecimalPointUnderACommaLocale) {
-    const auto folder = std::filesystem::temp_directory_path() / "orbiscope-locale-test";
-    std::filesystem::create_directories(folder);
+    std::filesystem::path folder;
+    do {
+        folder = std::filesystem::temp_directory_path() /
+                 ("orbiscope-locale-test-" + std::to_string(std::random_device{}()));
+    } while (!std::filesystem::create_directory(folder));
     const std::string command =
         "localedef -i ru_RU -f UTF-8 " + (folder / "ru_RU.UTF-8").string() + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
+    if (std::system(command.c_str()) != 0) {
+        std::filesystem::remove_all(folder);
         GTEST_SKIP() << "localedef cannot build ru_RU.UTF-8 here";
+    }
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     setenv("LOCPATH", folder.c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
