@@ -98,7 +98,8 @@ TEST(Simulator, GlonassEphemeridesDescribeTheOrbit) {
         records_of<Message_e>(read_all(joined(fixture::run_epochs(simulator, 120))));
     ASSERT_FALSE(ephemerides.empty());
     for (const auto& e : ephemerides) {
-        EXPECT_NEAR(std::hypot(e->x, e->y, e->z), 25508.2, 1.0);        // km
+        // A nearly circular orbit: its radius stays within a few km of 25508 km.
+        EXPECT_NEAR(std::hypot(e->x, e->y, e->z), 25508.2, 10.0);       // km
         const double speed = std::hypot(e->x_dot, e->y_dot, e->z_dot);  // km/s, Earth-fixed
         EXPECT_GT(speed, 2.5);
         EXPECT_LT(speed, 4.5);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kltr-sim/geometry.h"
+#include "kltr-sim/measurement_model.h"
 #include "kltr-sim/receiver_motion.h"
 #include "kltr-sim/sky_model.h"
 
@@ -19,6 +20,7 @@ struct TrackedSatellite {
     SatelliteView view;
     int channel = 0;
     bool used = false;
+    Measurements measured;
 };
 
 struct Dop {
@@ -32,6 +34,8 @@ struct Epoch {
     std::int64_t tow_ms = 0;
     ReceiverFix fix;
     Vec3 ecef, ecef_velocity;
+    // The receiver clock against GPS time, as a range (c dt) and its rate; the receiver's
+    // extra delay of GLONASS signals.
     double clock_bias_m = 0, clock_drift_mps = 0, gps_glonass_offset_m = 0;
     // The tracked satellites of the constellations in use, GPS first, each by number.
     std::vector<TrackedSatellite> satellites;

@@ -16,8 +16,11 @@ constexpr double kGpsGlonassOffset = 11.7;  // m
 }  // namespace
 
 EpochBuilder::EpochBuilder(std::int64_t start_utc_ms, const Geodetic& position, Motion motion,
-                           std::uint64_t seed)
-    : sky_(seed), motion_(position, motion, seed), utc_ms_(start_utc_ms) {}
+                           std::uint64_t seed, bool ionosphere)
+    : sky_(seed),
+      motion_(position, motion, seed),
+      measurements_(seed, ionosphere),
+      utc_ms_(start_utc_ms) {}
 
 Epoch EpochBuilder::next(const ReceiverSettings& settings) {
     const std::int64_t interval_ms = 1000 / settings.rate_hz;
@@ -38,8 +41,12 @@ Epoch EpochBuilder::next(const ReceiverSettings& settings) {
     epoch.constellation_mode = settings.constellation_mode;
     epoch.raim_on = settings.raim_on;
 
+    // The epoch is tagged with the receiver's clock; the signals arrive at the true time.
+    const double true_seconds = gps_seconds - epoch.clock_bias_m / kLightSpeed;
+    std::vector<SatelliteView> views =
+        sky_.visible(epoch.fix.true_position, true_seconds,
+                     enu_to_ecef(epoch.fix.true_position, epoch.fix.true_velocity_enu));
     // The strongest-placed satellites of each constellation get the channels.
-    std::vector<SatelliteView> views = sky_.visible(epoch.fix.position, gps_seconds);
     std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) {
         return a.elevation_deg > b.elevation_deg;
     });
@@ -51,7 +58,7 @@ Epoch EpochBuilder::next(const ReceiverSettings& settings) {
         ++count;
         const bool used =
             view.healthy && view.elevation_deg >= kUseElevationDeg && view.snr >= kUseSnr;
-        epoch.satellites.push_back({view, 0, used});
+        epoch.satellites.push_back({view, 0, used, {}});
     }
     std::sort(epoch.satellites.begin(), epoch.satellites.end(),
               [](const auto& a, const auto& b) { return a.view.kltr_number < b.view.kltr_number; });
@@ -70,7 +77,12 @@ Epoch EpochBuilder::next(const ReceiverSettings& settings) {
     for (int number : now)
         if (!tracked_.count(number)) epoch.risen.push_back(number);
     for (int number : tracked_)
-        if (!now.count(number)) epoch.lost.push_back(number);
+        if (!now.count(number)) {
+            epoch.lost.push_back(number);
+            measurements_.forget(number);
+        }
+    for (TrackedSatellite& satellite : epoch.satellites)
+        satellite.measured = measurements_.measure(satellite.view, epoch);
     tracked_ = std::move(now);
     epoch.dop = dilution_of_precision(lines);
     epoch.valid = lines.size() >= 4;

@@ -22,7 +22,7 @@ inline constexpr int kUseSnr = 30;
 class EpochBuilder {
   public:
     EpochBuilder(std::int64_t start_utc_ms, const Geodetic& position, Motion motion,
-                 std::uint64_t seed);
+                 std::uint64_t seed, bool ionosphere = false);
 
     // The epoch at the current time under the given settings; time then moves on by one
     // interval of the settings' rate.
@@ -35,6 +35,7 @@ class EpochBuilder {
 
     SkyModel sky_;
     ReceiverMotion motion_;
+    MeasurementModel measurements_;
     std::int64_t utc_ms_;
     std::int64_t index_ = 0;
     std::map<int, int> channels_;  // satellite number -> channel

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "kltr-sim/receiver_settings.h"
 
@@ -24,21 +23,10 @@ using orbiscope::Message_w;
 using orbiscope::Message_x;
 using orbiscope::Message_z;
 
-constexpr double kLight = 299792458.0;
-constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kElevationStep = 90.0 / 256;
 constexpr double kAzimuthStep = 360.0 / 256;
-constexpr double kPhaseWrap = 68719476736.0;  // 2^36 cycles: the 48-bit phase field's range
 constexpr int kUtcToMoscowSeconds = 3 * 3600;
 constexpr std::int64_t kDaysFrom1970To1996 = 9496;
-
-double l1_wavelength(const SatelliteView& v) {
-    return kLight / (is_glonass(v.kltr_number) ? 1602e6 + v.letter * 0.5625e6 : 1575.42e6);
-}
-
-double l2_wavelength(const SatelliteView& v) {
-    return kLight / (is_glonass(v.kltr_number) ? 1246e6 + v.letter * 0.4375e6 : 1227.60e6);
-}
 
 // The constellation coding of the solution record: 2 both, 4 GLONASS only, 0 GPS only.
 int used_groups(int mode) {
@@ -51,53 +39,10 @@ double east_longitude(double lon) {
     return lon < 0 ? lon + 360.0 : lon;
 }
 
-Message_e glonass_ephemeris(const SatelliteView& v, const Epoch& epoch) {
-    const std::int64_t moscow_minutes = (epoch.utc_ms / 1000 + kUtcToMoscowSeconds) / 60 % 1440;
-    const Vec3& p = v.position_ecef;
-    const Vec3& velocity = v.velocity_ecef;
-    Message_e e;
-    e.sv_num = v.kltr_number;
-    e.lit = v.letter;
-    e.tb = moscow_minutes / 30 * 30 + 15;  // the middle of the half-hour interval
-    e.x = p.x / 1000;
-    e.y = p.y / 1000;
-    e.z = p.z / 1000;
-    e.x_dot = velocity.x / 1000;
-    e.y_dot = velocity.y / 1000;
-    e.z_dot = velocity.z / 1000;
-    // The lunisolar accelerations stay 0: a circular orbit has none to report.
-    e.tn = -2.1e-5 + v.kltr_number * 1e-7;
-    e.gn = 1.8e-12;
-    return e;
-}
-
+// The ephemeris as broadcast, stamped with the time it goes out.
 Message_i gps_ephemeris(const SatelliteView& v, const Epoch& epoch) {
-    const std::int64_t tow = epoch.tow_ms / 1000;
-    const double n = v.kltr_number;
-    Message_i i;
-    i.sv_num = v.kltr_number;
-    i.tow = tow;
-    i.wn = epoch.gps_week;
-    i.tgd = -1.1e-8;
-    i.iodc = i.iode = tow / 7200 % 256;
-    i.toc = i.toe = tow / 7200 * 7200;
-    i.af0 = 2.5e-5 - n * 1.3e-6;
-    i.af1 = -4.5e-12;
-    i.cuc = 1.2e-6;
-    i.cus = 8.1e-6;
-    i.crc = 215.0;
-    i.crs = 18.5;
-    i.cic = 7.4e-8;
-    i.cis = -5.2e-8;
-    i.deltan = 1.4e-9;
-    i.m0 = std::fmod(n * 0.37, 2.0) - 1.0;
-    i.e = 0.002 + n * 0.0003;
-    i.roota = 5153.6;
-    i.omega0 = std::fmod(n * 0.61, 2.0) - 1.0;
-    i.i0 = 0.3056;
-    i.omega = std::fmod(n * 0.29, 2.0) - 1.0;
-    i.omegadot = -2.6e-9;
-    i.idot = 1.1e-10;
+    Message_i i = *v.gps_ephemeris;
+    i.tow = epoch.tow_ms / 1000;
     return i;
 }
 
@@ -173,14 +118,13 @@ Message_h geodetic_position(const Epoch& epoch) {
     return h;
 }
 
-Message_5 second_frequency(const SatelliteView& v, const Epoch& epoch, int counter) {
-    const double range = v.range_m + epoch.clock_bias_m;
+Message_5 second_frequency(const TrackedSatellite& s, int counter) {
     Message_5 l5;
-    l5.sv_num = v.kltr_number;
+    l5.sv_num = s.view.kltr_number;
     l5.counter = counter;
-    l5.snr = v.snr - 3;
-    l5.phase = range / (kLight / 1176.45e6);
-    l5.ps_range = range / kLight;
+    l5.snr = s.view.snr - 3;
+    l5.phase = s.measured.l5.phase_cycles;
+    l5.ps_range = s.measured.l5.code_m / kLightSpeed;
     return l5;
 }
 
@@ -200,9 +144,7 @@ Message_v identity_record() {
 
 Message_r satellite_record(const TrackedSatellite& s, const Epoch& epoch) {
     const SatelliteView& v = s.view;
-    const double range = v.range_m + epoch.clock_bias_m;
-    // The ionosphere delays L2 more than L1, most near the horizon.
-    const double l2_extra = 3.0 / std::max(std::sin(v.elevation_deg * kDeg), 0.1);
+    const Measurements& m = s.measured;
     Message_r r;
     r.sv_num = v.kltr_number;
     r.lit_num = v.letter;
@@ -211,12 +153,12 @@ Message_r satellite_record(const TrackedSatellite& s, const Epoch& epoch) {
     r.chan_num = s.channel;
     r.snr = v.snr;
     r.pll_residual = (v.kltr_number * 7 + static_cast<int>(epoch.index)) % 12;
-    r.ps_phase_L1 = std::fmod(range / l1_wavelength(v), kPhaseWrap);
-    r.ps_delay_L1 = range / kLight;
-    r.ps_doppler_L1 = -(v.range_rate_mps + epoch.clock_drift_mps) / l1_wavelength(v);
+    r.ps_phase_L1 = m.l1.phase_cycles;
+    r.ps_delay_L1 = m.l1.code_m / kLightSpeed;
+    r.ps_doppler_L1 = m.l1.doppler_hz;
     r.status = s.used ? 1 : 0;
-    r.ps_phase_L2 = std::fmod((range + l2_extra) / l2_wavelength(v), kPhaseWrap);
-    r.ps_delay_L2 = (range + l2_extra) / kLight;
+    r.ps_phase_L2 = m.l2.phase_cycles;
+    r.ps_delay_L2 = m.l2.code_m / kLightSpeed;
     return r;
 }
 
@@ -250,23 +192,25 @@ std::vector<Bytes> KltrOutput::epoch_frames(const Epoch& epoch) {
     for (int number : epoch.lost) frames.push_back(satellite_event(number, kSatelliteLost).frame());
     for (const TrackedSatellite& s : epoch.satellites)
         frames.push_back(satellite_record(s, epoch).frame());
+    const bool whole_second = epoch.utc_ms % 1000 == 0;
+    // The third band's measurement is of this epoch too: it comes before the solution.
+    std::vector<const TrackedSatellite*> gps_used;
+    for (const TrackedSatellite& s : epoch.satellites)
+        if (s.used && !is_glonass(s.view.kltr_number)) gps_used.push_back(&s);
+    if (whole_second && !gps_used.empty()) {
+        const TrackedSatellite& s = *gps_used[l5_turn_++ % gps_used.size()];
+        frames.push_back(second_frequency(s, l5_counter_++ % 256).frame());
+    }
     frames.push_back(solution_record(epoch).frame());
     frames.push_back(course_record(epoch.fix).frame());
     frames.push_back(geodetic_solution(epoch).frame());
 
-    if (epoch.utc_ms % 1000 != 0) return frames;
+    if (!whole_second) return frames;
     const std::int64_t second = epoch.utc_ms / 1000;
     frames.push_back(geodetic_position(epoch).frame());
-    std::vector<const TrackedSatellite*> gps_used;
-    for (const TrackedSatellite& s : epoch.satellites)
-        if (s.used && !is_glonass(s.view.kltr_number)) gps_used.push_back(&s);
-    if (!gps_used.empty()) {
-        const SatelliteView& v = gps_used[l5_turn_++ % gps_used.size()]->view;
-        frames.push_back(second_frequency(v, epoch, l5_counter_++ % 256).frame());
-    }
     if (second % 2 == 0 && !epoch.satellites.empty()) {
         const SatelliteView& v = epoch.satellites[ephemeris_turn_++ % epoch.satellites.size()].view;
-        frames.push_back(is_glonass(v.kltr_number) ? glonass_ephemeris(v, epoch).frame()
+        frames.push_back(is_glonass(v.kltr_number) ? v.glonass_ephemeris->frame()
                                                    : gps_ephemeris(v, epoch).frame());
     }
     if (second % 10 == 0) {

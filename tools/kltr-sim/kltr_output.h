@@ -20,9 +20,10 @@ inline constexpr int kSatelliteLost = 2;
 
 class KltrOutput {
   public:
-    // "s" for each satellite acquired or lost, "r" for each tracked satellite, "x" ending the
-    // epoch, "w", "z"; on each whole second also "h" and one "5"; every 2 s the ephemeris ("i"
-    // or "e") of the next tracked satellite; every 10 s "u" and "n".
+    // "s" for each satellite acquired or lost, "r" for each tracked satellite (on each whole
+    // second also one "5"), "x" ending the epoch, "w", "z"; on each whole second also "h";
+    // every 2 s the ephemeris ("i" or "e") of the next tracked satellite; every 10 s "u" and
+    // "n".
     std::vector<orbiscope::Bytes> epoch_frames(const Epoch& epoch);
 
   private:

@@ -43,7 +43,9 @@ ReceiverFix ReceiverMotion::advance(double dt_s) {
         truth_.lat_deg + error_m_.y / kEarthRadius / kDeg,
         truth_.lon_deg + error_m_.x / (kEarthRadius * std::cos(truth_.lat_deg * kDeg)) / kDeg,
         truth_.height_m + error_m_.z};
+    fix.true_position = truth_;
     const double heading = heading_deg_ * kDeg;
+    fix.true_velocity_enu = {speed_mps_ * std::sin(heading), speed_mps_ * std::cos(heading), 0};
     fix.velocity_enu = {speed_mps_ * std::sin(heading) + kVelocityNoise * random_.normal(),
                         speed_mps_ * std::cos(heading) + kVelocityNoise * random_.normal(),
                         kVelocityNoise * random_.normal()};

@@ -14,7 +14,9 @@ enum class Motion { stationary, walk, drive };
 // What the receiver reports: the true path plus the solution's error.
 struct ReceiverFix {
     Geodetic position;
-    Vec3 velocity_enu;  // m/s east, north, up
+    Geodetic true_position;  // where the antenna is, which the measurements see
+    Vec3 true_velocity_enu;  // m/s east, north, up
+    Vec3 velocity_enu;       // m/s east, north, up
     double speed_mps = 0;
     double course_deg = 0;
 };

@@ -98,7 +98,8 @@ SimOptions parse_options(const std::vector<std::string>& args) {
         const std::optional<std::string> attached =
             equals == std::string::npos ? std::nullopt
                                         : std::optional<std::string>(args[i].substr(equals + 1));
-        if (attached && (option == "--help" || option == "--pty" || option == "--bootloader"))
+        if (attached && (option == "--help" || option == "--pty" || option == "--bootloader" ||
+                         option == "--ionosphere"))
             throw UsageError(option + ": takes no value");
         if (option == "--help" || option == "-h") {
             options.help = true;
@@ -110,6 +111,10 @@ SimOptions parse_options(const std::vector<std::string>& args) {
         }
         if (option == "--bootloader") {
             options.bootloader = options.pty = true;
+            continue;
+        }
+        if (option == "--ionosphere") {
+            options.ionosphere = true;
             continue;
         }
         if (option.rfind("--", 0) != 0) throw UsageError("unknown argument '" + option + "'");
@@ -192,6 +197,9 @@ the host's command frames on the pseudo-terminal.
   --seed N              the sky, the path and the faults (default 1)
   --position LAT,LON,H  start position in degrees and metres (default 55.7558,37.6173,156)
   --motion M            static, walk or drive (default static)
+  --ionosphere          the signals pass an ionosphere: code delayed and carrier phase
+                        advanced on every band by the same electron content, (f1/f2)^2
+                        more on L2, as a two-frequency solution expects (default: none)
   --protocol P          nmea or kltr (default nmea, as the receiver starts)
   --rate R              solution rate 1, 10 or 20 Hz (default 1)
   --start T             receiver time at the first epoch, YYYY-MM-DDThh:mm:ss UTC

@@ -29,6 +29,7 @@ struct SimOptions {
     std::uint64_t seed = 1;
     Geodetic position = kDefaultPosition;
     Motion motion = Motion::stationary;
+    bool ionosphere = false;
     ReceiverSettings receiver;
     FaultRates faults;
     std::optional<std::int64_t> start_unix_seconds;

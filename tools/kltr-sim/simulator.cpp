@@ -10,7 +10,7 @@ using orbiscope::Bytes;
 
 Simulator::Simulator(const SimOptions& options, std::int64_t start_utc_ms)
     : settings_(options.receiver),
-      epochs_(start_utc_ms, options.position, options.motion, options.seed),
+      epochs_(start_utc_ms, options.position, options.motion, options.seed, options.ionosphere),
       faults_(options.faults, options.seed),
       start_utc_ms_(start_utc_ms) {}
 

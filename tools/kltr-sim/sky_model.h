@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A deterministic sky: the GPS and GLONASS constellations on circular orbits, turned with the
-// Earth, so satellites rise, cross and set as over a real receiver.
+// A deterministic sky: the GPS and GLONASS constellations moving as the ephemerides they
+// broadcast say, seen from the receiver with the signal's time of flight and the Earth's
+// rotation during it, so satellites rise, cross and set as over a real receiver.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kltr-sim/geometry.h"
+#include "kltr-sim/glonass_constellation.h"
+#include "kltr-sim/gps_constellation.h"
+#include "orbiscope/protocol/kltr_satellite_records.h"
 
 namespace kltrsim {
 
@@ -25,31 +30,39 @@ struct SatelliteView {
     int kltr_number = 0;
     int letter = 0;  // GLONASS frequency letter, 0 for GPS
     double elevation_deg = 0, azimuth_deg = 0;
+    // From the satellite when it sent the signal to the receiver when it took it in, in the
+    // Earth-fixed frame of the reception; and how fast it changes.
     double range_m = 0, range_rate_mps = 0;
-    Vec3 position_ecef, velocity_ecef;  // m, m/s
+    double clock_s = 0, clock_drift = 0;  // the satellite's clock at transmission
+    double group_delay_s = 0;             // GPS: L1 against the clock's reference (tgd)
     int snr = 0;
     bool healthy = true;  // an unhealthy satellite is tracked but never used
+    // The ephemeris the satellite broadcasts now.
+    std::shared_ptr<const orbiscope::Message_i> gps_ephemeris;
+    std::shared_ptr<const orbiscope::Message_e> glonass_ephemeris;
 };
 
 class SkyModel {
   public:
     explicit SkyModel(std::uint64_t seed);
 
-    // Every satellite above the mask, GPS first, each constellation by number; time in GPS
-    // seconds.
-    std::vector<SatelliteView> visible(const Geodetic& receiver, double gps_seconds) const;
+    // Every satellite above the mask, GPS first, each constellation by number, as seen by a
+    // receiver at `receiver` moving at `velocity_ecef` at the true time `gps_seconds`.
+    std::vector<SatelliteView> visible(const Geodetic& receiver, double gps_seconds,
+                                       const Vec3& velocity_ecef = {});
 
   private:
-    struct Orbit {
-        int kltr_number;
-        int letter;
-        double radius_m, inclination_rad, node_rad, phase_rad, rate_rad_s;
-        double snr_bias, snr_wobble_phase;
-        bool healthy;
+    struct Snr {
+        double bias, wobble_phase;
     };
-    Vec3 position(const Orbit& orbit, double gps_seconds) const;
 
-    std::vector<Orbit> orbits_;
+    // At `gps_seconds`, from the ephemeris broadcast at `broadcast_at`.
+    SatelliteState state(int number, double gps_seconds, double broadcast_at);
+
+    RandomSource random_;
+    GpsConstellation gps_;
+    GlonassConstellation glonass_;
+    std::vector<Snr> snr_;  // by satellite number - 1
 };
 
 }  // namespace kltrsim
