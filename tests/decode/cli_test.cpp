@@ -67,7 +67,9 @@ TEST_F(DecoderProgram, RefusesBadArgumentsWithUsage) {
         {file.string() + " " + file.string(), "only one input"},
         {"--gpx", "--gpx needs a file name"},
         {"--gpx= " + file.string(), "--gpx needs a file name"},
-        {"--gpx t.gpx --status " + file.string(), "--gpx and --status cannot be combined"},
+        {"--gpx t.gpx --status " + file.string(), "--gpx, --rinex and --status cannot be"},
+        {"--rinex", "--rinex needs a file name prefix"},
+        {"--rinex=r --gpx=t.gpx " + file.string(), "--gpx, --rinex and --status cannot be"},
         {"tcp://127.0.0.1", "tcp://127.0.0.1: no port after the host"},
         {"udp://[::1]:99999", "the port is a number from 1 to 65535"},
     };

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "kltr_test_payloads.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/kltr_record.h"
 #include "orbiscope/protocol/memory_stream.h"
@@ -15,23 +16,6 @@
 using namespace orbiscope;
 
 namespace {
-
-// Hex digits in pairs; spaces between fields are skipped.
-Bytes from_hex(std::string_view hex) {
-    Bytes out;
-    int high = -1;
-    for (const char c : hex) {
-        if (c == ' ') continue;
-        const int nibble = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10;
-        if (high < 0) {
-            high = nibble;
-        } else {
-            out += static_cast<char>(high << 4 | nibble);
-            high = -1;
-        }
-    }
-    return out;
-}
 
 struct HandFrame {
     const char* payload_hex;  // identifier to checksum, fields separated by spaces
@@ -111,7 +95,7 @@ const HandFrame FRAMES[] = {
 
 TEST(KLTRRecordFrames, EveryRecordTypeReadsFromItsBytes) {
     for (const HandFrame& hand : FRAMES) {
-        const Bytes frame = "KLTR" + from_hex(hand.payload_hex);
+        const Bytes frame = "KLTR" + test::from_hex(hand.payload_hex);
         MemoryStream stream(frame);
         KLTRReader reader(stream);
         const ReadResult result = reader.read();

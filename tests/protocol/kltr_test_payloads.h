@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small builders for KLTR payloads and frames in tests.
+#include <cctype>
 #include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "orbiscope/protocol/kltr_field.h"
@@ -11,6 +13,23 @@
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope::test {
+
+// Hex digits (upper case) in pairs; spaces between fields are skipped.
+inline Bytes from_hex(std::string_view hex) {
+    Bytes out;
+    int high = -1;
+    for (const char c : hex) {
+        if (c == ' ') continue;
+        const int nibble = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10;
+        if (high < 0) {
+            high = nibble;
+        } else {
+            out += static_cast<char>(high << 4 | nibble);
+            high = -1;
+        }
+    }
+    return out;
+}
 
 inline Bytes bytes(std::initializer_list<int> values) {
     Bytes out;

@@ -4,6 +4,7 @@
 // epoch or per message as JSON lines, and a summary of the input on standard error.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ constexpr const char* HELP =
     "      --hide-unused      leave satellites out of the status: for KLTR those the\n"
     "                         receiver did not use in its solution, for NMEA those heard\n"
     "                         without a signal (an empty or zero signal level)\n"
+    "      --rinex=PREFIX     write RINEX 3.04 files instead: PREFIX.obs (observations of\n"
+    "                         GPS and GLONASS, one epoch per KLTR solution record) and\n"
+    "                         PREFIX.nav (each GPS and GLONASS ephemeris once)\n"
     "      --gpx=FILE         write the valid fixes as a GPX 1.1 track to FILE instead\n"
     "                         (time, position, height, fix, satellites used, DOP where the\n"
     "                         messages give it; KLTR heights are ellipsoidal, NMEA heights\n"
@@ -99,6 +103,8 @@ constexpr const char* HELP =
     "\n"
     "  orbiscope-decode --gpx track.gpx recording.bin\n"
     "\n"
+    "  orbiscope-decode --rinex site recording.bin   (writes site.obs and site.nav)\n"
+    "\n"
     "  orbiscope-decode --format \"Hex Tabular\" - < recording.bin | less\n"
     "\n"
     "  orbiscope-decode --status tcp://192.168.1.20:50012\n";
@@ -118,7 +124,8 @@ int bad_arguments(const std::string& why) {
 struct CommandLine {
     orbiscope::decode::Options options;
     std::string input = "-";
-    std::string gpx_path;  // a track instead of the messages
+    std::string gpx_path;      // a track instead of the messages
+    std::string rinex_prefix;  // RINEX files instead of the messages
     bool help = false;
     bool version = false;
 };
@@ -173,6 +180,10 @@ std::optional<std::string> parse(int argc, char** argv, CommandLine& line) {
             const auto path = option_value(argc, argv, i, "--gpx");
             if (!path || path->empty()) return "--gpx needs a file name";
             line.gpx_path = *path;
+        } else if (is_option(arg, "--rinex")) {
+            const auto prefix = option_value(argc, argv, i, "--rinex");
+            if (!prefix || prefix->empty()) return "--rinex needs a file name prefix";
+            line.rinex_prefix = *prefix;
         } else if (arg == "--hide-unused") {
             line.options.hide_unused = true;
         } else if (arg == "--format" || arg == "-f" || value_of("--format")) {
@@ -189,8 +200,9 @@ std::optional<std::string> parse(int argc, char** argv, CommandLine& line) {
             return "unknown option " + std::string(arg);
         }
     }
-    if (!line.gpx_path.empty() && line.options.status != orbiscope::decode::StatusMode::Off)
-        return "--gpx and --status cannot be combined";
+    const int outputs = (line.gpx_path.empty() ? 0 : 1) + (line.rinex_prefix.empty() ? 0 : 1) +
+                        (line.options.status == orbiscope::decode::StatusMode::Off ? 0 : 1);
+    if (outputs > 1) return "--gpx, --rinex and --status cannot be combined";
     return std::nullopt;
 }
 
@@ -202,13 +214,16 @@ void print_summary(const orbiscope::StreamCounters& counters) {
                      report.c_str() + start);
 }
 
-// --gpx: the track file, then the summary; an unwritable track is exit status 3.
-int write_track(const CommandLine& line) {
+// --gpx or --rinex: the files, then the summary; an unwritable output is exit status 3.
+int export_files(const CommandLine& line) {
     orbiscope::ExportOutcome outcome;
+    const std::string name = line.input == "-" ? "standard input" : line.input;
     try {
         const auto stream = orbiscope::decode::open_input(line.input);
-        outcome = orbiscope::export_gpx(*stream, line.gpx_path,
-                                        line.input == "-" ? "standard input" : line.input);
+        outcome = line.gpx_path.empty()
+                      ? orbiscope::export_rinex(*stream, line.rinex_prefix,
+                                                std::filesystem::path(name).stem().string())
+                      : orbiscope::export_gpx(*stream, line.gpx_path, name);
     } catch (const orbiscope::decode::InputNameError& error) {
         return bad_arguments(error.what());
     } catch (const std::exception& error) {
@@ -220,8 +235,13 @@ int write_track(const CommandLine& line) {
         return outcome.input_failed ? EXIT_UNREADABLE : EXIT_UNWRITABLE;
     }
     print_summary(outcome.counters);
-    std::fprintf(stderr, "%s: %ld track points written to %s\n", PROGRAM, outcome.written,
-                 line.gpx_path.c_str());
+    if (line.gpx_path.empty())
+        std::fprintf(stderr, "%s: %ld observation epochs written to %s.obs, navigation to %s.nav\n",
+                     PROGRAM, outcome.written, line.rinex_prefix.c_str(),
+                     line.rinex_prefix.c_str());
+    else
+        std::fprintf(stderr, "%s: %ld track points written to %s\n", PROGRAM, outcome.written,
+                     line.gpx_path.c_str());
     return 0;
 }
 
@@ -240,7 +260,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : EXIT_UNWRITABLE;
     }
 
-    if (!line.gpx_path.empty()) return write_track(line);
+    if (!line.gpx_path.empty() || !line.rinex_prefix.empty()) return export_files(line);
 
     // A live stream's lines are wanted as they come, a recording's as fast as they go.
     static char out_buffer[1 << 16];

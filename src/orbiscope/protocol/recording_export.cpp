@@ -3,6 +3,7 @@
 
 #include "orbiscope/protocol/gpx_writer.h"
 #include "orbiscope/protocol/kltr_reader.h"
+#include "orbiscope/protocol/rinex_conversion.h"
 #include "orbiscope/protocol/track_points.h"
 
 namespace orbiscope {
@@ -59,6 +60,20 @@ ExportOutcome export_gpx(ByteStream& recording, const std::string& path,
     const std::string closed = gpx.close();
     if (outcome.error.empty()) outcome.error = closed;
     outcome.written = gpx.points();
+    return outcome;
+}
+
+ExportOutcome export_rinex(ByteStream& recording, const std::string& prefix,
+                           const std::string& marker, const KeepGoing& keep_going) {
+    ExportOutcome outcome;
+    RinexConversion rinex;
+    outcome.error = rinex.open(prefix, marker);
+    if (!outcome.error.empty()) return outcome;
+    each_message(recording, keep_going, outcome,
+                 [&](const Message& message) { return rinex.feed(message); });
+    const std::string finished = rinex.finish();
+    if (outcome.error.empty()) outcome.error = finished;
+    outcome.written = rinex.epochs();
     return outcome;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Converts a whole recording into files for other programs: a GPX track of its fixes. The
-// decoder's --gpx and the window's export run this same code.
+// Converts a whole recording into files for other programs: a GPX track of its fixes, or RINEX
+// observation and navigation files. The decoder's --gpx and --rinex and the window's export run
+// this same code.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,5 +26,9 @@ using KeepGoing = std::function<bool(std::uint64_t bytes_read)>;
 
 ExportOutcome export_gpx(ByteStream& recording, const std::string& path,
                          const std::string& track_name, const KeepGoing& keep_going = {});
+
+// PREFIX.obs and PREFIX.nav; `written` counts the observation epochs.
+ExportOutcome export_rinex(ByteStream& recording, const std::string& prefix,
+                           const std::string& marker, const KeepGoing& keep_going = {});
 
 }  // namespace orbiscope
