@@ -42,10 +42,12 @@ class Consumer : public QObject, public StreamEvents {
     void on_gnss_read() override {
         auto item = _inqueue.try_pop();
         if (!item) return;
-        if (const auto* sentence = dynamic_cast<const NMEAMessage*>(item->parsed.get()))
+        if (!item->parsed) {
+        } else if (const auto* sentence = item->parsed->as_sentence()) {
             _nmea.process_data(item->raw, *sentence);
-        else if (const auto* record = dynamic_cast<const KLTRRecord*>(item->parsed.get()))
+        } else if (const auto* record = item->parsed->as_record()) {
             _kltr.process_data(item->raw, *record);
+        }
         ++handled;
         _inqueue.task_done();
     }

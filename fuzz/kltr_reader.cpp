@@ -42,7 +42,8 @@ MessagePtr picky_parser(const Bytes& sentence) {
 void exercise(const MessagePtr& parsed) {
     if (!parsed) return;
     volatile double sink = static_cast<double>(parsed->str().size());
-    if (const auto* x = dynamic_cast<const Message_x*>(parsed.get())) {
+    const KLTRRecord* record = parsed->as_record();
+    if (const auto* x = record ? record->as<Message_x>() : nullptr) {
         const Lla lla = x->lla();
         sink = sink + lla.lat + lla.lon + lla.alt + x->speed();
     }

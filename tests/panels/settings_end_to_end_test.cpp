@@ -42,7 +42,8 @@ QString connection_text(const AppHarness& h) {
 bool kltr_at_10_hz(const ConsoleRows& rows) {
     const Message_x* previous = nullptr;
     for (const auto& [raw, parsed] : rows) {
-        const auto* x = dynamic_cast<const Message_x*>(parsed.get());
+        const KLTRRecord* record = parsed ? parsed->as_record() : nullptr;
+        const auto* x = record ? record->as<Message_x>() : nullptr;
         if (x && previous && x->rcv_time - previous->rcv_time == 100) return true;
         if (x) previous = x;
     }
@@ -61,10 +62,11 @@ bool record(const QString& path, int epochs) {
 std::optional<bool> nmea_after_identity(const ConsoleRows& rows) {
     bool identity = false;
     for (const auto& [raw, parsed] : rows) {
-        if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed.get())) {
+        if (!parsed) continue;
+        if (const KLTRRecord* record = parsed->as_record()) {
             if (record->id == "v") identity = true;
             if (identity && record->id == "x") return false;
-        } else if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed.get())) {
+        } else if (const NMEAMessage* sentence = parsed->as_sentence()) {
             if (identity && sentence->sentence_type() == "GGA") return true;
         }
     }

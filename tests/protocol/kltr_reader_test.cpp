@@ -42,7 +42,7 @@ MessagePtr fake_parser(const Bytes& sentence) {
 }
 
 std::string id_of(const ReadResult& result) {
-    const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+    const auto* record = result.parsed ? result.parsed->as_record() : nullptr;
     return record ? record->id : "";
 }
 
@@ -199,7 +199,7 @@ TEST(KLTRReader, AFrameCutShortByTheNextLosesNothingAfterIt) {
         KLTRReader reader(stream);
         std::string intact;
         for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
-            const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+            const auto* record = result.parsed ? result.parsed->as_record() : nullptr;
             if (record && record->vflg) {
                 intact += record->id;
             } else {
@@ -248,7 +248,7 @@ TEST(KLTRReader, WrongChecksumIsReturnedWithTheFlagCleared) {
     const ReadResult result = reader.read();
     ASSERT_TRUE(result.raw);
     EXPECT_EQ(*result.raw, frame);
-    const auto& record = dynamic_cast<const KLTRRecord&>(*result.parsed);
+    const auto& record = *result.parsed->as_record();
     EXPECT_FALSE(record.vflg);
     EXPECT_EQ(record.str().substr(0, 9), "x(vflg=0,");
 }
@@ -270,6 +270,6 @@ TEST(KLTRReader, EveryIdentifierDecodesToItsRecordType) {
         ASSERT_TRUE(result.raw) << cls.id;
         EXPECT_EQ(result.raw->size(), cls.payload_len + 4);
         EXPECT_EQ(id_of(result), std::string(1, cls.id));
-        EXPECT_TRUE(dynamic_cast<const KLTRRecord&>(*result.parsed).vflg);
+        EXPECT_TRUE(result.parsed->as_record()->vflg);
     }
 }

@@ -101,7 +101,7 @@ TEST(KLTRRecordFrames, EveryRecordTypeReadsFromItsBytes) {
         const ReadResult result = reader.read();
         ASSERT_TRUE(result.raw) << hand.text;
         EXPECT_EQ(*result.raw, frame) << hand.text;
-        const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+        const auto* record = result.parsed ? result.parsed->as_record() : nullptr;
         ASSERT_NE(record, nullptr) << hand.text;
         EXPECT_TRUE(record->vflg) << hand.text;
         EXPECT_EQ(record->str(), hand.text);

@@ -151,6 +151,7 @@ TEST(NmeaParser, AddressesOfTalkersAndMakers) {
 TEST(NmeaParser, ParseMessageHandsTheReaderAMessage) {
     const MessagePtr message = nmea::parse_message(GGA + "\r\n");
     ASSERT_NE(message, nullptr);
-    EXPECT_NE(dynamic_cast<const NMEAMessage*>(message.get()), nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->as_sentence(), nullptr);
     EXPECT_EQ(message->str().substr(0, 6), "GPGGA(");
 }

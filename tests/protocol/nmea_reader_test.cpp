@@ -22,7 +22,7 @@ const Bytes RMC =
     nmea::make_sentence("GPRMC,092725.00,A,4717.11399,N,00833.91590,E,0.004,77.52,091202,,,A,V");
 
 const NMEAMessage* nmea_of(const ReadResult& result) {
-    return dynamic_cast<const NMEAMessage*>(result.parsed.get());
+    return result.parsed ? result.parsed->as_sentence() : nullptr;
 }
 
 }  // namespace

@@ -55,13 +55,14 @@ TEST(Simulator, KltrEpochsAtTenHertzDecodeAsValidFixes) {
     int satellites = 0, used = 0, epochs = 0;
     std::int64_t previous_time = -1;
     for (const auto& result : results) {
-        const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get());
+        ASSERT_TRUE(result.parsed);
+        const KLTRRecord* record = result.parsed->as_record();
         ASSERT_TRUE(record);
         ASSERT_TRUE(record->vflg) << record->str();
-        if (const auto* r = dynamic_cast<const Message_r*>(record)) {
+        if (const auto* r = record->as<Message_r>()) {
             ++satellites;
             used += r->status & 1;
-        } else if (const auto* x = dynamic_cast<const Message_x*>(record)) {
+        } else if (const auto* x = record->as<Message_x>()) {
             ++epochs;
             EXPECT_EQ(x->status, 2);
             EXPECT_GE(satellites, 8);

@@ -77,7 +77,7 @@ class StatusDecoder {
             _kltr_epoch_ended = false;
         }
         _kltr.process_data(raw, record);
-        const bool solution = dynamic_cast<const Message_x*>(&record) != nullptr;
+        const bool solution = record.as<Message_x>() != nullptr;
         if (solution) {
             // The solution ends the epoch: the next record begins the next one.
             if (_status.utc) _clock.set_time_of_day(*_status.utc);
@@ -126,9 +126,10 @@ Summary decode_stream(ByteStream& stream, const Options& options, std::FILE* out
     if (options.status != StatusMode::Off) {
         StatusDecoder decoder(options, out);
         for (ReadResult result = reader.read(); result.raw; result = reader.read()) {
-            if (const auto* sentence = dynamic_cast<const NMEAMessage*>(result.parsed.get()))
+            if (!result.parsed) continue;
+            if (const auto* sentence = result.parsed->as_sentence())
                 decoder.apply(result.raw, *sentence);
-            else if (const auto* record = dynamic_cast<const KLTRRecord*>(result.parsed.get()))
+            else if (const auto* record = result.parsed->as_record())
                 decoder.apply(result.raw, *record);
         }
         decoder.finish();

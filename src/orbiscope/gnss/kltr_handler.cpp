@@ -15,6 +15,25 @@ constexpr std::int64_t SOLUTION_WRONG = 4;
 
 }  // namespace
 
+struct KLTRHandler::Route {
+    char id;
+    void (*apply)(KLTRHandler& handler, const KLTRRecord& record);
+
+    template <class Record, void (KLTRHandler::*On)(const Record&)>
+    static constexpr Route to() {
+        return {Record::ID, [](KLTRHandler& handler, const KLTRRecord& record) {
+                    (handler.*On)(*record.as<Record>());
+                }};
+    }
+};
+
+const KLTRHandler::Route KLTRHandler::ROUTES[] = {
+    Route::to<Message_x, &KLTRHandler::on_solution>(),
+    Route::to<Message_r, &KLTRHandler::on_satellite>(),
+    Route::to<Message_v, &KLTRHandler::on_identity>(),
+    Route::to<Message_w, &KLTRHandler::on_course>(),
+};
+
 KLTRHandler::KLTRHandler(GNSSStatus& status, const HandlerSettings& settings,
                          StatusNotifications& notifications, WallClock clock)
     : _status(status),
@@ -25,14 +44,10 @@ KLTRHandler::KLTRHandler(GNSSStatus& status, const HandlerSettings& settings,
 void KLTRHandler::process_data(const std::optional<Bytes>& raw_data,
                                const KLTRRecord& parsed_data) {
     if (!raw_data || !parsed_data.vflg) return;
-    if (const auto* x = dynamic_cast<const Message_x*>(&parsed_data)) {
-        on_solution(*x);
-    } else if (const auto* r = dynamic_cast<const Message_r*>(&parsed_data)) {
-        on_satellite(*r);
-    } else if (const auto* v = dynamic_cast<const Message_v*>(&parsed_data)) {
-        on_identity(*v);
-    } else if (const auto* w = dynamic_cast<const Message_w*>(&parsed_data)) {
-        _status.course = w->course;
+    for (const Route& route : ROUTES) {
+        if (route.id != parsed_data.type_id()) continue;
+        route.apply(*this, parsed_data);
+        return;
     }
 }
 
@@ -77,6 +92,10 @@ void KLTRHandler::on_satellite(const Message_r& record) {
     const int in_system = glonass ? number - KLTR_GLONASS_OFFSET : number;
     _satellites[satellite_key(system, in_system)] = SatelliteEntry{
         system, in_system, record.elev, record.azim, static_cast<int>(record.snr), used, _clock()};
+}
+
+void KLTRHandler::on_course(const Message_w& record) {
+    _status.course = record.course;
 }
 
 void KLTRHandler::on_identity(const Message_v& record) {

@@ -40,9 +40,14 @@ class KLTRHandler {
     bool got_final_message() const { return _got_final_message; }
 
   private:
+    // The handler of each record type the status record takes; other records are left out.
+    struct Route;
+    static const Route ROUTES[];
+
     void on_solution(const Message_x& record);
     void on_satellite(const Message_r& record);
     void on_identity(const Message_v& record);
+    void on_course(const Message_w& record);
 
     GNSSStatus& _status;
     const HandlerSettings& _settings;

@@ -17,11 +17,12 @@ constexpr std::array<std::string_view, 5> TIMED_SENTENCES = {"RMC", "GGA", "GLL"
 }  // namespace
 
 std::optional<TimeOfDay> message_time(const Message& message) {
-    if (const auto* solution = dynamic_cast<const Message_x*>(&message)) {
-        if (!solution->vflg) return std::nullopt;
+    if (const KLTRRecord* record = message.as_record()) {
+        const auto* solution = record->as<Message_x>();
+        if (!solution || !solution->vflg) return std::nullopt;
         return gps_time_of_day(solution->rcv_time, solution->leap_seconds);
     }
-    const auto* sentence = dynamic_cast<const NMEAMessage*>(&message);
+    const NMEAMessage* sentence = message.as_sentence();
     if (!sentence) return std::nullopt;
     for (const auto type : TIMED_SENTENCES)
         if (sentence->sentence_type() == type) return nmea::as_time(sentence->get("time"));

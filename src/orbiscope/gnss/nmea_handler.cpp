@@ -56,6 +56,12 @@ std::string gns_mode(const std::string& modes) {
 
 }  // namespace
 
+const NMEAHandler::Route NMEAHandler::ROUTES[] = {
+    {"RMC", &NMEAHandler::on_rmc}, {"GGA", &NMEAHandler::on_gga}, {"GLL", &NMEAHandler::on_gll},
+    {"GNS", &NMEAHandler::on_gns}, {"GSA", &NMEAHandler::on_gsa}, {"GSV", &NMEAHandler::on_gsv},
+    {"VTG", &NMEAHandler::on_vtg}, {"ZDA", &NMEAHandler::on_zda},
+};
+
 NMEAHandler::NMEAHandler(GNSSStatus& status, const HandlerSettings& settings,
                          StatusNotifications& notifications, WallClock clock)
     : _status(status),
@@ -70,24 +76,15 @@ void NMEAHandler::process_data(const std::optional<Bytes>& raw_data,
     _status.raim_status = "N/A";
     if (!raw_data) return;
 
-    const std::string& type = parsed_data.sentence_type();
-    if (type == "RMC") {
-        on_rmc(parsed_data);
-    } else if (type == "GGA") {
-        on_gga(parsed_data);
-    } else if (type == "GLL") {
-        on_gll(parsed_data);
-    } else if (type == "GNS") {
-        on_gns(parsed_data);
-    } else if (type == "GSA") {
-        on_gsa(parsed_data);
-    } else if (type == "GSV") {
-        on_gsv(parsed_data);
-    } else if (type == "VTG") {
-        on_vtg(parsed_data);
-    } else if (type == "ZDA") {
-        _status.utc = nmea::as_time(parsed_data.get("time"));
+    for (const Route& route : ROUTES) {
+        if (route.type != parsed_data.sentence_type()) continue;
+        (this->*route.apply)(parsed_data);
+        return;
     }
+}
+
+void NMEAHandler::on_zda(const NMEAMessage& msg) {
+    _status.utc = nmea::as_time(msg.get("time"));
 }
 
 void NMEAHandler::on_rmc(const NMEAMessage& msg) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/handler_settings.h"
@@ -38,6 +39,13 @@ class NMEAHandler {
     const SatelliteMap& gsv_log() const { return _gsv_log; }
 
   private:
+    // The handler of each sentence type the status record takes; other types are left out.
+    struct Route {
+        std::string_view type;
+        void (NMEAHandler::*apply)(const NMEAMessage& msg);
+    };
+    static const Route ROUTES[];
+
     void on_rmc(const NMEAMessage& msg);
     void on_gga(const NMEAMessage& msg);
     void on_gll(const NMEAMessage& msg);
@@ -45,6 +53,7 @@ class NMEAHandler {
     void on_gsa(const NMEAMessage& msg);
     void on_gsv(const NMEAMessage& msg);
     void on_vtg(const NMEAMessage& msg);
+    void on_zda(const NMEAMessage& msg);
     void set_differential(const NMEAMessage& msg);
 
     GNSSStatus& _status;

@@ -28,6 +28,14 @@ class KLTRRecord : public Message {
     bool vflg = false;            // the word sum of identifier and body matches check_sum
 
     std::string str() const override;
+    const KLTRRecord* as_record() const final { return this; }
+    // The identifier of the record's type: Record::ID of the KLTRRecordOf it is.
+    virtual char type_id() const = 0;
+    // The record as `Record` when it is one; nullptr otherwise.
+    template <class Record>
+    const Record* as() const {
+        return type_id() == Record::ID ? static_cast<const Record*>(this) : nullptr;
+    }
 
   protected:
     // A record to be sent: every field zero.
@@ -57,6 +65,7 @@ class KLTRRecordOf : public KLTRRecord {
     Bytes payload() const;
     // The same behind the preamble, as the receiver sends it.
     Bytes frame() const { return Bytes(PREAMBLE) + payload(); }
+    char type_id() const final { return Record::ID; }
 
   protected:
     KLTRRecordOf() : KLTRRecord(Record::ID) {}

@@ -40,6 +40,7 @@ class NMEAMessage : public Message {
     // GNGGA(time=12:35:19.000000, lat=48.117300000, NS=N, ...): typed times, dates and
     // coordinates, every other field as received.
     std::string str() const override;
+    const NMEAMessage* as_sentence() const final { return this; }
 
   private:
     const Field* find(std::string_view name) const;

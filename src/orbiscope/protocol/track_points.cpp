@@ -54,10 +54,10 @@ std::optional<double> number(const NMEAMessage& sentence, std::string_view name)
 }  // namespace
 
 std::vector<TrackPoint> TrackPoints::feed(const Message& message) {
-    if (const auto* sentence = dynamic_cast<const NMEAMessage*>(&message))
-        return feed_nmea(*sentence);
-    if (const auto* solution = dynamic_cast<const Message_x*>(&message))
-        if (auto point = from_solution(*solution)) return {*point};
+    if (const NMEAMessage* sentence = message.as_sentence()) return feed_nmea(*sentence);
+    if (const KLTRRecord* record = message.as_record())
+        if (const auto* solution = record->as<Message_x>())
+            if (auto point = from_solution(*solution)) return {*point};
     return {};
 }
 

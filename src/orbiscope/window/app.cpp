@@ -276,10 +276,12 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
     const double now = monotonic_clock();
     frm_banner->data_arrived(now);
     _silence_watch.data_arrived();
-    if (const auto* sentence = dynamic_cast<const NMEAMessage*>(parsed_data.get()))
+    if (!parsed_data) {
+    } else if (const NMEAMessage* sentence = parsed_data->as_sentence()) {
         nmea_handler.process_data(raw_data, *sentence);
-    else if (const auto* record = dynamic_cast<const KLTRRecord*>(parsed_data.get()))
+    } else if (const KLTRRecord* record = parsed_data->as_record()) {
         kltr_handler.process_data(raw_data, *record);
+    }
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
