@@ -28,6 +28,9 @@ class SatelliteDisplays : public ::testing::Test {
 
     GraphviewFrame& graph() { return *child<GraphviewFrame>(h.app->appmaster, "frm_graphview"); }
     SkyviewFrame& sky() { return *child<SkyviewFrame>(h.app->appmaster, "frm_satview"); }
+    // Draws the background of the sky view or of the graph, and redraws it from the status record.
+    void init_view(bool sky_view) { sky_view ? sky().init_frame() : graph().init_frame(); }
+    void update_view(bool sky_view) { sky_view ? sky().update_frame() : graph().update_frame(); }
 
     // Gives both canvases this size, as a resize of the window would.
     void size_canvases(int w, int hgt) {

@@ -71,15 +71,14 @@ TEST_F(SatelliteRedraw, SamePictureKeepsItsItems) {
         h.app->configuration.set(setting::LEGEND, 1);
         h.app->session.forget_data_rate();
         h.app->gnss_status.gsv_data.clear();
-        CanvasFrame& view = c.sky_view ? static_cast<CanvasFrame&>(sky()) : graph();
-        view.init_frame();
+        init_view(c.sky_view);
         add(SYSTEM_GPS, 7, 30.0, 40.0, 45);
-        view.update_frame();
+        update_view(c.sky_view);
         ASSERT_FALSE(items(c.sky_view).empty());
         items(c.sky_view).front()->setData(0, true);  // only this item carries the mark
 
         c.change();
-        view.update_frame();
+        update_view(c.sky_view);
         const auto after = items(c.sky_view);
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after.front()->data(0).toBool(), c.kept);
@@ -127,17 +126,17 @@ TEST_F(SatelliteRedraw, MovedSatellitesDrawAsAFreshView) {
             view.scene().render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
             return image;
         };
-        view.init_frame();
+        init_view(c.sky_view);
         add(SYSTEM_GPS, 7, 30.0, 40.0, 45);
         add(SYSTEM_GPS, 9, 20.0, 250.0, 33, true);
-        view.update_frame();
+        update_view(c.sky_view);
         c.change();
-        view.update_frame();
+        update_view(c.sky_view);
         const QImage redrawn = picture();
         const qsizetype items = view.scene().items().size();
 
-        view.init_frame();
-        view.update_frame();
+        init_view(c.sky_view);
+        update_view(c.sky_view);
         EXPECT_EQ(view.scene().items().size(), items);
         EXPECT_EQ(picture(), redrawn);
     }
@@ -181,7 +180,7 @@ TEST_F(SatelliteRedraw, ScreenShowsTheViewAsDrawnAfresh) {
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(sky_view ? "sky, " : "graph, ") + step.what);
             step.change();
-            view.update_frame();
+            update_view(sky_view);
             QCoreApplication::processEvents();
             const QImage shown = on_screen(canvas->viewport());
             canvas->viewport()->repaint();

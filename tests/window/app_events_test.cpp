@@ -35,23 +35,6 @@ MessagePtr message(const std::string& text) {
     return std::make_shared<TextMessage>(text);
 }
 
-// A frame that records the hooks called on it, in one log shared by all recording frames.
-class RecordingFrame : public DisplayFrame {
-  public:
-    RecordingFrame(unsigned hooks, QString name, QStringList& log)
-        : DisplayFrame(hooks), _name(std::move(name)), _log(log) {}
-    void init_frame() override { _log << _name + ".init_frame"; }
-    void update_frame() override { _log << _name + ".update_frame"; }
-    void update_frame(const ConsoleRows& rows) override {
-        _log << QStringLiteral("%1.update_frame(%2 rows)").arg(_name).arg(rows.size());
-    }
-    void clear() override { _log << _name + ".clear"; }
-
-  private:
-    QString _name;
-    QStringList& _log;
-};
-
 class AppEvents : public ::testing::Test {
   protected:
     // A connection whose reader waits on a silent line: the tests play its events.
@@ -59,23 +42,22 @@ class AppEvents : public ::testing::Test {
 
     MessageQueue<ReadResult>& inqueue() { return h.app->session.queues()->inqueue; }
 
-    // Puts recording frames with the hooks of the real displays into the registry.
+    // Puts stand-ins that only log their calls in place of each registered widget's functions,
+    // where it has them. The console's takes the rows it is handed, as the console does.
     void record_hooks() {
-        using H = DisplayFrame;
-        const std::pair<QString, unsigned> hooks[] = {
-            {"Banner", H::UPDATE_FRAME},
-            {"Settings", H::NO_HOOKS},
-            {"Status", H::NO_HOOKS},
-            {"Sky View", H::INIT_FRAME | H::UPDATE_FRAME},
-            {"Levels", H::INIT_FRAME | H::UPDATE_FRAME | H::CLEAR},
-            {"Scatter Plot", H::UPDATE_FRAME | H::CLEAR},
-            {"Console", H::UPDATE_ROWS | H::CLEAR},
-        };
-        for (const auto& [name, offered] : hooks) {
-            // Owned by the main window, like the frames they stand in for.
-            auto* frame = new RecordingFrame(offered, name, log);
-            frame->setParent(h.window->centralWidget());
-            h.app->widget_state.entry(name).frame = frame;
+        for (WidgetEntry& entry : h.app->widget_state.state) {
+            const QString name = entry.name;
+            if (entry.init) entry.init = [this, name](App&) { log << name + ".init"; };
+            if (entry.clear) entry.clear = [this, name](App&) { log << name + ".clear"; };
+            if (!entry.refresh) continue;
+            if (name == WDGCONSOLE) {
+                entry.refresh = [this, name](App&, ConsoleRows& rows) {
+                    log << QStringLiteral("%1.refresh(%2 rows)").arg(name).arg(rows.size());
+                    rows.clear();
+                };
+            } else {
+                entry.refresh = [this, name](App&, ConsoleRows&) { log << name + ".refresh"; };
+            }
         }
     }
 
@@ -166,9 +148,8 @@ TEST_F(AppEvents, RefreshIsThrottledByTheUpdateInterval) {
     EXPECT_TRUE(log.isEmpty());
     h.clock->advance(1ms);
     read("third");
-    EXPECT_EQ(log,
-              (QStringList{"Banner.update_frame", "Sky View.update_frame", "Levels.update_frame",
-                           "Scatter Plot.update_frame", "Console.update_frame(3 rows)"}));
+    EXPECT_EQ(log, (QStringList{"Banner.refresh", "Sky View.refresh", "Levels.refresh",
+                                "Scatter Plot.refresh", "Console.refresh(3 rows)"}));
     EXPECT_TRUE(h.app->console_rows().empty());
     log.clear();
     h.clock->advance(10ms);
@@ -184,9 +165,8 @@ TEST_F(AppEvents, HeldBackRefreshIsMadeWhenTheIntervalEnds) {
     h.app->configuration.set(setting::GUI_INTERVAL, 1.0);
     auto* held = h.app->findChild<QTimer*>("held_redraw_timer");
     ASSERT_NE(held, nullptr);
-    const QStringList refresh = {"Banner.update_frame", "Sky View.update_frame",
-                                 "Levels.update_frame", "Scatter Plot.update_frame",
-                                 "Console.update_frame(2 rows)"};
+    const QStringList refresh = {"Banner.refresh", "Sky View.refresh", "Levels.refresh",
+                                 "Scatter Plot.refresh", "Console.refresh(2 rows)"};
     h.clock->advance(2s);
     read("RMC");
     ASSERT_FALSE(log.isEmpty());
@@ -255,17 +235,15 @@ TEST_F(AppEvents, HiddenWidgetsAreNotRefreshed) {
     h.app->widget_toggle("Levels");
     h.app->widget_toggle("Console");
     h.app->refresh_widgets();
-    EXPECT_EQ(log, (QStringList{"Banner.update_frame", "Sky View.update_frame",
-                                "Scatter Plot.update_frame"}));
+    EXPECT_EQ(log, (QStringList{"Banner.refresh", "Sky View.refresh", "Scatter Plot.refresh"}));
 }
 
-TEST_F(AppEvents, ClearFollowsEachWidgetsSteps) {
+TEST_F(AppEvents, ClearReachesEveryWidgetShownOrHidden) {
     record_hooks();
-    h.app->widget_toggle("Sky View");  // hidden widgets are cleared too
+    h.app->widget_toggle("Sky View");
     h.app->clear_widgets();
-    EXPECT_EQ(log, (QStringList{"Banner.update_frame", "Sky View.update_frame", "Levels.init_frame",
-                                "Levels.update_frame", "Scatter Plot.clear",
-                                "Scatter Plot.update_frame", "Console.clear"}));
+    EXPECT_EQ(log, (QStringList{"Banner.clear", "Sky View.clear", "Levels.clear",
+                                "Scatter Plot.clear", "Console.clear"}));
 }
 
 struct EndCase {
@@ -282,7 +260,7 @@ TEST_P(EndOfStream, RefreshesAtOnceAndDisconnects) {
     read("last");  // within the throttle: not shown yet
     ASSERT_TRUE(log.isEmpty());
     (h.app->session.*GetParam().event)();
-    EXPECT_TRUE(log.contains("Console.update_frame(1 rows)"));
+    EXPECT_TRUE(log.contains("Console.refresh(1 rows)"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
     EXPECT_EQ(
         child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")

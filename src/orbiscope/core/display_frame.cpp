@@ -3,7 +3,7 @@
 
 namespace orbiscope {
 
-DisplayFrame::DisplayFrame(unsigned hooks) : _hooks(hooks) {
+DisplayFrame::DisplayFrame() {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
 }

@@ -113,8 +113,7 @@ QFrame* black_frame(QWidget* parent) {
 BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
                          const GNSSStatus& status, const ReceiverSession& session,
                          HandlerBridge& captions, MonotonicClock monotonic_clock)
-    : DisplayFrame(UPDATE_FRAME),
-      _configuration(configuration),
+    : _configuration(configuration),
       _status(status),
       _session(session),
       _monotonic_clock(std::move(monotonic_clock)),

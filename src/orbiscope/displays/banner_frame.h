@@ -37,7 +37,7 @@ class BannerFrame : public DisplayFrame {
                 MonotonicClock monotonic_clock);
 
     // Redraws every field from the status record and the degrees and units settings.
-    void update_frame() override;
+    void update_frame();
     // The icon of the connection state: serial, file replay, or not connected.
     void update_conn_status(ConnectionStatus status);
     // The banner's (width, height) in pixels once pending layout has settled.

@@ -61,9 +61,8 @@ class CanvasFrame::Canvas : public QGraphicsView {
     std::pair<int, int> _nominal;
 };
 
-CanvasFrame::CanvasFrame(const Fonts& fonts, unsigned hooks, const QString& title,
-                         std::pair<int, int> nominal_size)
-    : DisplayFrame(hooks), _width(nominal_size.first), _height(nominal_size.second) {
+CanvasFrame::CanvasFrame(const Fonts& fonts, const QString& title, std::pair<int, int> nominal_size)
+    : _width(nominal_size.first), _height(nominal_size.second) {
     // A canvas holds under a hundred items, many of them removed and added at a redrawing; an
     // index would only cost time.
     _scene.setItemIndexMethod(QGraphicsScene::NoIndex);

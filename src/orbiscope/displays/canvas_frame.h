@@ -19,8 +19,7 @@ class CanvasFrame : public DisplayFrame {
     Q_OBJECT
   public:
     // `nominal_size` is the canvas's size until the layout first gives it one.
-    CanvasFrame(const Fonts& fonts, unsigned hooks, const QString& title,
-                std::pair<int, int> nominal_size);
+    CanvasFrame(const Fonts& fonts, const QString& title, std::pair<int, int> nominal_size);
 
     // The canvas's (width, height) in pixels once pending layout has settled.
     std::pair<int, int> get_size();

@@ -59,10 +59,7 @@ void diagnostic(const QString& text) {
 
 ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& status,
                            ReceiverSession& session)
-    : DisplayFrame(UPDATE_ROWS | CLEAR),
-      _configuration(configuration),
-      _status(status),
-      _session(session) {
+    : _configuration(configuration), _status(status), _session(session) {
     _txt_console = new ConsoleText(this);
     _txt_console->setObjectName("txt_console");  // found by it from outside the console
     _txt_console->setReadOnly(true);

@@ -25,9 +25,9 @@ class ConsoleFrame : public DisplayFrame {
     ConsoleFrame(const Configuration& configuration, StatusSink& status, ReceiverSession& session);
 
     // Appends the batch, colours the new lines, trims to the line limit and scrolls.
-    void update_frame(const ConsoleRows& rows) override;
+    void update_frame(const ConsoleRows& rows);
     // Deletes the whole text.
-    void clear() override;
+    void clear();
     // The console's (width, height) in pixels once pending layout has settled.
     std::pair<int, int> get_size();
 

@@ -58,7 +58,7 @@ bool same_columns(const std::vector<SatelliteEntry>& a, const std::vector<Satell
 GraphviewFrame::GraphviewFrame(const Fonts& fonts, Configuration& configuration,
                                const GNSSStatus& status, const ReceiverSession& session,
                                WallClock clock)
-    : CanvasFrame(fonts, INIT_FRAME | UPDATE_FRAME | CLEAR, WDGLEVELS, WIDGETU2),
+    : CanvasFrame(fonts, WDGLEVELS, WIDGETU2),
       _configuration(configuration),
       _status(status),
       _session(session),

@@ -40,11 +40,11 @@ class GraphviewFrame : public CanvasFrame {
                    const ReceiverSession& session, WallClock clock);
 
     // Clears the canvas and draws the axes, grid and legend.
-    void init_frame() override;
+    void init_frame();
     // Draws the satellite table's bars; clears the tables once none is current.
-    void update_frame() override;
+    void update_frame();
     // Has the satellite tables emptied (satellites_cleared) and shows the empty axes.
-    void clear() override;
+    void clear();
 
     const QFont& axis_font() const { return _axis_font; }
 

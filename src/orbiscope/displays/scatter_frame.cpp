@@ -140,8 +140,7 @@ double stored_number(const nlohmann::ordered_json& map, const char* key, double 
 
 ScatterViewFrame::ScatterViewFrame(const Fonts& fonts, Configuration& configuration,
                                    const GNSSStatus& status)
-    : DisplayFrame(UPDATE_FRAME | CLEAR),
-      _configuration(configuration),
+    : _configuration(configuration),
       _status(status),
       _render([this] { _canvas->render(); }),
       _width(WIDGETU1.first),

@@ -41,9 +41,9 @@ class ScatterViewFrame : public DisplayFrame {
 
     // Takes the status record's position as a new point when the refresh counts and the position
     // is new, then re-centres, autoranges and redraws.
-    void update_frame() override;
+    void update_frame();
     // Forgets the points, the extremes and the statistics and shows the empty background at once.
-    void clear() override;
+    void clear();
     // Loads the controls from scattersettings_d without storing them back.
     void reset();
     // The plot's (width, height) in pixels once pending layout has settled.

@@ -75,7 +75,7 @@ bool same_sky(const std::vector<SatelliteEntry>& a, const std::vector<SatelliteE
 SkyviewFrame::SkyviewFrame(const Fonts& fonts, const Configuration& configuration,
                            const GNSSStatus& status, const ReceiverSession& session,
                            WallClock clock)
-    : CanvasFrame(fonts, INIT_FRAME | UPDATE_FRAME, WDGSKYVIEW, WIDGETU1),
+    : CanvasFrame(fonts, WDGSKYVIEW, WIDGETU1),
       _configuration(configuration),
       _status(status),
       _session(session),

@@ -30,9 +30,9 @@ class SkyviewFrame : public CanvasFrame {
                  const ReceiverSession& session, WallClock clock);
 
     // Clears the canvas and draws the rings, the cross, their labels and the legend.
-    void init_frame() override;
+    void init_frame();
     // Draws the satellite table afresh; clears the tables once no entry is current.
-    void update_frame() override;
+    void update_frame();
 
     const QFont& label_font() const { return _label_font; }
 

@@ -110,7 +110,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     }
 
     for (auto& entry : widget_state.state)
-        if (entry.frame->offers(DisplayFrame::INIT_FRAME)) entry.frame->init_frame();
+        if (entry.init) entry.init(*this);
     frm_banner->update_conn_status(ConnectionStatus::Disconnected);
     if (frm_settings->serial_status() == ConnectionStatus::NoPorts)
         set_status(strings::WELCOME, ERRCOL);
@@ -295,15 +295,8 @@ void App::reset_gnssstatus() {
 }
 
 void App::refresh_widgets() {
-    for (auto& entry : widget_state.state) {
-        if (!entry.visible) continue;
-        if (entry.frame->offers(DisplayFrame::UPDATE_ROWS)) {
-            entry.frame->update_frame(_consoledata);
-            _consoledata.clear();
-        } else if (entry.frame->offers(DisplayFrame::UPDATE_FRAME)) {
-            entry.frame->update_frame();
-        }
-    }
+    for (auto& entry : widget_state.state)
+        if (entry.visible && entry.refresh) entry.refresh(*this, _consoledata);
     std::optional<double> newest_satellite;
     for (const auto& [key, satellite] : gnss_status.gsv_data)
         newest_satellite = std::max(newest_satellite.value_or(satellite.time), satellite.time);
@@ -311,27 +304,8 @@ void App::refresh_widgets() {
 }
 
 void App::clear_widgets() {
-    for (auto& entry : widget_state.state) {
-        DisplayFrame* frame = entry.frame;
-        if (!frame->offers(DisplayFrame::UPDATE_FRAME) && !frame->offers(DisplayFrame::UPDATE_ROWS))
-            continue;
-        for (unsigned step : entry.clear_steps) {
-            if (!frame->offers(static_cast<DisplayFrame::Hook>(step))) continue;
-            switch (step) {
-                case DisplayFrame::INIT_FRAME:
-                    frame->init_frame();
-                    break;
-                case DisplayFrame::UPDATE_FRAME:
-                    frame->update_frame();
-                    break;
-                case DisplayFrame::CLEAR:
-                    frame->clear();
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
+    for (auto& entry : widget_state.state)
+        if (entry.clear) entry.clear(*this);
     frm_settings->show_device_information({});
 }
 

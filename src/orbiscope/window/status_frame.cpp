@@ -33,9 +33,7 @@ QString keep_end(const QString& text, int limit) {
 }
 
 StatusFrame::StatusFrame(const Fonts& fonts)
-    : DisplayFrame(NO_HOOKS),
-      _lbl_connection(new ElidedLabel(this)),
-      _lbl_status(new ElidedLabel(this)) {
+    : _lbl_connection(new ElidedLabel(this)), _lbl_status(new ElidedLabel(this)) {
     // The names by which the fields are found from outside the bar.
     _lbl_connection->setObjectName("lbl_connection");
     _lbl_status->setObjectName("lbl_status");

@@ -42,72 +42,88 @@ WidgetState::WidgetState() {
         e.sticky = sticky;
         return e;
     };
-    const auto dynamic = [](QString name, auto make, std::vector<unsigned> clear_steps,
-                            int colspan = 1) {
+    const auto dynamic = [](QString name, auto make, int colspan = 1) {
         WidgetEntry e;
         e.name = std::move(name);
         e.default_visible = true;
         e.make = make;
         e.colspan = colspan;
-        e.clear_steps = std::move(clear_steps);
         return e;
     };
-    using H = DisplayFrame::Hook;
-    state = {
-        fixed(
-            WDGBANNER, false,
-            [](App& a) {
-                return a.frm_banner =
-                           named(new BannerFrame(a.fonts, a.configuration, a.gnss_status, a.session,
-                                                 a.handler_bridge, a.monotonic_clock),
-                                 "frm_banner");
-            },
-            0, 0, 6, 1),
-        fixed(
-            WDGSETTINGS, true,
-            [](App& a) {
-                return a.frm_settings = named(
-                           new SettingsFrame(a.fonts, a.configuration, a.session, a, a.file_handler,
-                                             *a.dialogs, *a.port_enumerator, a.bridge_runtime),
-                           "frm_settings");
-            },
-            5, 1, 1, 4),
-        fixed(
-            WDGSTATUS, false,
-            [](App& a) { return a.frm_status = named(new StatusFrame(a.fonts), "frm_status"); }, 0,
-            5, 6, 1, Qt::AlignBottom),
-        dynamic(WDGSKYVIEW,
-                [](App& a) {
-                    return a.frm_satview =
-                               named(new SkyviewFrame(a.fonts, a.configuration, a.gnss_status,
-                                                      a.session, a.clock),
-                                     "frm_satview");
-                },
-                {H::UPDATE_FRAME}),
-        dynamic(WDGLEVELS,
-                [](App& a) {
-                    return a.frm_graphview =
-                               named(new GraphviewFrame(a.fonts, a.configuration, a.gnss_status,
-                                                        a.session, a.clock),
-                                     "frm_graphview");
-                },
-                {H::INIT_FRAME, H::UPDATE_FRAME}),
-        dynamic(WDGSCATTER,
-                [](App& a) {
-                    return a.frm_scatterview =
-                               named(new ScatterViewFrame(a.fonts, a.configuration, a.gnss_status),
-                                     "frm_scatterview");
-                },
-                {H::CLEAR, H::UPDATE_FRAME}),
-        dynamic(
-            WDGCONSOLE,
-            [](App& a) {
-                return a.frm_console =
-                           named(new ConsoleFrame(a.configuration, a, a.session), "frm_console");
-            },
-            {H::CLEAR}, MAXCOLSPAN),
+    WidgetEntry banner = fixed(
+        WDGBANNER, false,
+        [](App& a) {
+            return a.frm_banner =
+                       named(new BannerFrame(a.fonts, a.configuration, a.gnss_status, a.session,
+                                             a.handler_bridge, a.monotonic_clock),
+                             "frm_banner");
+        },
+        0, 0, 6, 1);
+    banner.refresh = [](App& a, ConsoleRows&) { a.frm_banner->update_frame(); };
+    banner.clear = [](App& a) { a.frm_banner->update_frame(); };
+
+    WidgetEntry settings = fixed(
+        WDGSETTINGS, true,
+        [](App& a) {
+            return a.frm_settings = named(
+                       new SettingsFrame(a.fonts, a.configuration, a.session, a, a.file_handler,
+                                         *a.dialogs, *a.port_enumerator, a.bridge_runtime),
+                       "frm_settings");
+        },
+        5, 1, 1, 4);
+
+    WidgetEntry status = fixed(
+        WDGSTATUS, false,
+        [](App& a) { return a.frm_status = named(new StatusFrame(a.fonts), "frm_status"); }, 0, 5,
+        6, 1, Qt::AlignBottom);
+
+    WidgetEntry sky = dynamic(WDGSKYVIEW, [](App& a) {
+        return a.frm_satview = named(
+                   new SkyviewFrame(a.fonts, a.configuration, a.gnss_status, a.session, a.clock),
+                   "frm_satview");
+    });
+    sky.init = [](App& a) { a.frm_satview->init_frame(); };
+    sky.refresh = [](App& a, ConsoleRows&) { a.frm_satview->update_frame(); };
+    sky.clear = [](App& a) { a.frm_satview->update_frame(); };
+
+    WidgetEntry levels = dynamic(WDGLEVELS, [](App& a) {
+        return a.frm_graphview = named(
+                   new GraphviewFrame(a.fonts, a.configuration, a.gnss_status, a.session, a.clock),
+                   "frm_graphview");
+    });
+    levels.init = [](App& a) { a.frm_graphview->init_frame(); };
+    levels.refresh = [](App& a, ConsoleRows&) { a.frm_graphview->update_frame(); };
+    levels.clear = [](App& a) {
+        a.frm_graphview->init_frame();
+        a.frm_graphview->update_frame();
     };
-    entry(WDGBANNER).clear_steps = {H::UPDATE_FRAME};
+
+    WidgetEntry scatter = dynamic(WDGSCATTER, [](App& a) {
+        return a.frm_scatterview =
+                   named(new ScatterViewFrame(a.fonts, a.configuration, a.gnss_status),
+                         "frm_scatterview");
+    });
+    scatter.refresh = [](App& a, ConsoleRows&) { a.frm_scatterview->update_frame(); };
+    scatter.clear = [](App& a) {
+        a.frm_scatterview->clear();
+        a.frm_scatterview->update_frame();
+    };
+
+    WidgetEntry console = dynamic(
+        WDGCONSOLE,
+        [](App& a) {
+            return a.frm_console =
+                       named(new ConsoleFrame(a.configuration, a, a.session), "frm_console");
+        },
+        MAXCOLSPAN);
+    console.refresh = [](App& a, ConsoleRows& rows) {
+        a.frm_console->update_frame(rows);
+        rows.clear();
+    };
+    console.clear = [](App& a) { a.frm_console->clear(); };
+
+    state = {std::move(banner), std::move(settings), std::move(status), std::move(sky),
+             std::move(levels), std::move(scatter),  std::move(console)};
 }
 
 WidgetEntry& WidgetState::entry(const QString& name) {

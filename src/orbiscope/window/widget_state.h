@@ -8,10 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "orbiscope/core/display_frame.h"
+
 namespace orbiscope {
 
 class App;
-class DisplayFrame;
 
 struct WidgetEntry {
     QString name;
@@ -28,8 +29,12 @@ struct WidgetEntry {
     std::optional<int> row;
     int colspan = 1;
     int rowspan = 1;
-    // Hooks called, in order and where offered, when the displays are cleared.
-    std::vector<unsigned> clear_steps;
+    // What the App does with the frame, each empty where the frame has nothing to do: draw its
+    // background once it is built; redraw it from the status record (taking the console rows
+    // gathered since the last time, if it shows them); start it afresh, shown or hidden.
+    std::function<void(App&)> init;
+    std::function<void(App&, ConsoleRows&)> refresh;
+    std::function<void(App&)> clear;
 
     bool dynamic() const { return !col.has_value(); }
 };
