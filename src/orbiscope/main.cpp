@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.keltara.orbiscope"));
     auto* appmaster = new QMainWindow;
     QObject::connect(appmaster, &QObject::destroyed, &application, &QCoreApplication::quit);
-    new orbiscope::App(appmaster);  // owned by the window
-    appmaster->show();
+    (new orbiscope::App(appmaster))->show_window();  // owned by the window
     application.exec();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
@@ -71,4 +72,29 @@ TEST(CanvasText, DrawsAsThePlainTextItem) {
         EXPECT_EQ(bigger, picture_of(plain));
         EXPECT_NE(bigger, first);
     }
+}
+
+// However small a canvas scales its fonts, its text stays readable; larger fonts are kept.
+TEST(CanvasText, NeverSmallerThanTheLegibleMinimum) {
+    QGraphicsScene scene;
+    const struct {
+        int pixels;    // asked for
+        int expected;  // drawn
+    } cases[] = {{1, MIN_CANVAS_TEXT_PX},
+                 {MIN_CANVAS_TEXT_PX - 1, MIN_CANVAS_TEXT_PX},
+                 {MIN_CANVAS_TEXT_PX, MIN_CANVAS_TEXT_PX},
+                 {20, 20}};
+    for (const auto& c : cases) {
+        QFont font;
+        font.setPixelSize(c.pixels);
+        font.setBold(true);
+        QGraphicsSimpleTextItem* item =
+            add_text(scene, QStringLiteral("N"), font, Qt::white, QPointF(50, 50));
+        EXPECT_EQ(QFontInfo(item->font()).pixelSize(), c.expected) << c.pixels << " px";
+        EXPECT_TRUE(item->font().bold()) << "the rest of the font stays";
+    }
+    QFont points;
+    points.setPointSize(1);  // the smallest a canvas scales to
+    EXPECT_GE(QFontInfo(add_simple_text(scene, QStringLiteral("N"), points)->font()).pixelSize(),
+              MIN_CANVAS_TEXT_PX);
 }

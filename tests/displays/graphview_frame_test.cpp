@@ -7,6 +7,7 @@
 
 #include "displays/satellite_fixture.h"
 #include "orbiscope/core/colours.h"
+#include "orbiscope/displays/canvas_text.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/protocol/kltr_satellite_records.h"
 #include "orbiscope/protocol/nmea_checksum.h"
@@ -140,7 +141,8 @@ TEST_F(Graph, BarFontFollowsTheNumberOfSatellites) {
         const double size = 6.0 * 300 / fontwidth(measuring, QString(n, 'W'));
         const auto prn = texts(graph().scene(), "01");
         ASSERT_EQ(prn.size(), 1u);
-        EXPECT_EQ(prn[0]->font().pointSize(), std::max(1, static_cast<int>(std::min(14.0, size))));
+        // Never below the legible minimum, however many bars share the width.
+        EXPECT_EQ(prn[0]->font(), legible(font_of_size(std::min(14.0, size))));
     }
 }
 

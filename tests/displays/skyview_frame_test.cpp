@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "displays/satellite_fixture.h"
 #include "orbiscope/core/colours.h"
+#include "orbiscope/displays/canvas_text.h"
 #include "orbiscope/displays/font_scaling.h"
 
 namespace orbiscope {
@@ -87,14 +89,15 @@ TEST_F(Sky, Background) {
         EXPECT_NEAR(centre(found[0]).x(), l.x, 0.5);
         EXPECT_NEAR(centre(found[0]).y(), l.y, 0.5);
         EXPECT_EQ(found[0]->brush().color(), colour("white"));
-        EXPECT_EQ(found[0]->font(), sky().label_font());
+        EXPECT_EQ(found[0]->font(), legible(sky().label_font()));
     }
-    // The legend: filled circles of the satellites' size, names at 0.05 R points.
+    // The legend: filled circles of the satellites' size, names at 0.05 R points but never
+    // below the legible minimum (at this size 4 points would be 5 pixels).
     const auto gln = texts(sky().scene(), "GLN");
     ASSERT_EQ(gln.size(), 1u);
     EXPECT_NEAR(centre(gln[0]).x(), 10 + 200.0 / 12 + (200.0 / 12 - 5) / 2, 0.5);
     EXPECT_NEAR(centre(gln[0]).y(), 5 + 200.0 / 15 / 2, 0.5);
-    EXPECT_EQ(gln[0]->font().pointSize(), 4);
+    EXPECT_EQ(QFontInfo(gln[0]->font()).pixelSize(), MIN_CANVAS_TEXT_PX);
 }
 
 TEST_F(Sky, LabelFontFollowsTheWidth) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -196,6 +197,45 @@ INSTANTIATE_TEST_SUITE_P(UsualScreens, BannerAlone,
                          ::testing::Values(BannerCase{{1280, 800}, true},
                                            BannerCase{{1280, 800}, false},
                                            BannerCase{{1600, 1000}, true}));
+
+}  // namespace
+}  // namespace orbiscope
+
+namespace orbiscope {
+namespace {
+
+// The first size: each canvas at least at its nominal size when the screen has room for that,
+// else the whole screen; never more than the screen.
+TEST(FirstWindowSize, CanvasesAtTheirNominalSizeOrTheWholeScreen) {
+    AppHarness h;
+    h.app->show_window();
+    QApplication::processEvents();
+    const QRect room = h.window->screen()->availableGeometry();
+    EXPECT_LE(h.window->width(), room.width());
+    EXPECT_LE(h.window->height(), room.height());
+    if (h.window->isMaximized()) {
+        // Less the window frame's few pixels.
+        EXPECT_GE(h.window->width(), room.width() - 8);
+        EXPECT_GE(h.window->height(), room.height() - 8);
+        return;
+    }
+    for (const char* name : {"frm_satview", "frm_graphview", "frm_scatterview"}) {
+        SCOPED_TRACE(name);
+        const auto* canvas = child<QWidget>(child<QWidget>(h.app->appmaster, name), "canvas");
+        EXPECT_GE(canvas->width(), canvas->sizeHint().width());
+        EXPECT_GE(canvas->height(), canvas->sizeHint().height());
+    }
+}
+
+// Made as small as it goes, the window still shows a plot one can read points on.
+TEST(FirstWindowSize, TheScatterPlotKeepsARealSizeInTheSmallestWindow) {
+    AppHarness h;
+    show_at(h, {1, 1});
+    const QWidget* canvas =
+        child<QWidget>(child<QWidget>(h.app->appmaster, "frm_scatterview"), "canvas");
+    EXPECT_GE(canvas->width(), 100);
+    EXPECT_GE(canvas->height(), 100);
+}
 
 }  // namespace
 }  // namespace orbiscope

@@ -2,6 +2,7 @@
 #include "orbiscope/displays/canvas_text.h"
 
 #include <QBrush>
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
@@ -66,10 +67,17 @@ class LaidOutText : public QGraphicsSimpleTextItem {
 
 }  // namespace
 
+QFont legible(const QFont& font) {
+    if (QFontInfo(font).pixelSize() >= MIN_CANVAS_TEXT_PX) return font;
+    QFont raised = font;
+    raised.setPixelSize(MIN_CANVAS_TEXT_PX);
+    return raised;
+}
+
 QGraphicsSimpleTextItem* add_simple_text(QGraphicsScene& scene, const QString& text,
                                          const QFont& font) {
     auto* item = new LaidOutText(text);
-    item->setFont(font);
+    item->setFont(legible(font));
     scene.addItem(item);
     return item;
 }

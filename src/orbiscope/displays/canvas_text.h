@@ -18,8 +18,15 @@ enum class TextAnchor {
     End,  // the middle of the right edge: where the last letter ends
 };
 
+// Canvas text is never drawn smaller than this, however small the canvas: below it, it cannot be
+// read.
+inline constexpr int MIN_CANVAS_TEXT_PX = 8;
+
+// The font itself, or the same font raised to MIN_CANVAS_TEXT_PX pixels when it is smaller.
+QFont legible(const QFont& font);
+
 // Adds the text at the scene's origin in the default colour, as the scene's own simple text does,
-// but laid out only when its text or font changes rather than at every paint.
+// but laid out only when its text or font changes rather than at every paint, and legible.
 QGraphicsSimpleTextItem* add_simple_text(QGraphicsScene& scene, const QString& text,
                                          const QFont& font);
 

@@ -13,6 +13,8 @@ namespace orbiscope {
 namespace {
 
 constexpr int WHEEL_STEP = 120;  // one notch of a wheel, in eighths of a degree
+// Pixels each way the plot keeps however small the window.
+constexpr int MIN_SCATTER_CANVAS = 120;
 
 }  // namespace
 
@@ -28,7 +30,8 @@ ScatterCanvas::ScatterCanvas(QWidget* parent) : QGraphicsView(parent) {
     setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
     setRenderHint(QPainter::Antialiasing);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumSize(1, 1);
+    // The plot stays a plot in the smallest window: a canvas squeezed to nothing shows no point.
+    setMinimumSize(MIN_SCATTER_CANVAS, MIN_SCATTER_CANVAS);
     _scene.setSceneRect(0, 0, WIDGETU1.first, WIDGETU1.second);
 }
 

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
 #include <QThread>
 
@@ -197,6 +199,44 @@ void App::_do_layout() {
     for (int row = 0; row <= MAXROWSPAN + 1; ++row) _grid->setRowStretch(row, 0);
     for (int col = 0; col < max_col; ++col) _grid->setColumnStretch(col, LAYOUT_WEIGHT);
     for (int row = 1; row <= max_row; ++row) _grid->setRowStretch(row, LAYOUT_WEIGHT);
+}
+
+void App::show_window() {
+    // The toolkit would cut the window down to two thirds of the screen, where the small canvases
+    // get a few dozen pixels. Columns and rows of equal weight share the room equally, so the
+    // canvas that falls shortest of its nominal size sets how much each of them grows. The grid is
+    // laid out at trial sizes before the window is shown.
+    int weighted_columns = 0, weighted_rows = 0;
+    for (int col = 0; col < _grid->columnCount(); ++col)
+        if (_grid->columnStretch(col) > 0) ++weighted_columns;
+    for (int row = 0; row < _grid->rowCount(); ++row)
+        if (_grid->rowStretch(row) > 0) ++weighted_rows;
+    const QSize around = appmaster->sizeHint() - _central->sizeHint();  // menu bar, margins
+    QSize inner = _central->sizeHint();
+    for (int pass = 0; pass < 4; ++pass) {
+        _central->resize(inner);
+        _grid->setGeometry(QRect(QPoint(0, 0), inner));
+        QSize short_by(0, 0);
+        // The frames' own layouts wait for the window to be shown: a frame holding a canvas
+        // wants its canvas's nominal size and its title and controls around it.
+        for (const QGraphicsView* canvas : _central->findChildren<QGraphicsView*>("canvas"))
+            if (const QWidget* frame = canvas->parentWidget(); frame && !frame->isHidden())
+                short_by = short_by.expandedTo(frame->sizeHint() - frame->size());
+        if (short_by.width() <= 0 && short_by.height() <= 0) break;
+        inner += QSize(std::max(0, short_by.width()) * std::max(1, weighted_columns),
+                       std::max(0, short_by.height()) * std::max(1, weighted_rows));
+    }
+    const QSize wanted = inner + around;
+    const QScreen* screen = appmaster->screen();
+    if (screen && (wanted.width() > screen->availableSize().width() ||
+                   wanted.height() > screen->availableSize().height())) {
+        // Without a window manager to maximise it, the window still takes the whole screen.
+        appmaster->setGeometry(screen->availableGeometry());
+        appmaster->showMaximized();
+        return;
+    }
+    appmaster->resize(wanted);
+    appmaster->show();
 }
 
 void App::update_widgets() {

@@ -106,6 +106,10 @@ class App : public QObject, public StatusSink {
     // The messages waiting for the console's next refresh.
     const ConsoleRows& console_rows() const { return _consoledata; }
 
+    // Shows the main window at its first size: every canvas at its nominal size where the screen
+    // has room for that, else maximised.
+    void show_window();
+
     // Layout.
     void update_widgets();
     void widget_toggle(const QString& name);
