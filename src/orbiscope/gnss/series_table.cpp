@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orbiscope/gnss/series_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orbiscope {
+
+namespace {
+
+std::int64_t bucket_index(double t, double width) {
+    return static_cast<std::int64_t>(std::floor(t / width));
+}
+
+void add_to_cell(SeriesTable::Cell& cell, double t, double value) {
+    if (cell.count == 0 || value < cell.min) {
+        cell.min = value;
+        cell.t_min = t;
+    }
+    if (cell.count == 0 || value > cell.max) {
+        cell.max = value;
+        cell.t_max = t;
+    }
+    cell.sum += value;
+    ++cell.count;
+}
+
+void merge_cell(SeriesTable::Cell& into, const SeriesTable::Cell& from) {
+    if (from.count == 0) return;
+    if (into.count == 0) {
+        into = from;
+        return;
+    }
+    if (from.min < into.min) {
+        into.min = from.min;
+        into.t_min = from.t_min;
+    }
+    if (from.max > into.max) {
+        into.max = from.max;
+        into.t_max = from.t_max;
+    }
+    into.sum += from.sum;
+    into.count += from.count;
+}
+
+// Thins a stream of points to the smallest and largest of each time slot, passing gaps through.
+class SlotThinner {
+  public:
+    SlotThinner(double t0, double slot_width, SeriesPoints& out)
+        : _t0(t0), _width(slot_width), _out(out) {}
+
+    void add(double t, double value) {
+        // A new slot only when t passes the end of the current one: one division per slot.
+        if (_any && t >= _slot_end) flush();
+        if (!_any) {
+            _any = true;
+            _slot_end = _width > 0 ? _t0 + (std::floor((t - _t0) / _width) + 1) * _width
+                                   : std::numeric_limits<double>::infinity();
+            _low = _high = {t, value};
+            return;
+        }
+        if (value < _low.value) _low = {t, value};
+        if (value > _high.value) _high = {t, value};
+    }
+
+    void gap(double t) {
+        flush();
+        if (!_out.empty() && !std::isnan(_out.back().value)) _out.push_back({t, NO_VALUE});
+    }
+
+    void flush() {
+        if (!_any) return;
+        _any = false;
+        if (_low.t == _high.t) {
+            _out.push_back(_low);
+        } else if (_low.t < _high.t) {
+            _out.push_back(_low);
+            _out.push_back(_high);
+        } else {
+            _out.push_back(_high);
+            _out.push_back(_low);
+        }
+    }
+
+  private:
+    double _t0;
+    double _width;
+    SeriesPoints& _out;
+    bool _any = false;
+    double _slot_end = 0;
+    SeriesPoint _low{0, 0};
+    SeriesPoint _high{0, 0};
+};
+
+}  // namespace
+
+SeriesTable::SeriesTable(Limits limits) : _limits(limits), _width(limits.bucket_width) {}
+
+std::optional<std::size_t> SeriesTable::find(const std::string& name) const {
+    const auto found = std::find(_names.begin(), _names.end(), name);
+    if (found == _names.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - _names.begin());
+}
+
+std::optional<std::size_t> SeriesTable::column(const std::string& name) {
+    if (auto found = find(name)) return found;
+    if (_names.size() >= _limits.max_columns) return std::nullopt;
+    _names.push_back(name);
+    _recent.emplace_back(_times.size(), NO_VALUE);
+    _cells.emplace_back(_buckets.size());
+    return _names.size() - 1;
+}
+
+bool SeriesTable::add_row(double t) {
+    if (!std::isfinite(t) || (!_times.empty() && t <= _times.back())) return false;
+    _times.push_back(t);
+    for (auto& values : _recent) values.push_back(NO_VALUE);
+    while (_times.size() > _limits.max_recent || t - _times.front() > _limits.recent_span)
+        _fold_oldest_row();
+    return true;
+}
+
+void SeriesTable::set(std::size_t column, double value) {
+    _recent.at(column).back() = value;
+}
+
+void SeriesTable::clear() {
+    _width = _limits.bucket_width;
+    _names.clear();
+    _times.clear();
+    _recent.clear();
+    _buckets.clear();
+    _cells.clear();
+}
+
+std::optional<double> SeriesTable::first_time() const {
+    if (!_buckets.empty()) return _buckets.front().t_first;
+    if (!_times.empty()) return _times.front();
+    return std::nullopt;
+}
+
+std::optional<double> SeriesTable::last_time() const {
+    if (!_times.empty()) return _times.back();
+    if (!_buckets.empty()) return _buckets.back().t_last;
+    return std::nullopt;
+}
+
+void SeriesTable::_fold_oldest_row() {
+    const double t = _times.front();
+    const std::int64_t index = bucket_index(t, _width);
+    if (_buckets.empty() || _buckets.back().index != index) {
+        _buckets.push_back({index, t, t, 0});
+        for (auto& cells : _cells) cells.emplace_back();
+    }
+    Bucket& bucket = _buckets.back();
+    bucket.t_last = t;
+    ++bucket.rows;
+    for (std::size_t c = 0; c < _recent.size(); ++c) {
+        const double value = _recent[c].front();
+        if (!std::isnan(value)) add_to_cell(_cells[c].back(), t, value);
+        _recent[c].pop_front();
+    }
+    _times.pop_front();
+    if (_buckets.size() > _limits.max_buckets) _merge_buckets();
+}
+
+void SeriesTable::_merge_buckets() {
+    _width *= 2;
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < _buckets.size(); ++b) {
+        const std::int64_t index = bucket_index(_buckets[b].t_first, _width);
+        if (kept > 0 && _buckets[kept - 1].index == index) {
+            Bucket& into = _buckets[kept - 1];
+            into.t_last = _buckets[b].t_last;
+            into.rows += _buckets[b].rows;
+            for (auto& cells : _cells) merge_cell(cells[kept - 1], cells[b]);
+            continue;
+        }
+        _buckets[kept] = _buckets[b];
+        _buckets[kept].index = index;
+        for (auto& cells : _cells) cells[kept] = cells[b];
+        ++kept;
+    }
+    _buckets.resize(kept);
+    for (auto& cells : _cells) cells.resize(kept);
+}
+
+SeriesPoints SeriesTable::points(std::size_t column, double t0, double t1, int steps) const {
+    SeriesPoints out;
+    SlotThinner thinner(t0, steps > 0 ? (t1 - t0) / steps : 0.0, out);
+    const auto& cells = _cells.at(column);
+    std::optional<double> last_time;  // of the element taken last
+    // The buckets, and one either side of the span so that lines reach its edges.
+    auto bucket = std::lower_bound(_buckets.begin(), _buckets.end(), t0,
+                                   [](const Bucket& b, double t) { return b.t_last < t; });
+    if (bucket != _buckets.begin()) --bucket;
+    std::optional<std::int64_t> last_index;
+    for (; bucket != _buckets.end(); ++bucket) {
+        const Cell& cell = cells[static_cast<std::size_t>(bucket - _buckets.begin())];
+        if (cell.count == 0 || (last_index && bucket->index > *last_index + 1))
+            thinner.gap(bucket->t_first);
+        if (cell.count > 0) {
+            const bool min_first = cell.t_min <= cell.t_max;
+            thinner.add(min_first ? cell.t_min : cell.t_max, min_first ? cell.min : cell.max);
+            thinner.add(min_first ? cell.t_max : cell.t_min, min_first ? cell.max : cell.min);
+        }
+        last_index = bucket->index;
+        last_time = bucket->t_last;
+        if (bucket->t_first > t1) break;
+    }
+    if (bucket == _buckets.end()) {
+        auto row = std::lower_bound(_times.begin(), _times.end(), t0);
+        if (row != _times.begin()) --row;
+        auto value = _recent.at(column).begin() + (row - _times.begin());
+        double previous = last_time.value_or(-std::numeric_limits<double>::infinity());
+        const bool after_buckets = last_time.has_value();
+        bool first = true;
+        for (; row != _times.end(); ++row, ++value) {
+            const double t = *row;
+            const bool paused = (!first || after_buckets) && t - previous > _limits.row_gap;
+            if (std::isnan(*value) || paused) thinner.gap(t);
+            if (!std::isnan(*value)) thinner.add(t, *value);
+            previous = t;
+            first = false;
+            if (t > t1) break;
+        }
+    }
+    thinner.flush();
+    return out;
+}
+
+}  // namespace orbiscope
