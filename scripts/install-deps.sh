@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  nlohmann-json3-dev libzip-dev zlib1g-dev libusb-1.0-0-dev
+  nlohmann-json3-dev libzip-dev zlib1g-dev libusb-1.0-0-dev libqcustomplot-dev
   g++-mingw-w64-x86-64-posix wine64
   fonts-dejavu-core xvfb xauth locales
   dpkg-dev file help2man desktop-file-utils appstream lintian

@@ -66,7 +66,7 @@ TEST_F(Layout, DefaultLayout) {
     EXPECT_EQ(stretches(h.app->grid(), false), (std::vector<int>{0, 5, 5, 0, 0, 0}));
     EXPECT_EQ(view_labels(h),
               (QStringList{"Hide Settings", "Hide Sky View", "Hide Levels", "Hide Scatter Plot",
-                           "Hide Console", "Reset Layout", "", "Stream Statistics"}));
+                           "Hide Console", "Reset Layout", "", "Stream Statistics", "Charts"}));
     // The underlined letter is the second one.
     EXPECT_EQ(child<MenuBar>(h.app->appmaster, "menu")->view_menu->actions().at(0)->text(),
               "H&ide Settings");
@@ -151,7 +151,7 @@ TEST(LayoutFromFile, AllHiddenShowsOnlyStatusAndShowLabels) {
         EXPECT_EQ(cell(h, entry.name).has_value(), entry.name == "Status");
     EXPECT_EQ(view_labels(h),
               (QStringList{"Show Settings", "Show Sky View", "Show Levels", "Show Scatter Plot",
-                           "Show Console", "Reset Layout", "", "Stream Statistics"}));
+                           "Show Console", "Reset Layout", "", "Stream Statistics", "Charts"}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ inline const QString WDGCONSOLE = QStringLiteral("Console");
 // Dialog registry names; a dialog's name is also its window title.
 inline const QString DLGTABOUT = QStringLiteral("About Orbiscope for Keltara");
 inline const QString DLGTSTATS = QStringLiteral("Stream Statistics");
+inline const QString DLGTCHARTS = QStringLiteral("Charts");
 
 // Widget refresh throttle, in seconds.
 inline constexpr double GUI_UPDATE_INTERVAL = 0.05;

@@ -19,6 +19,7 @@ inline const QString MENU_EXIT_KEY = QStringLiteral("Ctrl-Q");
 inline const QString MENU_RESET = QStringLiteral("Reset Layout");
 inline const QString MENU_ABOUT = QStringLiteral("About");
 inline const QString MENU_STATISTICS = QStringLiteral("Stream Statistics");
+inline const QString MENU_CHARTS = QStringLiteral("Charts");
 inline const QString SHOW = QStringLiteral("Show");
 inline const QString HIDE = QStringLiteral("Hide");
 
@@ -269,5 +270,36 @@ inline const QString FW_MANUAL_BOOT_TIP = QStringLiteral(
 inline const QString FW_EXIT_TITLE = QStringLiteral("Выход");
 inline const QString FW_STILL_RUNNING =
     QStringLiteral("Процесс обновления еще выполняется. Невозможно осуществить выход.");
+
+// Charts window.
+inline const QString CHART_TAB_LEVELS = QStringLiteral("Signal levels");
+inline const QString CHART_TAB_SATELLITES = QStringLiteral("Satellites and DOP");
+inline const QString CHART_TAB_POSITION = QStringLiteral("Position");
+inline const QString CHART_TAB_ELEVATION = QStringLiteral("Levels by elevation");
+inline const QString CHART_SPAN_5MIN = QStringLiteral("Last 5 minutes");
+inline const QString CHART_SPAN_HOUR = QStringLiteral("Last hour");
+inline const QString CHART_SPAN_WHOLE = QStringLiteral("Whole connection");
+inline const QString CHART_SPAN_LABEL = QStringLiteral("Show:");
+inline const QString CHART_HINT = QStringLiteral("Wheel zooms the time, dragging pans it");
+inline const QString CHART_EXPORT_PNG = QStringLiteral("Export PNG...");
+inline const QString CHART_EXPORT_CSV = QStringLiteral("Export CSV...");
+inline const QString CHART_PNG_FILTER = QStringLiteral("PNG images");
+inline const QString CHART_CSV_FILTER = QStringLiteral("CSV files");
+inline const QString CHART_SAVED = QStringLiteral("Saved %1");
+inline const QString CHART_NOT_SAVED = QStringLiteral("Could not write %1: %2");
+inline const QString CHART_LEVEL_AXIS = QStringLiteral("C/N0 (dB-Hz)");
+inline const QString CHART_SATELLITES_AXIS = QStringLiteral("satellites");
+inline const QString CHART_DOP_AXIS = QStringLiteral("DOP");
+inline const QString CHART_IN_VIEW = QStringLiteral("in view");
+inline const QString CHART_USED = QStringLiteral("used");
+inline const QString CHART_DEVIATION_AXIS = QStringLiteral("from reference (m)");
+inline const QString CHART_NORTH = QStringLiteral("north");
+inline const QString CHART_EAST = QStringLiteral("east");
+inline const QString CHART_UP = QStringLiteral("up");
+inline const QString CHART_SPEED_AXIS = QStringLiteral("speed (m/s)");
+inline const QString CHART_SPEED = QStringLiteral("speed");
+inline const QString CHART_FIX_AXIS = QStringLiteral("fix");
+inline const QString CHART_ELEVATION_AXIS = QStringLiteral("elevation (\u00b0)");
+inline const QString CHART_MEDIAN = QStringLiteral("median per 5\u00b0");
 
 }  // namespace orbiscope::strings

@@ -309,6 +309,11 @@ void ScatterViewFrame::_clear_plot() {
     _draw_background();
 }
 
+std::optional<Point> ScatterViewFrame::fixed_centre() const {
+    if (_spn_center->current_text() != strings::SCATTER_FIXED) return std::nullopt;
+    return _fixed;
+}
+
 std::optional<Point> ScatterViewFrame::_read_fixed_point() const {
     const auto lat = field_number(*_ent_reflat);
     const auto lon = field_number(*_ent_reflon);

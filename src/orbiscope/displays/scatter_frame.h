@@ -55,6 +55,8 @@ class ScatterViewFrame : public DisplayFrame {
     const ScatterData& data() const { return _data; }
     const std::optional<Area>& bounds() const { return _bounds; }
     const std::optional<Point>& fixed_point() const { return _fixed; }
+    // The fixed point while the plot is centred on it, else nothing (centred on the average).
+    std::optional<Point> fixed_centre() const;
     double range() const { return _range; }
     // The statistics lines as drawn, top to bottom.
     QStringList statistics_lines() const;

@@ -27,6 +27,7 @@
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/protocol/kltr_record.h"
 #include "orbiscope/protocol/nmea_message.h"
+#include "orbiscope/window/charts_dialog.h"
 #include "orbiscope/window/menu_bar.h"
 #include "orbiscope/window/status_frame.h"
 #include "orbiscope/window/toplevel_dialog.h"
@@ -72,6 +73,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     appmaster->setWindowTitle(strings::TITLE);
     QApplication::setWindowIcon(QIcon(ICON_APP));
 
+    chart_history.restart(gnss_status);
+
     const QString path = options.config.value_or(config_file());
     const QString error = configuration.loadfile(path).second;
     // The environment applies whatever became of the file.
@@ -86,7 +89,12 @@ App::App(QMainWindow* appmaster_, AppOptions options)
     connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
     connect(&session, &ReceiverSession::connection_opened, this, &App::reset_displays);
     connect(&session, &ReceiverSession::message_received, this, &App::process_data);
-    connect(&session, &ReceiverSession::stream_ended, this, &App::refresh_widgets);
+    connect(&session, &ReceiverSession::stream_ended, this, [this] {
+        chart_history.flush();  // the last epoch is complete
+        refresh_widgets();
+        if (auto* charts = qobject_cast<ChartsDialog*>(dialog_state.state.at(DLGTCHARTS).dlg))
+            charts->redraw();
+    });
     connect(&session, &ReceiverSession::replay_moved, this, &App::_on_replay_moved);
     connect(&session, &ReceiverSession::status_message, this, &App::set_status);
     connect(&session, &ReceiverSession::data_log_failed, this, [this](const QString& error) {
@@ -125,6 +133,9 @@ void App::_connect_frames() {
     connect(frm_settings, &SettingsFrame::refresh_requested, this, &App::refresh_widgets);
     connect(frm_satview, &SkyviewFrame::satellites_expired, frm_graphview, &GraphviewFrame::clear);
     connect(frm_graphview, &GraphviewFrame::satellites_cleared, this, &App::_forget_satellites);
+    connect(&handler_bridge, &HandlerBridge::dop_caption, this, [this](const QString& caption) {
+        chart_history.set_dop_caption(caption.toStdString());
+    });
 }
 
 App::~App() {
@@ -325,6 +336,7 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);
 
+    chart_history.add(gnss_status, clock());
     _display_refresh.message_arrived();
 
     session.write_data_log(raw_data, parsed_data);
@@ -332,6 +344,7 @@ void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
 
 void App::reset_gnssstatus() {
     gnss_status = GNSSStatus();
+    chart_history.restart(gnss_status);
 }
 
 void App::refresh_widgets() {
@@ -341,6 +354,8 @@ void App::refresh_widgets() {
     for (const auto& [key, satellite] : gnss_status.gsv_data)
         newest_satellite = std::max(newest_satellite.value_or(satellite.time), satellite.time);
     _display_refresh.redrawn(newest_satellite);
+    if (auto* charts = qobject_cast<ChartsDialog*>(dialog_state.state.at(DLGTCHARTS).dlg))
+        charts->update_charts();
 }
 
 void App::clear_widgets() {
@@ -370,6 +385,12 @@ void App::_forget_satellites() {
     nmea_handler.clear_satellites();
 }
 
+std::optional<MeanPosition> App::chart_reference() const {
+    const std::optional<Point> centre = frm_scatterview->fixed_centre();
+    if (!centre) return std::nullopt;
+    return MeanPosition{centre->lat, centre->lon, 0.0};
+}
+
 void App::start_dialog(const QString& name) {
     DialogEntry& entry = dialog_state.state.at(name);
     if (entry.dlg) return;
@@ -377,12 +398,16 @@ void App::start_dialog(const QString& name) {
     const DialogPlacement placement{appmaster, configuration.flag(setting::TRANSIENT_DIALOG),
                                     entry.resize};
     entry.dlg = entry.make(*this, placement, entry.cfg ? configuration.settings() : no_config);
+    if (entry.resize && entry.size.isValid()) entry.dlg->resize(entry.size);
     connect(entry.dlg, &ToplevelDialog::closed, this, [this, name] { stop_dialog(name); });
     entry.dlg->show();
 }
 
 void App::stop_dialog(const QString& name) {
-    dialog_state.state.at(name).dlg = nullptr;
+    DialogEntry& entry = dialog_state.state.at(name);
+    // Opened again, a resizable dialog has the size it was closed at.
+    if (entry.dlg && entry.resize) entry.size = entry.dlg->size();
+    entry.dlg = nullptr;
 }
 
 void App::load_config() {

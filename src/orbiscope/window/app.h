@@ -24,6 +24,7 @@
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
+#include "orbiscope/gnss/status_history.h"
 #include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/window/dialog_state.h"
@@ -82,6 +83,8 @@ class App : public QObject, public StatusSink {
     FileHandler file_handler;
     Configuration configuration;
     GNSSStatus gnss_status;
+    // The status record at every refresh since the connection began, for the charts.
+    StatusHistory chart_history;
     // The connection to the receiver: reader thread, queues, commands, data log.
     ReceiverSession session;
     HandlerBridge handler_bridge;
@@ -115,6 +118,9 @@ class App : public QObject, public StatusSink {
     void widget_toggle(const QString& name);
     void widget_reset();
     QGridLayout* grid() const { return _grid; }
+
+    // The scatter view's fixed reference while it is centred on it, for the charts.
+    std::optional<MeanPosition> chart_reference() const;
 
     // Dialogs: each open at most once.
     void start_dialog(const QString& name);

@@ -2,6 +2,7 @@
 #pragma once
 // The registry of the program's dialogs, so that each is open at most once at a time.
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ struct DialogEntry {
     QPointer<ToplevelDialog> dlg;  // the open dialog, null while closed
     bool cfg = false;              // hand the dialog the settings map
     bool resize = false;           // the user may resize the window
+    QSize size;                    // of a resizable window when last closed; invalid before
 };
 
 class DialogState {

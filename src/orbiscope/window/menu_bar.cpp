@@ -38,6 +38,8 @@ MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
     view_menu->addSeparator();
     view_menu->addAction(underlined(strings::MENU_STATISTICS, 7), &app,
                          [&app] { app.start_dialog(DLGTSTATS); });
+    view_menu->addAction(underlined(strings::MENU_CHARTS, 0), &app,
+                         [&app] { app.start_dialog(DLGTCHARTS); });
 
     QMenu* help_menu = addMenu(underlined(strings::MENU_HELP, 0));
     help_menu->addAction(underlined(strings::MENU_ABOUT, 1), &app,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu bar: File (settings files, exit), View (show or hide each widget, reset
-// the layout, the stream statistics) and Help (About).
+// the layout, the stream statistics, the charts) and Help (About).
 #include <QMenuBar>
 
 class QMenu;
