@@ -8,11 +8,13 @@
 // pseudo-terminal) and their processor time is the peer's figure.
 //
 // usage: bench_live_cpu [--seconds N] [--warmup N] [--rounds N] [--only NAME,...] [--paints 1]
+//                       [--charts 1]
 //   NAME: kltr20 nmea20 kltr1 nmea1 peer (all by default); with several rounds, the median.
 //   --paints 1 also counts the paint events per widget and the pixels they cover during each
 //   measured span.
 //   --picture FILE saves the window as it looks at the end of the first stream.
 //   --maxlines N keeps N lines in the console (the settings' default otherwise).
+//   --charts 1 keeps View, Charts open (its first chart shown) while connected.
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
 #include <fcntl.h>
 #include <pty.h>
@@ -49,6 +51,7 @@
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/window/app.h"
+#include "orbiscope/window/toplevel_dialog.h"
 
 using namespace orbiscope;
 
@@ -64,6 +67,7 @@ struct Options {
     int warmup = 5;
     int rounds = 1;
     bool paints = false;
+    bool charts = false;
     std::string picture;
     std::optional<int> maxlines;
     std::vector<std::string> only;
@@ -90,6 +94,8 @@ Options parse(int argc, char** argv) {
             options.picture = value;
         } else if (key == "--paints") {
             options.paints = value == "1";
+        } else if (key == "--charts") {
+            options.charts = value == "1";
         } else if (key == "--only") {
             std::stringstream names(value);
             for (std::string name; std::getline(names, name, ',');) options.only.push_back(name);
@@ -288,6 +294,7 @@ class Window {
         serial.refresh();
         settings->findChild<QToolButton*>("btn_connect")->click();
         app->session.set_all();
+        if (options.charts) app->start_dialog(DLGTCHARTS);
         run_events_for(options.warmup);
 
         Figures figures;
@@ -313,6 +320,7 @@ class Window {
         if (app->session.status() != ConnectionStatus::Connected)
             std::fprintf(stderr, "warning: the connection ended during the run\n");
 
+        if (auto* charts = app->dialog_state.state.at(DLGTCHARTS).dlg.data()) charts->on_exit();
         settings->findChild<QToolButton*>("btn_disconnect")->click();
         app->session.join(std::chrono::seconds(5));
         QCoreApplication::processEvents();

@@ -7,10 +7,11 @@
 # state, so their ratio tells a change from the noise.
 #   bench/live_cpu_pair.sh OLD_BUILD_DIR NEW_BUILD_DIR [STREAM [PAIRS [SECONDS [WARMUP]]]]
 #   STREAM: kltr20 (default), nmea20, kltr1 or nmea1; for 1 Hz give a warm-up of 8 s or more, the
-#   console fills only after a few epochs.
+#   console fills only after a few epochs. NEW_ARGS (environment) are handed to the new build's
+#   run only: the same build twice with NEW_ARGS="--charts 1" prices the Charts window.
 set -eu
 if [ $# -lt 2 ]; then
-    sed -n '7,9p' "$0" >&2
+    sed -n '8,11p' "$0" >&2
     exit 2
 fi
 old=$1 new=$2 stream=${3:-kltr20} pairs=${4:-8} seconds=${5:-20} warmup=${6:-5}
@@ -23,8 +24,9 @@ while [ "$i" -lt "$pairs" ]; do
     i=$((i + 1))
     "$old/bench/bench_live_cpu" --only "$stream" --seconds "$seconds" --warmup "$warmup" \
         >"$out/old" 2>/dev/null &
+    # shellcheck disable=SC2086 # NEW_ARGS are words
     "$new/bench/bench_live_cpu" --only "$stream" --seconds "$seconds" --warmup "$warmup" \
-        >"$out/new" 2>/dev/null &
+        ${NEW_ARGS:-} >"$out/new" 2>/dev/null &
     wait
     echo "$(figure "$out/old") $(figure "$out/new")"
 done | awk -v stream="$stream" '
