@@ -29,8 +29,6 @@ constexpr int MESSAGES = 10000;
 
 struct NoWidgets : HandlerSettings, StatusNotifications {
     bool show_unused_satellites() const override { return true; }
-    void speed_caption_changed(const std::string&) override {}
-    void dop_caption_changed(const std::string&) override {}
     void device_information_received(const DeviceInformation&) override {}
 };
 

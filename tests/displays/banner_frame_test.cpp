@@ -115,7 +115,7 @@ TEST_F(Banner, SpeedInEachUnit) {
         EXPECT_EQ(label("lbl_spd")->text(), c.speed) << c.units;
         EXPECT_EQ(label("lbl_spd_u")->text(), c.unit) << c.units;
     }
-    // A speed that is not a number: "N/A", and the unit keeps its last text.
+    // A speed that is not a number: "N/A" beside the unit chosen.
     status.speed.reset();
     show(status);
     EXPECT_EQ(label("lbl_spd")->text(), "N/A");
@@ -254,7 +254,7 @@ TEST_F(Banner, ReceiverSolutionNamesGdopAndLeavesHdopVdopOut) {
     const ReadResult result = reader.read();
     ASSERT_TRUE(result.raw && result.parsed);
     ASSERT_TRUE(static_cast<const KLTRRecord&>(*result.parsed).vflg);
-    label("lbl_lspd")->setText("ground speed:");
+    app->gnss_status.speed_kind = SpeedKind::GroundSpeed;
     app->process_data(*result.raw, result.parsed);
     banner().update_frame();
     EXPECT_EQ(label("lbl_lpdop")->text(), "GDOP:");
@@ -294,16 +294,25 @@ TEST_F(Banner, ConnectionIcons) {
     EXPECT_EQ(icon(ConnectionStatus::NoPorts), none);
 }
 
-TEST_F(Banner, DopCaptionFollowsTheProtocolOnEachConnectionChange) {
-    for (const auto& [kltr, caption] : {std::pair{1, "GDOP:"}, std::pair{0, "PDOP:"}}) {
-        app->configuration.set(setting::KLTR_OUTPUT, kltr);
-        orbiscope::testing::PtyPair own_line;
-        orbiscope::testing::open_serial(app->session, own_line);
-        EXPECT_EQ(label("lbl_lpdop")->text(), caption);
-        label("lbl_lpdop")->setText("other");
-        app->session.close();
-        EXPECT_EQ(label("lbl_lpdop")->text(), caption);
-    }
+// The captions name what the shown values are, whichever protocol is chosen for the next
+// connection: GDOP stays GDOP after STOP on the receiver's own solution with NMEA chosen.
+TEST_F(Banner, CaptionsFollowTheDataShownNotTheProtocolChosen) {
+    GNSSStatus status;
+    status.dop_kind = DopKind::GDOP;
+    status.speed_kind = SpeedKind::Speed;
+    app->configuration.set(setting::KLTR_OUTPUT, 0);
+    app->configuration.set(setting::NMEA_OUTPUT, 1);
+    show(status);
+    app->session.close();
+    banner().update_frame();
+    EXPECT_EQ(label("lbl_lpdop")->text(), "GDOP:");
+    EXPECT_EQ(label("lbl_lspd")->text(), "speed:");
+    status.dop_kind = DopKind::PDOP;
+    status.speed_kind = SpeedKind::GroundSpeed;
+    app->gnss_status = status;
+    banner().update_frame();
+    EXPECT_EQ(label("lbl_lpdop")->text(), "PDOP:");
+    EXPECT_EQ(label("lbl_lspd")->text(), "ground speed:");
 }
 
 TEST_F(Banner, FontsFollowTheWidth) {

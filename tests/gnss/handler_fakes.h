@@ -15,15 +15,7 @@ struct FakeSettings : HandlerSettings {
 };
 
 struct RecordingNotifications : StatusNotifications {
-    std::vector<std::string> speed_captions;
-    std::vector<std::string> dop_captions;
     std::vector<DeviceInformation> devices;
-    void speed_caption_changed(const std::string& caption) override {
-        speed_captions.push_back(caption);
-    }
-    void dop_caption_changed(const std::string& caption) override {
-        dop_captions.push_back(caption);
-    }
     void device_information_received(const DeviceInformation& info) override {
         devices.push_back(info);
     }

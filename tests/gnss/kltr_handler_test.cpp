@@ -85,8 +85,8 @@ TEST_F(KLTRHandlerTest, SolutionFillsTheRecord) {
     EXPECT_EQ(status.sip, 12);
     EXPECT_EQ(status.used_groups, "GPS+GLONASS");
     EXPECT_EQ(status.raim_status, "OK");
-    EXPECT_EQ(notifications.speed_captions, std::vector<std::string>{"speed:"});
-    EXPECT_EQ(notifications.dop_captions, std::vector<std::string>{"GDOP:"});
+    EXPECT_EQ(status.speed_kind, SpeedKind::Speed);
+    EXPECT_EQ(status.dop_kind, DopKind::GDOP);
 }
 
 TEST_F(KLTRHandlerTest, FixIsDecidedByEqualityNotBits) {
@@ -179,7 +179,6 @@ TEST_F(KLTRHandlerTest, RecordsWhoseChecksumFailedLeaveEverythingAlone) {
     EXPECT_EQ(status, before);
     EXPECT_EQ(handler.satellites(), table);
     EXPECT_TRUE(handler.got_final_message());
-    EXPECT_EQ(notifications.speed_captions.size(), 1u);
     EXPECT_TRUE(notifications.devices.empty());
 }
 

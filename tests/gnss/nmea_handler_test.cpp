@@ -97,9 +97,9 @@ TEST_F(NMEAHandlerTest, RmcWithEmptySpeedAndCourseKeepsThem) {
     EXPECT_EQ(status.course, 90.0);
 }
 
-TEST_F(NMEAHandlerTest, VtgSetsSpeedCaptionCourseAndSpeedFromKmPerHour) {
+TEST_F(NMEAHandlerTest, VtgSetsGroundSpeedCourseAndSpeedFromKmPerHour) {
     feed("GNVTG,54.7,T,,M,5.5,N,36.0,K,A");
-    EXPECT_EQ(notifications.speed_captions, std::vector<std::string>{"ground speed:"});
+    EXPECT_EQ(status.speed_kind, SpeedKind::GroundSpeed);
     EXPECT_EQ(status.course, 54.7);
     EXPECT_NEAR(*status.speed, 10.0000008, 1e-9);
     EXPECT_EQ(status.fix, "VALID");
@@ -134,7 +134,7 @@ TEST_F(NMEAHandlerTest, GsaWithoutSystemIdChangesNeitherUsedSetNorDop) {
     feed("GPGSV,1,1,03,01,40,083,46,02,17,308,41,03,07,344,39");
     EXPECT_EQ(status.pdop, 0.0);
     EXPECT_EQ(status.hdop, 0.0);
-    EXPECT_TRUE(notifications.dop_captions.empty());
+    EXPECT_EQ(status.dop_kind, std::nullopt);
     EXPECT_EQ(status.sip, 0);
     for (const auto& [key, entry] : status.gsv_data) EXPECT_FALSE(entry.used) << key;
 }
@@ -142,7 +142,7 @@ TEST_F(NMEAHandlerTest, GsaWithoutSystemIdChangesNeitherUsedSetNorDop) {
 TEST_F(NMEAHandlerTest, EpochCountsArePublishedByTheFirstGsvOnly) {
     feed("GNGSA,A,3,01,02,03,04,05,06,07,,,,,,2.5,1.3,2.1,1");
     feed("GNGSA,A,3,65,66,67,68,69,,,,,,,,2.5,1.3,2.1,2");
-    EXPECT_EQ(notifications.dop_captions.back(), "PDOP:");
+    EXPECT_EQ(status.dop_kind, DopKind::PDOP);
     EXPECT_EQ(status.pdop, 2.5);
     EXPECT_EQ(status.vdop, 2.1);
     feed("GPGSV,2,1,07,01,40,083,46,02,17,308,41,03,07,344,39,04,22,228,45");

@@ -38,19 +38,10 @@ TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {
     click(child<QRadioButton>(&panel, "rad_kltr"));  // clicking the chosen one keeps it chosen
     EXPECT_TRUE(child<QRadioButton>(&panel, "rad_kltr")->isChecked());
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 1);
-    // The banner's dilution caption follows at the next connection-status change.
-    h.app->session.close();
-    EXPECT_EQ(
-        child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
-        "GDOP:");
     click(child<QRadioButton>(&panel, "rad_nmea"));
     EXPECT_EQ(stored(h, setting::KLTR_OUTPUT), 0);
     EXPECT_EQ(stored(h, setting::NMEA_OUTPUT), 1);
     EXPECT_EQ(stored(h, setting::PROTOCOL), 1);
-    h.app->session.close();
-    EXPECT_EQ(
-        child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
-        "PDOP:");
 }
 
 TEST(Protocol, BothFlagsFromAFileGive129UntilTheNextAction) {

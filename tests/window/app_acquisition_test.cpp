@@ -163,9 +163,10 @@ TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
     EXPECT_EQ(h.app->gnss_status.fix, "VALID");
 }
 
-TEST_F(AppAcquisition, HandlersNameTheBannerCaptions) {
+TEST_F(AppAcquisition, BannerCaptionsFollowTheMessagesHandled) {
     handle(nmea::make_sentence("GNGSA,A,3,01,,,,,,,,,,,,2.5,1.3,2.1,1"));
     handle(nmea::make_sentence("GNVTG,54.7,T,,M,5.5,N,36.0,K,A"));
+    h.app->refresh_widgets();
     EXPECT_EQ(
         child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_lpdop")->text(),
         "PDOP:");

@@ -146,6 +146,22 @@ TEST(FileMenu, LoadAppliesTheFileAndRelaysTheWindow) {
     EXPECT_EQ(status_text(h), "  Configuration loaded " + path);
 }
 
+// The values shown take the units and format of the loaded file at once, before any new data.
+TEST(FileMenu, LoadShowsTheValuesInTheLoadedUnitsAtOnce) {
+    QTemporaryDir dir;
+    AppHarness h(dir.filePath("absent.json"));
+    h.app->gnss_status.speed = 10.0;
+    h.app->refresh_widgets();
+    QLabel* speed = child<QLabel>(h.app->appmaster, "lbl_spd");
+    ASSERT_EQ(speed->text(), "10.00");
+    h.dialogs->paths = {
+        write_file(dir, R"({"units_s": "Metric kmph", "degreesformat_s": "ECEF"})")};
+    h.app->load_config();
+    EXPECT_EQ(speed->text(), "36.00");
+    EXPECT_EQ(child<QLabel>(h.app->appmaster, "lbl_spd_u")->text(), "kmph ");
+    EXPECT_EQ(child<QLabel>(h.app->appmaster, "lbl_llat")->text(), "X:");
+}
+
 TEST(FileMenu, LoadFailureAndCancel) {
     QTemporaryDir dir;
     AppHarness h(dir.filePath("absent.json"));

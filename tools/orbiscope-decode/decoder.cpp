@@ -25,8 +25,6 @@ struct FixedSettings : HandlerSettings {
 
 // Captions and the identity are the widgets' business; the decoder has none.
 struct NoNotifications : StatusNotifications {
-    void speed_caption_changed(const std::string&) override {}
-    void dop_caption_changed(const std::string&) override {}
     void device_information_received(const DeviceInformation&) override {}
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "orbiscope/protocol/text_format.h"
+
 namespace orbiscope::decode {
 
 namespace {
@@ -59,27 +61,13 @@ void append_text(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void append_two_digits(std::string& out, int value) {
-    out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
-}
-
 void append_utc(std::string& out, const std::optional<TimeOfDay>& utc) {
     if (!utc) {
         out += "null";
         return;
     }
     out += '"';
-    append_two_digits(out, utc->hour);
-    out += ':';
-    append_two_digits(out, utc->minute);
-    out += ':';
-    append_two_digits(out, utc->second);
-    out += '.';
-    char digits[8];
-    int micro = utc->microsecond;
-    for (int i = 5; i >= 0; --i, micro /= 10) digits[i] = static_cast<char>('0' + micro % 10);
-    out.append(digits, 6);
+    text::append_time_of_day(out, *utc);
     out += '"';
 }
 

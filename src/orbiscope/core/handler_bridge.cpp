@@ -11,14 +11,6 @@ bool HandlerBridge::show_unused_satellites() const {
     return _configuration.flag(setting::UNUSED_SATELLITES);
 }
 
-void HandlerBridge::speed_caption_changed(const std::string& caption) {
-    emit speed_caption(QString::fromStdString(caption));
-}
-
-void HandlerBridge::dop_caption_changed(const std::string& caption) {
-    emit dop_caption(QString::fromStdString(caption));
-}
-
 void HandlerBridge::device_information_received(const DeviceInformation& info) {
     emit device_information({QString::fromStdString(info.receiver_model),
                              QString::fromStdString(info.factory_number),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the message handlers reach of the application: the unusedsat_b setting, and the banner
-// captions and device-information entries, which the bridge passes on as signals that the App
-// connects to its widgets.
+// What the message handlers reach of the application: the unusedsat_b setting, and the
+// device-information entries, which the bridge passes on as a signal that the App connects to the
+// settings panel.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,13 +20,9 @@ class HandlerBridge : public QObject, public HandlerSettings, public StatusNotif
     explicit HandlerBridge(const Configuration& configuration);
 
     bool show_unused_satellites() const override;
-    void speed_caption_changed(const std::string& caption) override;
-    void dop_caption_changed(const std::string& caption) override;
     void device_information_received(const DeviceInformation& info) override;
 
   signals:
-    void speed_caption(const QString& caption);
-    void dop_caption(const QString& caption);
     // Receiver model, factory number, physical number, firmware version.
     void device_information(const QStringList& fields);
 

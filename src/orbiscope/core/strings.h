@@ -185,6 +185,7 @@ inline const QString BANNER_X = QStringLiteral("X:");
 inline const QString BANNER_Y = QStringLiteral("Y:");
 inline const QString BANNER_Z = QStringLiteral("Z:");
 inline const QString BANNER_SPEED = QStringLiteral("speed:");
+inline const QString BANNER_GROUND_SPEED = QStringLiteral("ground speed:");
 inline const QString BANNER_COURSE = QStringLiteral("course:");
 inline const QString BANNER_FIX = QStringLiteral("fix:");
 inline const QString BANNER_SIV = QStringLiteral("Visible satellites:");

@@ -15,14 +15,12 @@
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
-#include "orbiscope/core/handler_bridge.h"
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/displays/banner_texts.h"
 #include "orbiscope/displays/display_constants.h"
 #include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/helpers.h"
-#include "orbiscope/gnss/units.h"
-#include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {
 
@@ -57,13 +55,6 @@ constexpr int BUTTON_HEIGHT = 25;
 constexpr int BUTTON_PAD_X = 8;
 constexpr int ICON_PAD_X = 2;
 
-constexpr int NA_WIDE = 15;  // "N/A" of the time, latitude and longitude
-constexpr int NA_HEIGHT = 6;
-constexpr int UNIT_WIDTH = 2;
-constexpr int SPEED_UNIT_WIDTH = 5;
-constexpr int DOP_TEXT_WIDTH = 9;
-
-const QString NA = QStringLiteral("N/A");
 // The number of text lines a value label is sized for, whatever it shows.
 const char* const LINES_PROPERTY = "lines";
 
@@ -90,18 +81,6 @@ int plain_text_width(const QLabel& label) {
     return text.width() + 2 * label.margin() + pad.left() + pad.right();
 }
 
-QString fixed(double value, int decimals) {
-    return QString::fromStdString(text::fixed(value, decimals));
-}
-
-QString two_digits(int count) {
-    return QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
-}
-
-bool is_number(const std::optional<double>& value) {
-    return value && !std::isnan(*value);
-}
-
 QFrame* black_frame(QWidget* parent) {
     auto* frame = new QFrame(parent);
     paint_black(*frame);
@@ -112,7 +91,7 @@ QFrame* black_frame(QWidget* parent) {
 
 BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
                          const GNSSStatus& status, const ReceiverSession& session,
-                         HandlerBridge& captions, MonotonicClock monotonic_clock)
+                         MonotonicClock monotonic_clock)
     : _configuration(configuration),
       _status(status),
       _session(session),
@@ -240,10 +219,8 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
     _stale_timer.setSingleShot(true);
     connect(&_stale_timer, &QTimer::timeout, this, &BannerFrame::check_stale);
 
-    // The message handlers name the speed and DOP they write.
-    connect(&captions, &HandlerBridge::speed_caption, _lbl_lspd, &QLabel::setText);
-    connect(&captions, &HandlerBridge::dop_caption, _lbl_lpdop, &QLabel::setText);
-    connect(&session, &ReceiverSession::status_changed, this, &BannerFrame::_on_conn_status);
+    connect(&session, &ReceiverSession::status_changed, this, &BannerFrame::update_conn_status);
+    update_conn_status(session.status());
 }
 
 QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
@@ -374,125 +351,36 @@ void BannerFrame::update_conn_status(ConnectionStatus status) {
     check_stale();
 }
 
-void BannerFrame::_on_conn_status(ConnectionStatus status) {
-    update_conn_status(status);
-    // The DOP caption follows the protocol chosen, until the handlers name it after the values
-    // that arrive.
-    _lbl_lpdop->setText(_configuration.flag(setting::KLTR_OUTPUT) ? strings::DOP_CAPTION_KLTR
-                                                                  : strings::DOP_CAPTION_NMEA);
-}
-
 void BannerFrame::update_frame() {
     check_stale();
-    _update_time();
-    _update_position();
-    _update_speed();
-    _update_fix();
-    _update_satellites();
-    _update_dop();
-    const GNSSStatus& status = _status;
-    _lbl_mode->setText(QString::fromStdString(status.used_groups));
-    _lbl_raim->setText(QString::fromStdString(status.raim_status));
-    _fit_values();
-}
-
-void BannerFrame::_update_time() {
-    const auto& utc = _status.utc;
-    if (!utc) {
-        _lbl_time->setText(NA.leftJustified(NA_WIDE));
-        return;
-    }
-    _lbl_time->setText(QStringLiteral("%1:%2:%3.%4")
-                           .arg(utc->hour, 2, 10, QLatin1Char('0'))
-                           .arg(utc->minute, 2, 10, QLatin1Char('0'))
-                           .arg(utc->second, 2, 10, QLatin1Char('0'))
-                           .arg(utc->microsecond, 6, 10, QLatin1Char('0')));
-}
-
-void BannerFrame::_update_position() {
-    const GNSSStatus& status = _status;
-    const QString degrees_format = _configuration.text(setting::DEGREES_FORMAT, DDD);
-    const bool imperial = is_imperial(_configuration.text(setting::UNITS, UMM));
-    const bool ecef = degrees_format == ECEF;
-    _lbl_llat->setText(ecef ? strings::BANNER_X : strings::BANNER_LAT);
-    _lbl_llon->setText(ecef ? strings::BANNER_Y : strings::BANNER_LON);
-    _lbl_lalt->setText(ecef ? strings::BANNER_Z : strings::BANNER_ALT);
-    const auto texts = position_texts(status.lat, status.lon, status.alt, degrees_format, imperial);
-    if (!texts) {
-        _lbl_lat->setText(NA.leftJustified(NA_WIDE));
-        _lbl_lon->setText(NA.leftJustified(NA_WIDE));
-        _lbl_alt->setText(NA.leftJustified(NA_HEIGHT));
-        _lbl_alt_u->setText(QString(UNIT_WIDTH, QLatin1Char(' ')));
-        return;
-    }
-    _lbl_lat->setText(texts->lat);
-    _lbl_lon->setText(texts->lon);
-    _lbl_alt->setText(texts->alt);
-    _lbl_alt_u->setText(
-        (imperial ? strings::UNIT_FEET : strings::UNIT_METRES).leftJustified(UNIT_WIDTH));
-}
-
-void BannerFrame::_update_speed() {
-    const GNSSStatus& status = _status;
-    if (is_number(status.speed)) {
-        const QString units = _configuration.text(setting::UNITS, UMM);
-        double speed = *status.speed;
-        QString unit = strings::UNIT_MS;
-        if (units == UI) {
-            speed = units::ms2mph(speed);
-            unit = strings::UNIT_MPH;
-        } else if (units == UIK) {
-            speed = units::ms2knots(speed);
-            unit = strings::UNIT_KNOTS;
-        } else if (units == UMK) {
-            speed = units::ms2kmph(speed);
-            unit = strings::UNIT_KMPH;
-        }
-        _lbl_spd->setText(fixed(speed, 2));
-        _lbl_spd_u->setText(unit.leftJustified(SPEED_UNIT_WIDTH));
-    } else {
-        _lbl_spd->setText(NA);
-    }
-    if (is_number(status.course)) {
-        _lbl_trk->setText(QStringLiteral("%1").arg(*status.course, 5, 'f', 1, QLatin1Char('0')));
-    } else {
-        _lbl_trk->setText(NA + QLatin1Char(' '));
-    }
-}
-
-void BannerFrame::_update_fix() {
-    const std::string& fix = _status.fix;
-    _lbl_fix->setText(QString::fromStdString(fix));
-    _lbl_fix->setProperty("live_colour", fix_colour(fix));
+    const BannerTexts texts =
+        banner_texts(_status, _configuration.text(setting::DEGREES_FORMAT, DDD),
+                     _configuration.text(setting::UNITS, UMM));
+    const std::pair<QLabel*, const QString&> shown[] = {{_lbl_time, texts.time},
+                                                        {_lbl_llat, texts.lat_caption},
+                                                        {_lbl_lat, texts.lat},
+                                                        {_lbl_llon, texts.lon_caption},
+                                                        {_lbl_lon, texts.lon},
+                                                        {_lbl_lalt, texts.alt_caption},
+                                                        {_lbl_alt, texts.alt},
+                                                        {_lbl_alt_u, texts.alt_unit},
+                                                        {_lbl_lspd, texts.speed_caption},
+                                                        {_lbl_spd, texts.speed},
+                                                        {_lbl_spd_u, texts.speed_unit},
+                                                        {_lbl_trk, texts.course},
+                                                        {_lbl_fix, texts.fix},
+                                                        {_lbl_siv, texts.siv},
+                                                        {_lbl_sip, texts.sip},
+                                                        {_lbl_gnss_used, texts.used},
+                                                        {_lbl_lpdop, texts.dop_caption},
+                                                        {_lbl_pdop, texts.dop},
+                                                        {_lbl_hvdop, texts.hvdop},
+                                                        {_lbl_mode, texts.mode},
+                                                        {_lbl_raim, texts.raim}};
+    for (const auto& [label, text] : shown) label->setText(text);
+    _lbl_fix->setProperty("live_colour", fix_colour(_status.fix));
     _paint_value(_lbl_fix);
-}
-
-void BannerFrame::_update_satellites() {
-    const GNSSStatus& status = _status;
-    if (status.siv && status.sip) {
-        _lbl_siv->setText(two_digits(*status.siv));
-        _lbl_sip->setText(two_digits(*status.sip));
-    } else {
-        _lbl_siv->setText(NA);
-        _lbl_sip->setText(NA);
-    }
-    _lbl_gnss_used->setText(QStringLiteral("%1%2\n%3%4")
-                                .arg(strings::BANNER_GPS_USED, two_digits(status.used_gps),
-                                     strings::BANNER_GLN_USED, two_digits(status.used_gln)));
-}
-
-void BannerFrame::_update_dop() {
-    const GNSSStatus& status = _status;
-    if (is_number(status.pdop)) {
-        _lbl_pdop->setText(fixed(*status.pdop, 2) + QLatin1Char(' ') +
-                           dop2str(*status.pdop).leftJustified(DOP_TEXT_WIDTH));
-    } else {
-        _lbl_pdop->setText(NA);
-    }
-    const bool both = is_number(status.hdop) && is_number(status.vdop);
-    _lbl_hvdop->setText(QStringLiteral("%1%2\n%3%4")
-                            .arg(strings::BANNER_HDOP, both ? fixed(*status.hdop, 2) : NA,
-                                 strings::BANNER_VDOP, both ? fixed(*status.vdop, 2) : NA));
+    _fit_values();
 }
 
 }  // namespace orbiscope

@@ -24,17 +24,15 @@ class QPushButton;
 namespace orbiscope {
 
 class Configuration;
-class HandlerBridge;
 class ReceiverSession;
 
 class BannerFrame : public DisplayFrame {
     Q_OBJECT
   public:
     // Shows `status` with the settings of `configuration`; dims the values while `session` is
-    // not connected or silent. The handlers name the speed and DOP captions through `captions`.
+    // not connected or silent.
     BannerFrame(const Fonts& fonts, const Configuration& configuration, const GNSSStatus& status,
-                const ReceiverSession& session, HandlerBridge& captions,
-                MonotonicClock monotonic_clock);
+                const ReceiverSession& session, MonotonicClock monotonic_clock);
 
     // Redraws every field from the status record and the degrees and units settings.
     void update_frame();
@@ -61,11 +59,7 @@ class BannerFrame : public DisplayFrame {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // Follows the session: the connection icon, and the DOP caption of the protocol chosen.
-    void _on_conn_status(ConnectionStatus status);
-
-    // Captions the handlers name after the values that arrive: "PDOP:"/"GDOP:" and
-    // "speed:"/"ground speed:".
+    // Captions that follow the values shown: "PDOP:"/"GDOP:" and "speed:"/"ground speed:".
     QLabel* _lbl_lpdop = nullptr;
     QLabel* _lbl_lspd = nullptr;
     // The value labels, named after what they show.
@@ -102,13 +96,6 @@ class BannerFrame : public DisplayFrame {
     // Sets a value's colour: its own ("live_colour") or the stale one.
     void _paint_value(QLabel* label);
     void _fit_values();
-
-    void _update_time();
-    void _update_position();
-    void _update_speed();
-    void _update_fix();
-    void _update_satellites();
-    void _update_dop();
 
     const Configuration& _configuration;
     const GNSSStatus& _status;

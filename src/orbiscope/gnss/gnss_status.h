@@ -40,6 +40,13 @@ using SatelliteMap = std::map<std::string, SatelliteEntry>;
 // An entry counts as current while younger than this (seconds).
 inline constexpr double SATELLITE_CURRENT_AGE = 2.0;
 
+// Which dilution of precision the last message that gave one carried: the receiver's solution
+// record gives GDOP, NMEA GSA gives PDOP.
+enum class DopKind { GDOP, PDOP };
+// Which speed the last message that named one carried: the solution record's speed, or NMEA
+// VTG's speed over ground.
+enum class SpeedKind { Speed, GroundSpeed };
+
 struct GNSSStatus {
     // The current UTC time of day, microseconds 0.
     GNSSStatus();
@@ -55,7 +62,7 @@ struct GNSSStatus {
     std::optional<int> sip = 0;  // satellites used in the solution
     int used_gps = 0;
     int used_gln = 0;
-    std::optional<double> pdop = 0.0;  // GDOP from KLTR, PDOP from NMEA
+    std::optional<double> pdop = 0.0;  // GDOP from KLTR, PDOP from NMEA: see dop_kind
     std::optional<double> hdop = 0.0;
     std::optional<double> vdop = 0.0;
     double hacc = 0.0;  // no source yet: stays 0
@@ -67,6 +74,9 @@ struct GNSSStatus {
     SatelliteMap gsv_data;
     std::string raim_status = "N/A";
     std::string used_groups = "N/A";
+    // Empty until a message said which it gave.
+    std::optional<DopKind> dop_kind;
+    std::optional<SpeedKind> speed_kind;
 
     bool operator==(const GNSSStatus&) const = default;
 };

@@ -62,8 +62,8 @@ void KLTRHandler::on_solution(const Message_x& record) {
     _status.lon = lla.lon;
     _status.alt = lla.alt;
     _status.speed = record.speed();
-    _notifications.speed_caption_changed("speed:");
-    _notifications.dop_caption_changed("GDOP:");
+    _status.speed_kind = SpeedKind::Speed;
+    _status.dop_kind = DopKind::GDOP;
     _status.pdop = record.gdop;
     // The solution record carries neither: the banner shows them as not available.
     _status.hdop = std::nullopt;

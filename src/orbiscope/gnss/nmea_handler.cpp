@@ -158,7 +158,7 @@ void NMEAHandler::on_gsa(const NMEAMessage& msg) {
         }
         _used_sv.insert(satellite_key(system, *satellite));
     }
-    _notifications.dop_caption_changed("PDOP:");
+    _status.dop_kind = DopKind::PDOP;
     _status.pdop = number(msg, "PDOP");
     _status.hdop = number(msg, "HDOP");
     _status.vdop = number(msg, "VDOP");
@@ -225,7 +225,7 @@ void NMEAHandler::on_gsv(const NMEAMessage& msg) {
 }
 
 void NMEAHandler::on_vtg(const NMEAMessage& msg) {
-    _notifications.speed_caption_changed("ground speed:");
+    _status.speed_kind = SpeedKind::GroundSpeed;
     _status.course = number(msg, "cogt");
     // An empty speed field counts as standing still.
     if (msg.has("sogk")) _status.speed = units::kmph2ms(number(msg, "sogk").value_or(0.0));

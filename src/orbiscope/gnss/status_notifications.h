@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the message handlers tell the widgets beside the status record: the banner's speed and
-// DOP captions and the receiver identity for the settings panel. The application connects it to
-// its widgets.
+// What the message handlers tell the widgets beside the status record: the receiver identity for
+// the settings panel. The application connects it to its widgets.
 #include <string>
 
 namespace orbiscope {
@@ -17,10 +16,6 @@ struct DeviceInformation {
 class StatusNotifications {
   public:
     virtual ~StatusNotifications() = default;
-    // "speed:" for the receiver's own solution, "ground speed:" for NMEA VTG.
-    virtual void speed_caption_changed(const std::string& caption) = 0;
-    // "GDOP:" for the receiver's own solution, "PDOP:" for NMEA GSA.
-    virtual void dop_caption_changed(const std::string& caption) = 0;
     virtual void device_information_received(const DeviceInformation& info) = 0;
 };
 

@@ -64,9 +64,7 @@ std::string as_text(const FieldValue& value) {
         std::string operator()(const std::string& text) const { return text; }
         std::string operator()(std::int64_t whole) const { return std::to_string(whole); }
         std::string operator()(double real) const { return text::shortest(real); }
-        std::string operator()(const TimeOfDay& t) const {
-            return text::format("%02d:%02d:%02d.%06d", t.hour, t.minute, t.second, t.microsecond);
-        }
+        std::string operator()(const TimeOfDay& t) const { return text::time_of_day(t); }
         std::string operator()(const Date& d) const {
             return text::format("%04d-%02d-%02d", d.year, d.month, d.day);
         }

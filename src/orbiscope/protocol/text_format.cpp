@@ -110,4 +110,23 @@ std::string hex(std::int64_t value) {
     return format("%s0x%llx", value < 0 ? "-" : "", static_cast<unsigned long long>(magnitude));
 }
 
+void append_time_of_day(std::string& out, const TimeOfDay& time) {
+    char digits[] = "00:00:00.000000";
+    const auto put = [&digits](int at, int width, int value) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            digits[i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, 2, time.hour);
+    put(3, 2, time.minute);
+    put(6, 2, time.second);
+    put(9, 6, time.microsecond);
+    out.append(digits, sizeof digits - 1);
+}
+
+std::string time_of_day(const TimeOfDay& time) {
+    std::string out;
+    append_time_of_day(out, time);
+    return out;
+}
+
 }  // namespace orbiscope::text

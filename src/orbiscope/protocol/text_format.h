@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "orbiscope/protocol/geodesy.h"
+
 namespace orbiscope::text {
 
 // "%.Nf": rounds the binary value, so -0.0001 at 3 decimals gives "-0.000".
@@ -20,6 +22,12 @@ std::string shortest(double value);
 
 // "0x" and lower-case digits, the minus sign in front for negatives ("-0x7fff").
 std::string hex(std::int64_t value);
+
+// "HH:MM:SS.ffffff", the one form of a time of day in the console, the log texts, the banner and
+// the decoder's status lines. Each field is written with its own width (two digits, six for the
+// microseconds); the parsers give no wider values.
+std::string time_of_day(const TimeOfDay& time);
+void append_time_of_day(std::string& out, const TimeOfDay& time);
 
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -121,7 +121,6 @@ App::App(QMainWindow* appmaster_, AppOptions options)
 
     for (auto& entry : widget_state.state)
         if (entry.init) entry.init(*this);
-    frm_banner->update_conn_status(ConnectionStatus::Disconnected);
     if (frm_settings->serial_status() == ConnectionStatus::NoPorts)
         set_status(strings::WELCOME, ERRCOL);
 }
@@ -422,6 +421,8 @@ void App::load_config() {
         frm_settings->reset();
         frm_console->load_colour_tags();
         _do_layout();
+        // Values shown already take the loaded units and formats at once.
+        refresh_widgets();
         if (_nowidgets) {
             _no_widgets_warning = strings::CONFIG_NO_WIDGETS.arg(path);
             set_status(_no_widgets_warning, ERRCOL);

@@ -53,10 +53,9 @@ WidgetState::WidgetState() {
     WidgetEntry banner = fixed(
         WDGBANNER, false,
         [](App& a) {
-            return a.frm_banner =
-                       named(new BannerFrame(a.fonts, a.configuration, a.gnss_status, a.session,
-                                             a.handler_bridge, a.monotonic_clock),
-                             "frm_banner");
+            return a.frm_banner = named(new BannerFrame(a.fonts, a.configuration, a.gnss_status,
+                                                        a.session, a.monotonic_clock),
+                                        "frm_banner");
         },
         0, 0, 6, 1);
     banner.refresh = [](App& a, ConsoleRows&) { a.frm_banner->update_frame(); };
