@@ -18,6 +18,11 @@ void ReceiverSession::open(const ConnectionSettings& settings) {
     _announce(settings.conntype == ConnectionKind::Serial ? ConnectionStatus::Connected
                                                           : ConnectionStatus::ConnectedFile);
     emit connection_opened();
+    if (_configuration.flag(setting::RECORD_TRACK)) {
+        const QString folder = _configuration.text(setting::TRACK_PATH);
+        const QString error = folder.isEmpty() ? strings::TRACK_NO_FOLDER : start_track(folder);
+        if (!error.isEmpty()) emit track_failed(error);
+    }
     // The identity request waits in the output queue: the first command once the port opens.
     if (settings.conntype == ConnectionKind::Serial) poll_version();
     _stream_handler.start_read_thread(settings, _queues);
@@ -25,6 +30,7 @@ void ReceiverSession::open(const ConnectionSettings& settings) {
 
 void ReceiverSession::close() {
     _stream_handler.stop_read_thread();
+    stop_track();
     if (_queues) _closed_queues = std::move(_queues);
     _port.clear();
     _announce(ConnectionStatus::Disconnected);
@@ -37,6 +43,7 @@ void ReceiverSession::_announce(ConnectionStatus status) {
 
 void ReceiverSession::shut_down() {
     _data_log.close_logfile();
+    stop_track();
     _stream_handler.stop_read_thread();
 }
 
@@ -59,7 +66,18 @@ void ReceiverSession::on_gnss_read() {
         MessageQueue<ReadResult>& queue;
         ~Done() { queue.task_done(); }
     } done{inqueue};
-    if (item->raw && item->parsed) emit message_received(*item->raw, item->parsed);
+    if (!item->raw || !item->parsed) return;
+    emit message_received(*item->raw, item->parsed);
+    if (const QString error = _track_log.write(*item->parsed); !error.isEmpty())
+        emit track_failed(error);
+}
+
+QString ReceiverSession::start_track(const QString& folder) {
+    return _track_log.open(folder);
+}
+
+void ReceiverSession::stop_track() {
+    if (const QString error = _track_log.close(); !error.isEmpty()) emit track_failed(error);
 }
 
 void ReceiverSession::on_gnss_eof() {

@@ -13,6 +13,7 @@
 #include "orbiscope/acquisition/data_log.h"
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/acquisition/track_log.h"
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope {
@@ -72,6 +73,12 @@ class ReceiverSession : public QObject, public StreamEvents {
     // starts a new file in the folder they name; off, the log closes.
     void restart_logging();
     const DataLog& data_log() const { return _data_log; }
+    // Track recording: with recordtrack_b on and a folder in trackpath_s, each connection writes
+    // its fixes into a new GPX file there, closed at the end of the connection and at exit.
+    // start_track begins one at once (the error text, empty on success); stop_track ends it.
+    QString start_track(const QString& folder);
+    void stop_track();
+    const TrackLog& track_log() const { return _track_log; }
     // Appends a handled message to the data log while logging is on. A log that cannot be
     // written ends logging (what was written stays) and is announced by data_log_failed.
     void write_data_log(const Bytes& raw_data, const MessagePtr& parsed_data);
@@ -90,6 +97,8 @@ class ReceiverSession : public QObject, public StreamEvents {
     // A line for the status bar.
     void status_message(const QString& message, const QString& color);
     void data_log_failed(const QString& error);
+    // The track could not be written: recording ended, what was written stays.
+    void track_failed(const QString& error);
 
   public slots:
     // The reader thread's events, carried out on the GUI thread.
@@ -115,6 +124,7 @@ class ReceiverSession : public QObject, public StreamEvents {
     std::shared_ptr<ConnectionQueues> _closed_queues;
     bool _data_rate_20_Hz = false;
     DataLog _data_log;
+    TrackLog _track_log;
     StreamHandler _stream_handler;
 };
 

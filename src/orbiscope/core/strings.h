@@ -109,6 +109,7 @@ inline const QString LBLDEGFORMAT = QStringLiteral("Position Format");
 inline const QString LBL_AUTOSCROLL = QStringLiteral("Autoscroll");
 inline const QString LBLSHOWUNUSED = QStringLiteral("Show Unused Satellites");
 inline const QString LBLDATALOG = QStringLiteral("DataLogging");
+inline const QString LBLRECORDTRACK = QStringLiteral("Record Track");
 inline const QString LBL_RECEIVER_MODEL = QStringLiteral("Receiver Model");
 inline const QString LBL_FACTORY_NUMBER = QStringLiteral("Factory Number");
 inline const QString LBL_PHYSICAL_NUMBER = QStringLiteral("Physical Number");
@@ -253,6 +254,10 @@ inline const QString SCATTER_FULL = QStringLiteral("!");
 inline const QString SETTINGS_SENT = QStringLiteral("Settings messages sent");
 inline const QString SET_PROTOCOL_ERROR = QStringLiteral("Error in method `set_protocol`.");
 inline const QString DATALOG_FAILED = QStringLiteral("Data logging stopped: %1");
+inline const QString TRACK_FAILED = QStringLiteral("Track recording stopped: %1");
+inline const QString TRACK_NO_FOLDER = QStringLiteral("no folder chosen for the track");
+inline const QString TRACK_ENABLED = QStringLiteral("Track recording enabled: %1");
+inline const QString TRACK_DISABLED = QStringLiteral("Track recording disabled");
 
 // Firmware update dialog, in Russian like its log (whose lines are the update's own).
 inline const QString FW_TITLE = QStringLiteral("Обновление встроенного ПО");

@@ -217,6 +217,7 @@ void SettingsFrame::_body() {
     _spn_maxlines = new ListSpinBox(MAXLINES, 6, _column);
     _chk_unusedsat = new QCheckBox(strings::LBLSHOWUNUSED, _column);
     _chk_datalog = new QCheckBox(strings::LBLDATALOG, _column);
+    _chk_track = new QCheckBox(strings::LBLRECORDTRACK, _column);
     _spn_logformat = new ListSpinBox(formats, 20, _column);
     grid->addWidget(new QLabel(strings::LBLDATADISP, _column), row, 0);
     grid->addWidget(_spn_conformat, row++, 1, 1, 2, Qt::AlignLeft);
@@ -227,7 +228,8 @@ void SettingsFrame::_body() {
     grid->addWidget(_spn_maxlines, row++, 1, Qt::AlignLeft);
     grid->addWidget(_chk_unusedsat, row++, 0, 1, 2);
     grid->addWidget(_chk_datalog, row, 0);
-    grid->addWidget(_spn_logformat, row++, 1, 1, 3, Qt::AlignLeft);
+    grid->addWidget(_spn_logformat, row, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(_chk_track, row++, 3, Qt::AlignLeft);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
     // Device information: read-only entries stretching to the right edge.
@@ -290,6 +292,7 @@ void SettingsFrame::_body() {
         {_spn_maxlines, "spn_maxlines"},
         {_chk_unusedsat, "chk_unusedsat"},
         {_chk_datalog, "chk_datalog"},
+        {_chk_track, "chk_track"},
         {_spn_logformat, "spn_logformat"},
         {_ent_receiver_model, "ent_receiver_model"},
         {_ent_factory_number, "ent_factory_number"},
@@ -312,6 +315,7 @@ void SettingsFrame::_attach_events() {
     connect(_chk_gps, &QCheckBox::clicked, this, [this] { _on_constellation(true); });
     connect(_chk_gln, &QCheckBox::clicked, this, [this] { _on_constellation(false); });
     connect(_chk_datalog, &QCheckBox::clicked, this, &SettingsFrame::_on_data_log);
+    connect(_chk_track, &QCheckBox::clicked, this, &SettingsFrame::_on_record_track);
     connect(_btn_send_command, &QPushButton::clicked, this, [this] { _session.set_all(); });
     connect(_btn_read_device, &QPushButton::clicked, this, [this] { _session.poll_version(); });
     connect(_btn_firmware_update, &QPushButton::clicked, this,
@@ -361,6 +365,11 @@ void SettingsFrame::_load_controls() {
     _spn_logformat->set_current_text(control_text(cfg.get(setting::LOG_FORMAT)));
     _logpath = control_text(cfg.get(setting::LOG_PATH));
     _reset_data_log();
+    _trackpath = control_text(cfg.get(setting::TRACK_PATH));
+    // Recording needs a folder; without one the stored switch is turned off.
+    const bool recording = cfg.flag(setting::RECORD_TRACK) && !_trackpath.isEmpty();
+    if (!recording) _configuration.set(setting::RECORD_TRACK, 0);
+    _chk_track->setChecked(recording);
     _watching = true;
     _configuration.set(setting::PROTOCOL, (_rad_nmea->isChecked() ? nmea::NMEA_PROTOCOL : 0) +
                                               (_rad_kltr->isChecked() ? KLTR_PROTOCOL : 0));
@@ -494,6 +503,46 @@ void SettingsFrame::logging_stopped() {
     _spn_logformat->setEnabled(true);
 }
 
+void SettingsFrame::_on_record_track() {
+    if (!_chk_track->isChecked()) {
+        _on_change();
+        _session.stop_track();
+        _status.set_status(strings::TRACK_DISABLED, OKCOL);
+        return;
+    }
+    // The folder is chosen the way the log's is; the track starts with the next connection, or
+    // at once while one is open.
+    if (_trackpath.isEmpty())
+        _trackpath =
+            _dialogs.choose_directory(window(), strings::SELECT_DIRECTORY, QDir::homePath())
+                .value_or(QString());
+    if (_trackpath.isEmpty()) {
+        _chk_track->setChecked(false);
+        _on_change();
+        return;
+    }
+    _on_change();
+    if (_session.status() != ConnectionStatus::Disconnected) {
+        const QString error = _session.start_track(_trackpath);
+        if (!error.isEmpty()) {
+            _status.set_status(strings::TRACK_FAILED.arg(error), ERRCOL);
+            track_stopped();
+            return;
+        }
+    }
+    _status.set_status(strings::TRACK_ENABLED.arg(_trackpath), OKCOL);
+}
+
+void SettingsFrame::track_stopped() {
+    {
+        const QSignalBlocker quiet(_chk_track);
+        _chk_track->setChecked(false);
+    }
+    _configuration.set(setting::RECORD_TRACK, 0);
+    _trackpath.clear();
+    _configuration.set(setting::TRACK_PATH, "");
+}
+
 FirmwareUpdateDialog* SettingsFrame::open_firmware_update_dialog() {
     return new FirmwareUpdateDialog(window(), _dialogs, _bridge_runtime);
 }
@@ -537,6 +586,8 @@ void SettingsFrame::_on_change() {
     cfg.set(setting::DATA_LOG, _chk_datalog->isChecked() ? 1 : 0);
     cfg.set(setting::LOG_FORMAT, _spn_logformat->current_text().toStdString());
     cfg.set(setting::LOG_PATH, _logpath.toStdString());
+    cfg.set(setting::RECORD_TRACK, _chk_track->isChecked() ? 1 : 0);
+    cfg.set(setting::TRACK_PATH, _trackpath.toStdString());
 }
 
 void SettingsFrame::on_expand() {

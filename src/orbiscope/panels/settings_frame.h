@@ -76,6 +76,8 @@ class SettingsFrame : public DisplayFrame {
     // The data log could not be written: the switch shows logging off again and the folder is
     // forgotten.
     void logging_stopped();
+    // The track could not be written: the switch goes off and its folder is forgotten.
+    void track_stopped();
     // Receiver model, factory number, physical number and firmware version from the receiver.
     void show_device_information(const QStringList& fields);
 
@@ -135,6 +137,7 @@ class SettingsFrame : public DisplayFrame {
     ListSpinBox* _spn_maxlines = nullptr;
     QCheckBox* _chk_unusedsat = nullptr;
     QCheckBox* _chk_datalog = nullptr;
+    QCheckBox* _chk_track = nullptr;
     ListSpinBox* _spn_logformat = nullptr;
     QPushButton* _btn_read_device = nullptr;
     QPushButton* _btn_firmware_update = nullptr;
@@ -146,6 +149,7 @@ class SettingsFrame : public DisplayFrame {
     void _on_protocol(bool kltr_clicked);
     void _on_constellation(bool gps_clicked);
     void _on_data_log();
+    void _on_record_track();
     // The logging switch, the format box and the log file follow the loaded datalog_b.
     void _reset_data_log();
     // Writes every value to the store in key order, stopping at the first that does not convert.
@@ -171,6 +175,7 @@ class SettingsFrame : public DisplayFrame {
     nlohmann::ordered_json _solutionrate;
     nlohmann::ordered_json _raimstate;
     QString _logpath;
+    QString _trackpath;
 };
 
 }  // namespace orbiscope

@@ -101,6 +101,10 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         frm_settings->logging_stopped();
         set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
     });
+    connect(&session, &ReceiverSession::track_failed, this, [this](const QString& error) {
+        frm_settings->track_stopped();
+        set_status(strings::TRACK_FAILED.arg(error), ERRCOL);
+    });
 
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), appmaster);
     quit_key->setContext(Qt::ApplicationShortcut);
