@@ -110,32 +110,33 @@ TEST_F(FirmwarePackage, CheckRefusesWhatIsNoArchive) {
 
 // A bit flipped in the data of any member, or a size declared 4 bytes short (the member would be
 // flashed truncated), stored or deflated: the CRC or the size no longer matches what the member
-// holds once it is read to its end.
+// holds once it is read to its end. A size that only the local header gets wrong makes the two
+// headers disagree.
 TEST_F(FirmwarePackage, DamagedMembersAreRefusedByName) {
     const auto members = with(with(firmware_members(40000, 4000, 8000), {"version.info", "1.0\n"}),
                               {"notes.txt", test_image(3000, 9)});
+    enum class Damage { bit, short_declared, short_in_local_header };
     for (const Compression compression : {Compression::stored, Compression::deflated}) {
         const bool stored = compression == Compression::stored;
         SCOPED_TRACE(stored ? "stored" : "deflated");
         ASSERT_TRUE(check_firmware_zip(package(members, compression)).valid);
-        for (const char* name : {"bootloader.bin", "arm.bin", "rxcore.bin", "flash_tool.bin",
-                                 "version.info", "notes.txt"}) {
-            for (const bool short_declared : {false, true}) {
-                SCOPED_TRACE(std::string(name) + (short_declared ? " declared short" : " bit"));
+        for (const auto& member : members) {
+            for (const Damage damage :
+                 {Damage::bit, Damage::short_declared, Damage::short_in_local_header}) {
+                SCOPED_TRACE(member.name + " damage " + std::to_string(static_cast<int>(damage)));
                 ArchiveBytes damaged = archive(members, compression);
-                if (short_declared) {
-                    const auto& member =
-                        *std::find_if(members.begin(), members.end(),
-                                      [&](const auto& m) { return m.name == name; });
-                    damaged.declare_size(name, static_cast<std::uint32_t>(member.data.size() - 4),
-                                         stored);
-                } else {
-                    damaged.flip_bit(name);
-                }
+                const auto short_size = static_cast<std::uint32_t>(member.data.size() - 4);
+                if (damage == Damage::bit) damaged.flip_bit(member.name);
+                if (damage != Damage::bit)
+                    damaged.declare_size(member.name, short_size, stored,
+                                         damage == Damage::short_in_local_header);
                 const auto check = check_firmware_zip(rewrite(damaged));
                 EXPECT_FALSE(check.valid);
                 EXPECT_FALSE(check.package);
-                EXPECT_EQ(check.reason.rfind(name, 0), 0u) << check.reason;
+                if (damage == Damage::short_in_local_header)
+                    EXPECT_NE(check.reason.find("inconsistent"), std::string::npos) << check.reason;
+                else
+                    EXPECT_EQ(check.reason.rfind(member.name, 0), 0u) << check.reason;
             }
         }
     }
@@ -177,7 +178,7 @@ TEST_F(FirmwarePackage, AMemberNamedTwiceIsRefused) {
         archived.rename(twin, name);
         const auto check = check_firmware_zip(rewrite(archived));
         EXPECT_FALSE(check.valid) << name;
-        EXPECT_EQ(check.reason, std::string("в архиве несколько файлов ") + name);
+        EXPECT_EQ(check.reason.rfind("в архиве несколько файлов ", 0), 0u) << check.reason;
     }
 }
 

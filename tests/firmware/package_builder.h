@@ -79,12 +79,15 @@ class ArchiveBytes {
     void flip_bit(const std::string& name) {
         bytes[data_offset(name) + stored_size(name) / 2] ^= 0x10;
     }
-    // The uncompressed size both headers declare; `stored_too` for a member kept as it is.
-    void declare_size(const std::string& name, std::uint32_t size, bool stored_too) {
+    // The uncompressed size both headers (or only the local one) declare; `stored_too` for a member
+    // kept as it is.
+    void declare_size(const std::string& name, std::uint32_t size, bool stored_too,
+                      bool local_only = false) {
         for (const auto& [header, sizes_at] :
              {std::pair{local_header(name), 18}, {central_entry(name), 20}}) {
             set32(header + sizes_at + 4, size);
             if (stored_too) set32(header + sizes_at, size);
+            if (local_only) break;
         }
     }
     // A new name of the same length in both headers.

@@ -19,6 +19,7 @@ namespace {
 // Members are read in pieces of this size, so that the bytes held never run far past the size
 // the archive declares.
 constexpr std::size_t READ_PIECE = 64 * 1024;
+constexpr const char* DUPLICATE_NAME = "в архиве несколько файлов ";
 
 const std::array<const char*, 5> KNOWN_MEMBERS = {BOOTLOADER_MEMBER, ARM_MEMBER, RXCORE_MEMBER,
                                                   FLASH_TOOL_MEMBER, VERSION_MEMBER};
@@ -85,15 +86,23 @@ Bytes read_member(zip_t* zip, zip_uint64_t index, const std::string& name, std::
     return data;
 }
 
+// libzip says "File already exists" when the directory names one member twice.
+std::string open_error_text(int code) {
+    return code == ZIP_ER_EXISTS ? DUPLICATE_NAME + std::string("с одним именем")
+                                 : error_text(code);
+}
+
 struct CloseArchive {
     void operator()(zip_t* zip) const { zip_discard(zip); }
 };
 using OpenArchive = std::unique_ptr<zip_t, CloseArchive>;
 
+// Opened with the consistency check: every local header must agree with the directory (sizes, CRC,
+// method, name), and no two members may share bytes.
 OpenArchive open_archive_file(const std::string& zip_path) {
     int code = 0;
-    OpenArchive zip(zip_open(zip_path.c_str(), ZIP_RDONLY, &code));
-    if (!zip) throw PackageError(error_text(code) + ": '" + zip_path + "'");
+    OpenArchive zip(zip_open(zip_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) throw PackageError(open_error_text(code) + ": '" + zip_path + "'");
     return zip;
 }
 
@@ -101,10 +110,11 @@ OpenArchive open_archive_in_memory(const Bytes& archive) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_t* zip =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!zip) {
         if (source) zip_source_free(source);
-        const std::string reason = zip_error_strerror(&error);
+        const std::string reason = open_error_text(zip_error_code_zip(&error));
         zip_error_fini(&error);
         throw PackageError(reason);
     }
@@ -136,7 +146,7 @@ std::vector<Entry> list_entries(zip_t* zip) {
             throw PackageError("запись " + std::to_string(index) +
                                " архива без имени, размера или CRC");
         const std::string name = stat.name;
-        if (!names.insert(name).second) throw PackageError("в архиве несколько файлов " + name);
+        if (!names.insert(name).second) throw PackageError(DUPLICATE_NAME + name);
         if (stat.size > MEMBER_LIMIT)
             throw PackageError(name + ": объявлено " + std::to_string(stat.size) +
                                " байт, больше предела " + std::to_string(MEMBER_LIMIT));
