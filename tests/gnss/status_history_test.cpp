@@ -227,8 +227,8 @@ TEST(StatusHistory, LevelsAgainstElevationWithBandMedians) {
 
 TEST(StatusHistory, CsvHasOneLinePerEpochAndEmptyFieldsWhereAbsent) {
     StatusHistory history;
-    history.set_dop_caption("GDOP:");
     GNSSStatus first = at(8, 30, 0, 250000);
+    first.dop_kind = DopKind::GDOP;
     first.fix = "VALID";
     first.lat = 48.0;
     first.lon = 11.0;

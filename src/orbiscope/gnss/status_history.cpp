@@ -128,10 +128,6 @@ void StatusHistory::restart(const GNSSStatus& fresh) {
     _positions = 0;
 }
 
-void StatusHistory::set_dop_caption(const std::string& caption) {
-    _single_dop = caption.starts_with("GDOP");
-}
-
 std::optional<MeanPosition> StatusHistory::mean_position() const {
     if (_positions == 0) return std::nullopt;
     const double n = static_cast<double>(_positions);
@@ -156,6 +152,7 @@ std::vector<FixSegment> StatusHistory::fix_segments(double t0, double t1, int st
 }
 
 bool StatusHistory::add(const GNSSStatus& status, double now) {
+    if (status.dop_kind) _single_dop = *status.dop_kind == DopKind::GDOP;
     if (!status.utc || status.utc == _fresh_time) return false;
     if (_pending && _pending->utc == status.utc) {
         *_pending = status;  // reuses the satellite map's nodes

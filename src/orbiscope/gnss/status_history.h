@@ -109,8 +109,8 @@ class StatusHistory {
     void restart(const GNSSStatus& fresh);
     void clear();
 
-    // The protocol's own DOP: "GDOP" (KLTR: one value) or "PDOP" (NMEA: with HDOP and VDOP).
-    void set_dop_caption(const std::string& caption);
+    // Whether the records gave the receiver's own GDOP (one value) rather than NMEA's PDOP (with
+    // HDOP and VDOP), as the last record that said which.
     bool single_dop() const { return _single_dop; }
 
     const SeriesTable& table() const { return _table; }

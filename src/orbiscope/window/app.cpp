@@ -136,9 +136,6 @@ void App::_connect_frames() {
     connect(frm_settings, &SettingsFrame::refresh_requested, this, &App::refresh_widgets);
     connect(frm_satview, &SkyviewFrame::satellites_expired, frm_graphview, &GraphviewFrame::clear);
     connect(frm_graphview, &GraphviewFrame::satellites_cleared, this, &App::_forget_satellites);
-    connect(&handler_bridge, &HandlerBridge::dop_caption, this, [this](const QString& caption) {
-        chart_history.set_dop_caption(caption.toStdString());
-    });
 }
 
 App::~App() {
