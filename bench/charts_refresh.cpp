@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Charts window with an hour of a 20 Hz receiver tracking 40 satellites (each used part of
-// the time and dropping out now and then): one refresh and redraw of every chart at the last-hour
-// and last-5-minutes spans (goal: under 5 ms for all four at the hour), and the cost of the
-// history taking one epoch, which the App pays whether the window is open or not.
+// the time and dropping out now and then): one refresh and redraw of all four charts at each span
+// (goal: under 5 ms at the hour), each chart alone as the shown tab (the window redraws only that
+// one), and the cost of the history taking one epoch, which the App pays whether the window is
+// open or not.
 #include <benchmark/benchmark.h>
 
 #include <QMainWindow>
@@ -75,12 +76,24 @@ struct Charts {
 
     // The chart of a tab, shown, refreshed and drawn.
     void refresh(int tab) {
-        dialog->tabs()->setCurrentIndex(tab);
-        dialog->redraw();
+        // Choosing another tab redraws it, as the user sees it; the shown tab is redrawn here.
+        if (dialog->tabs()->currentIndex() == tab) {
+            dialog->redraw();
+        } else {
+            dialog->tabs()->setCurrentIndex(tab);
+        }
         static_cast<QCustomPlot*>(dialog->tabs()->currentWidget())->replot();
     }
+    // Every chart refreshed and drawn in place, the shown one and the hidden ones alike.
     void refresh_all() {
-        for (int tab = 0; tab < dialog->tabs()->count(); ++tab) refresh(tab);
+        for (TimeChart* chart : {static_cast<TimeChart*>(dialog->signal_chart()),
+                                 static_cast<TimeChart*>(dialog->satellites_chart()),
+                                 static_cast<TimeChart*>(dialog->position_chart())}) {
+            chart->refresh();
+            chart->replot();
+        }
+        dialog->elevation_chart()->refresh();
+        dialog->elevation_chart()->replot();
     }
 
     StatusHistory history;
