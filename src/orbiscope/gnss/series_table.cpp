@@ -112,11 +112,17 @@ std::optional<std::size_t> SeriesTable::column(const std::string& name) {
 }
 
 bool SeriesTable::add_row(double t) {
-    if (!std::isfinite(t) || (!_times.empty() && t <= _times.back())) return false;
+    if (!std::isfinite(t) || (_times.size() > _front && t <= _times.back())) return false;
     _times.push_back(t);
     for (auto& values : _recent) values.push_back(NO_VALUE);
-    while (_times.size() > _limits.max_recent || t - _times.front() > _limits.recent_span)
+    while (_times.size() - _front > _limits.max_recent || t - _times[_front] > _limits.recent_span)
         _fold_oldest_row();
+    if (_front > _times.size() / 2) {
+        _times.erase(_times.begin(), _times.begin() + static_cast<std::ptrdiff_t>(_front));
+        for (auto& values : _recent)
+            values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(_front));
+        _front = 0;
+    }
     return true;
 }
 
@@ -129,24 +135,25 @@ void SeriesTable::clear() {
     _names.clear();
     _times.clear();
     _recent.clear();
+    _front = 0;
     _buckets.clear();
     _cells.clear();
 }
 
 std::optional<double> SeriesTable::first_time() const {
     if (!_buckets.empty()) return _buckets.front().t_first;
-    if (!_times.empty()) return _times.front();
+    if (_times.size() > _front) return _times[_front];
     return std::nullopt;
 }
 
 std::optional<double> SeriesTable::last_time() const {
-    if (!_times.empty()) return _times.back();
+    if (_times.size() > _front) return _times.back();
     if (!_buckets.empty()) return _buckets.back().t_last;
     return std::nullopt;
 }
 
 void SeriesTable::_fold_oldest_row() {
-    const double t = _times.front();
+    const double t = _times[_front];
     const std::int64_t index = bucket_index(t, _width);
     if (_buckets.empty() || _buckets.back().index != index) {
         _buckets.push_back({index, t, t, 0});
@@ -156,11 +163,10 @@ void SeriesTable::_fold_oldest_row() {
     bucket.t_last = t;
     ++bucket.rows;
     for (std::size_t c = 0; c < _recent.size(); ++c) {
-        const double value = _recent[c].front();
+        const double value = _recent[c][_front];
         if (!std::isnan(value)) add_to_cell(_cells[c].back(), t, value);
-        _recent[c].pop_front();
     }
-    _times.pop_front();
+    ++_front;
     if (_buckets.size() > _limits.max_buckets) _merge_buckets();
 }
 
@@ -209,13 +215,14 @@ SeriesPoints SeriesTable::points(std::size_t column, double t0, double t1, int s
         if (bucket->t_first > t1) break;
     }
     if (bucket == _buckets.end()) {
-        auto row = std::lower_bound(_times.begin(), _times.end(), t0);
-        if (row != _times.begin()) --row;
-        auto value = _recent.at(column).begin() + (row - _times.begin());
+        const std::span<const double> rows = times();
+        auto row = std::lower_bound(rows.begin(), rows.end(), t0);
+        if (row != rows.begin()) --row;
+        auto value = recent(column).begin() + (row - rows.begin());
         double previous = last_time.value_or(-std::numeric_limits<double>::infinity());
         const bool after_buckets = last_time.has_value();
         bool first = true;
-        for (; row != _times.end(); ++row, ++value) {
+        for (; row != rows.end(); ++row, ++value) {
             const double t = *row;
             const bool paused = (!first || after_buckets) && t - previous > _limits.row_gap;
             if (std::isnan(*value) || paused) thinner.gap(t);

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,8 +71,13 @@ class SeriesTable {
 
     const Limits& limits() const { return _limits; }
     double bucket_width() const { return _width; }
-    const std::deque<double>& times() const { return _times; }
-    const std::deque<double>& recent(std::size_t column) const { return _recent[column]; }
+    // The recent rows' times and a column's values in them, oldest first.
+    std::span<const double> times() const {
+        return std::span<const double>(_times).subspan(_front);
+    }
+    std::span<const double> recent(std::size_t column) const {
+        return std::span<const double>(_recent[column]).subspan(_front);
+    }
     const std::vector<Bucket>& buckets() const { return _buckets; }
     const std::vector<Cell>& cells(std::size_t column) const { return _cells[column]; }
     std::optional<double> first_time() const;
@@ -96,10 +101,11 @@ class SeriesTable {
                     std::optional<std::size_t>());
             if (bucket->t_first > t1) return;
         }
-        auto row = std::lower_bound(_times.begin(), _times.end(), t0);
-        if (row != _times.begin()) --row;
-        for (; row != _times.end(); ++row) {
-            visitor(std::optional<std::size_t>(), std::optional<std::size_t>(row - _times.begin()));
+        const std::span<const double> rows = times();
+        auto row = std::lower_bound(rows.begin(), rows.end(), t0);
+        if (row != rows.begin()) --row;
+        for (; row != rows.end(); ++row) {
+            visitor(std::optional<std::size_t>(), std::optional<std::size_t>(row - rows.begin()));
             if (*row > t1) return;
         }
     }
@@ -111,8 +117,11 @@ class SeriesTable {
     Limits _limits;
     double _width;
     std::vector<std::string> _names;
-    std::deque<double> _times;
-    std::vector<std::deque<double>> _recent;  // per column, parallel to _times
+    // Contiguous, so reading a column is a plain scan: the rows folded into buckets stay in front
+    // of _front until they are half the storage, then go at once.
+    std::vector<double> _times;
+    std::vector<std::vector<double>> _recent;  // per column, parallel to _times
+    std::size_t _front = 0;
     std::vector<Bucket> _buckets;
     std::vector<std::vector<Cell>> _cells;  // per column, parallel to _buckets
 };
