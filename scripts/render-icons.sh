@@ -15,8 +15,9 @@ render app.svg app-128.png 128 128
 render logo.svg logo.png 400 162
 render icon-serial.svg icon-serial.png 32 32
 render icon-logread.svg icon-logread.png 32 32
+render icon-socket.svg icon-socket.png 32 32
 render icon-disconn.svg icon-disconn.png 32 32
 render icon-expand.svg icon-expand.png 24 18
 render icon-contract.svg icon-contract.png 24 18
-for name in usbuart file stop clear; do render button-$name.svg button-$name-24.png 24 24; done
+for name in usbuart socket file stop clear; do render button-$name.svg button-$name-24.png 24 24; done
 for name in refresh expand contract; do render button-$name.svg button-$name-16.png 16 16; done

@@ -58,13 +58,15 @@ class ServedStream {
         return connect_loopback(server.port());
     }
 
-    StreamServer server;
-
   private:
+    // Before the server, whose thread reports into them from its start.
     std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<std::pair<std::string, bool>> _notices;
     int _clients = 0;
+
+  public:
+    StreamServer server;
 };
 
 // Every client gets every byte fed while it is connected, in order, however the bytes were cut;

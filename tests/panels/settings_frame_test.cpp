@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,8 +23,14 @@ namespace {
 using namespace testing;
 using json = nlohmann::ordered_json;
 
+// As a user does: scrolls the settings column to the button first, whatever the window's size,
+// and clicks near its left end, where a check box or radio button has its mark however wide the
+// column makes it.
 void click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton);
+    for (QWidget* up = button->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(button);
+    const int middle = button->height() / 2;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(middle, middle));
 }
 
 TEST(Protocol, EachRadioSelectsItsFlagAndTheOtherFollows) {

@@ -9,6 +9,7 @@
 
 #include "orbiscope/acquisition/live_stream.h"
 #include "orbiscope/acquisition/stop_signal.h"
+#include "orbiscope/protocol/socket_endpoint.h"
 
 namespace orbiscope {
 
@@ -23,6 +24,11 @@ using LiveStreamFactory =
 // The serial port that `settings.serial_settings` describes.
 std::unique_ptr<LiveStream> open_serial_stream(const ConnectionSettings& settings,
                                                const StopSignal& stop);
+// The socket that `settings.socket_endpoint` names.
+std::unique_ptr<LiveStream> open_socket_stream(const ConnectionSettings& settings,
+                                               const StopSignal& stop);
+
+class StreamTap;
 
 struct SerialSettings {
     QString port;  // device name ("/dev/ttyUSB0", "COM3") or path
@@ -35,18 +41,21 @@ struct SerialSettings {
     std::optional<double> timeout = 0.1;  // seconds; none blocks until data arrives
 };
 
-enum class ConnectionKind { Serial, File };
+enum class ConnectionKind { Serial, File, Socket };
 
 struct ConnectionSettings {
     ConnectionKind conntype = ConnectionKind::Serial;
     SerialSettings serial_settings;
-    QString in_filepath;         // the file to replay
-    int inactivity_timeout = 0;  // whole seconds without serial data; 0 is off
+    SocketEndpoint socket_endpoint;  // for a socket
+    QString in_filepath;             // the file to replay
+    int inactivity_timeout = 0;      // whole seconds without data from the receiver; 0 is off
     // A file's speed to start at: recording seconds per second, or 0 for as fast as it goes.
     double replay_speed = 0.0;
     // How a live connection's stream is opened: the serial port unless another link is chosen
     // (a simulated receiver in the tests).
     LiveStreamFactory open_stream = open_serial_stream;
+    // Where every byte received is copied for the programs sharing the stream; none without.
+    std::shared_ptr<StreamTap> tap;
 };
 
 }  // namespace orbiscope

@@ -7,6 +7,7 @@
 #include "orbiscope/acquisition/live_stream.h"
 #include "orbiscope/acquisition/replay_pacer.h"
 #include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/acquisition/stream_tap.h"
 #include "orbiscope/gnss/message_time.h"
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/kltr_reader.h"
@@ -75,12 +76,14 @@ void ReaderThread::run() {
     try {
         Outcome outcome;
         // The stream closes at the end of each branch, whichever way the loop ends.
-        if (_settings.conntype == ConnectionKind::Serial) {
-            const std::unique_ptr<LiveStream> port = _settings.open_stream(_settings, _stop);
-            outcome = read_loop(*port);
-        } else {
+        if (_settings.conntype == ConnectionKind::File) {
             FileStream file(_settings.in_filepath.toStdString(), FileStream::Kind::Recording);
             outcome = replay_loop(file);
+        } else {
+            std::unique_ptr<LiveStream> port = _settings.open_stream(_settings, _stop);
+            if (_settings.tap)
+                port = std::make_unique<TappedStream>(std::move(port), *_settings.tap);
+            outcome = read_loop(*port);
         }
         if (outcome == Outcome::Stopped || !_stop.set()) return;
         if (outcome == Outcome::EndOfFile)
@@ -172,6 +175,8 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
         if (waited == Waited::Stopped) break;
         // A seek while the message waited: it belongs to the old place and is dropped.
         if (waited == Waited::Seek) continue;
+        // A replay is shared as it is paced, one message at a time.
+        if (_settings.tap) _settings.tap->feed(*result.raw);
         if (!deliver(std::move(result))) break;
 
         next_read = clock.now() + FILEREAD_INTERVAL;

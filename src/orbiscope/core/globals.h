@@ -70,6 +70,7 @@ inline const QString IMG_LOGO = QStringLiteral(":/resources/logo.png");
 // Settings panel buttons: 24-pixel connection icons, 16-pixel refresh and fold icons.
 inline const QString ICON_USBUART = QStringLiteral(":/resources/button-usbuart-24.png");
 inline const QString ICON_FILE = QStringLiteral(":/resources/button-file-24.png");
+inline const QString ICON_SOCKET_BUTTON = QStringLiteral(":/resources/button-socket-24.png");
 inline const QString ICON_STOP = QStringLiteral(":/resources/button-stop-24.png");
 inline const QString ICON_CLEAR = QStringLiteral(":/resources/button-clear-24.png");
 inline const QString ICON_REFRESH = QStringLiteral(":/resources/button-refresh-16.png");
@@ -87,6 +88,7 @@ inline constexpr const char* ECEF = "ECEF";
 // Banner artwork (Qt resources).
 inline const QString ICON_SERIAL = QStringLiteral(":/resources/icon-serial.png");
 inline const QString ICON_LOGREAD = QStringLiteral(":/resources/icon-logread.png");
+inline const QString ICON_SOCKET = QStringLiteral(":/resources/icon-socket.png");
 inline const QString ICON_DISCONN = QStringLiteral(":/resources/icon-disconn.png");
 inline const QString ICON_EXPAND = QStringLiteral(":/resources/icon-expand.png");
 inline const QString ICON_CONTRACT = QStringLiteral(":/resources/icon-contract.png");

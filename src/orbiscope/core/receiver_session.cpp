@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/core/receiver_session.h"
 
+#include "orbiscope/acquisition/stream_tap.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/strings.h"
@@ -8,24 +9,101 @@
 
 namespace orbiscope {
 
+namespace {
+
+ConnectionStatus status_of(ConnectionKind kind) {
+    switch (kind) {
+        case ConnectionKind::Serial:
+            return ConnectionStatus::Connected;
+        case ConnectionKind::Socket:
+            return ConnectionStatus::ConnectedSocket;
+        case ConnectionKind::File:
+            break;
+    }
+    return ConnectionStatus::ConnectedFile;
+}
+
+}  // namespace
+
 ReceiverSession::ReceiverSession(const Configuration& configuration, QObject* parent)
-    : QObject(parent), _configuration(configuration), _stream_handler(*this, *this) {}
+    : QObject(parent),
+      _configuration(configuration),
+      _tap(std::make_shared<StreamTap>()),
+      _stream_handler(*this, *this) {}
+
+ReceiverSession::~ReceiverSession() {
+    // The server's thread reports to this object; it ends here, before the object does.
+    _tap->attach(nullptr);
+}
 
 void ReceiverSession::open(const ConnectionSettings& settings) {
     if (_status != ConnectionStatus::Disconnected) close();
     _queues = std::make_shared<ConnectionQueues>();
     _port = settings.conntype == ConnectionKind::Serial ? settings.serial_settings.port : QString();
-    _announce(settings.conntype == ConnectionKind::Serial ? ConnectionStatus::Connected
-                                                          : ConnectionStatus::ConnectedFile);
+    _announce(status_of(settings.conntype));
     emit connection_opened();
     if (_configuration.flag(setting::RECORD_TRACK)) {
         const QString folder = _configuration.text(setting::TRACK_PATH);
         const QString error = folder.isEmpty() ? strings::TRACK_NO_FOLDER : start_track(folder);
         if (!error.isEmpty()) emit track_failed(error);
     }
-    // The identity request waits in the output queue: the first command once the port opens.
-    if (settings.conntype == ConnectionKind::Serial) poll_version();
-    _stream_handler.start_read_thread(settings, _queues);
+    // The identity request waits in the output queue: the first command once the link opens.
+    if (live_connection(_status)) poll_version();
+    ConnectionSettings tapped = settings;
+    tapped.tap = _tap;
+    _stream_handler.start_read_thread(tapped, _queues);
+}
+
+void ReceiverSession::share_stream() {
+    std::optional<StreamServer::Settings> wanted;
+    if (_configuration.flag(setting::SOCKET_SERVER)) {
+        wanted = StreamServer::Settings{_configuration.text(setting::SOCKET_HOST).toStdString(),
+                                        _configuration.whole(setting::SOCKET_PORT).value_or(0),
+                                        _configuration.flag(setting::SOCKET_MODE)
+                                            ? StreamServer::Mode::NmeaOnly
+                                            : StreamServer::Mode::Raw};
+    }
+    const auto same = [](const auto& a, const auto& b) {
+        return a.host == b.host && a.port == b.port && a.mode == b.mode;
+    };
+    if (wanted.has_value() == _shared.has_value() && (!wanted || same(*wanted, *_shared))) return;
+    _tap->attach(nullptr);
+    _shared = wanted;
+    _stream_clients = 0;
+    // A count an old server posted before it stopped is not this one's.
+    const unsigned generation = ++_server_generation;
+    if (wanted) {
+        // Both run on the server's thread: what they report is shown on this one.
+        StreamServer::Callbacks callbacks{
+            [this](const std::string& text, bool error) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, text = QString::fromStdString(text), error] {
+                        emit status_message(text, error ? ERRCOL : OKCOL);
+                    },
+                    Qt::QueuedConnection);
+            },
+            [this, generation](int clients) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, clients, generation] {
+                        if (generation != _server_generation) return;
+                        _stream_clients = clients;
+                        emit stream_clients_changed(clients);
+                    },
+                    Qt::QueuedConnection);
+            }};
+        _tap->attach(std::make_unique<StreamServer>(*wanted, std::move(callbacks)));
+    }
+    emit stream_clients_changed(0);
+}
+
+bool ReceiverSession::sharing() const {
+    return _shared.has_value();
+}
+
+int ReceiverSession::shared_port() const {
+    return _tap->server() ? _tap->server()->port() : 0;
 }
 
 void ReceiverSession::close() {
@@ -44,6 +122,7 @@ void ReceiverSession::_announce(ConnectionStatus status) {
 void ReceiverSession::shut_down() {
     _data_log.close_logfile();
     stop_track();
+    _tap->attach(nullptr);
     _stream_handler.stop_read_thread();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "orbiscope/acquisition/connection_queues.h"
 #include "orbiscope/acquisition/connection_status.h"
@@ -14,31 +15,36 @@
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/acquisition/stream_handler.h"
 #include "orbiscope/acquisition/track_log.h"
+#include "orbiscope/acquisition/stream_server.h"
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope {
 
 class Configuration;
+class StreamTap;
 
 class ReceiverSession : public QObject, public StreamEvents {
     Q_OBJECT
   public:
     // The commands and the data log follow the settings in `configuration`.
     explicit ReceiverSession(const Configuration& configuration, QObject* parent = nullptr);
+    // Stops sharing the stream before anything it reports to is gone.
+    ~ReceiverSession() override;
 
-    // Disconnected, Connected (a serial port) or ConnectedFile (a recording), as announced by
-    // status_changed.
+    // Disconnected, Connected (a serial port), ConnectedSocket or ConnectedFile (a recording),
+    // as announced by status_changed.
     ConnectionStatus status() const { return _status; }
     // The serial port of the open connection; empty for a recording and while disconnected.
     const QString& port() const { return _port; }
     // Opens the connection `settings` names, closing one still open first: fresh queues, the new
     // status announced, then connection_opened, the identity poll queued as the first command to
-    // a serial port, and the reader thread started.
+    // a receiver (serial port or socket), and the reader thread started. What the reader receives
+    // goes to the programs sharing the stream too.
     void open(const ConnectionSettings& settings);
     // Stops the reader, drops the queues with whatever they still hold and announces
     // Disconnected.
     void close();
-    // At exit: closes the data log and stops the reader, announcing nothing.
+    // At exit: closes the data log, stops sharing and stops the reader, announcing nothing.
     void shut_down();
     // Waits up to `timeout` for every reader started so far to end; true when all have.
     bool join(std::chrono::milliseconds timeout) { return _stream_handler.join(timeout); }
@@ -49,6 +55,17 @@ class ReceiverSession : public QObject, public StreamEvents {
     std::shared_ptr<const PublishedCounters> counters() const { return _stream_handler.counters(); }
     // The controls of the latest file connection; null before the first and for a serial one.
     std::shared_ptr<ReplayControl> replay() const { return _stream_handler.replay(); }
+
+    // Follows the sharing settings (sockserver_b, sockhost_s, sockport_n, sockmode_b): the
+    // stream server starts, stops, or starts again on another address or mode. Whether a
+    // connection is open makes no difference; its clients stay connected across connections.
+    void share_stream();
+    // Whether the stream server runs (it may still have failed to listen: see status_message).
+    bool sharing() const;
+    // The port the shared stream is served on once the server listens, else 0.
+    int shared_port() const;
+    // The programs connected to the shared stream now.
+    int stream_clients() const { return _stream_clients; }
 
     // Receiver commands: each queues one frame built from the settings for the reader thread to
     // write; without a connection the frame goes nowhere. A refused setting throws
@@ -99,6 +116,8 @@ class ReceiverSession : public QObject, public StreamEvents {
     void data_log_failed(const QString& error);
     // The track could not be written: recording ended, what was written stays.
     void track_failed(const QString& error);
+    // Sharing started or stopped, or a program connected to the shared stream or left it.
+    void stream_clients_changed(int clients);
 
   public slots:
     // The reader thread's events, carried out on the GUI thread.
@@ -117,6 +136,11 @@ class ReceiverSession : public QObject, public StreamEvents {
     void _queue_command(Bytes frame);
 
     const Configuration& _configuration;
+    // The sharing now: the server's settings, none while off.
+    std::optional<StreamServer::Settings> _shared;
+    std::shared_ptr<StreamTap> _tap;
+    int _stream_clients = 0;
+    unsigned _server_generation = 0;  // one more at each start or stop of the server
     ConnectionStatus _status = ConnectionStatus::Disconnected;
     QString _port;
     std::shared_ptr<ConnectionQueues> _queues;

@@ -78,6 +78,7 @@ inline const QString NO_DATA_FROM = QStringLiteral("No data from %1 for %2 s");
 // Settings panel.
 inline const QString BTN_USBUART = QStringLiteral("USB/UART");
 inline const QString BTN_FILE = QStringLiteral("FILE");
+inline const QString BTN_SOCKET = QStringLiteral("SOCKET");
 inline const QString BTN_STOP = QStringLiteral("STOP");
 inline const QString BTN_CLEAR = QStringLiteral("CLEAR");
 
@@ -122,6 +123,19 @@ inline const QString DOP_CAPTION_KLTR = QStringLiteral("GDOP:");
 inline const QString DOP_CAPTION_NMEA = QStringLiteral("PDOP:");
 // port, description, bit rate
 inline const QString CONNECTION_SERIAL = QStringLiteral("%1:%2 @ %3");
+// The protocol choice and the peer, "TCP IPv4 bridge.lab:4001".
+inline const QString CONNECTION_SOCKET = QStringLiteral("%1 %2");
+inline const QString LBL_SOCKET_HOST = QStringLiteral("Socket");
+inline const QString TIP_SHARING_SHOW = QStringLiteral("Show the stream sharing");
+inline const QString TIP_SHARING_HIDE = QStringLiteral("Hide the stream sharing");
+inline const QString LBL_SHARE_STREAM = QStringLiteral("Share stream");
+inline const QString LBL_SHARE_NMEA_ONLY = QStringLiteral("NMEA only");
+inline const QString SOCKET_PORT_INVALID =
+    QStringLiteral("Socket port must be a number from 1 to 65535");
+inline const QString SOCKET_HOST_MISSING = QStringLiteral("Socket host is empty");
+inline const QString STATS_SHARING_OFF = QStringLiteral("Shared stream: off");
+inline const QString STATS_SHARING = QStringLiteral("Shared stream: %1 client(s)");
+inline const QString STATUS_SHARING = QStringLiteral("Sharing: %1");
 inline const QString DATALOG_MODE = QStringLiteral("datalog");
 inline const QString FILTER_DATALOG = QStringLiteral("datalog files");
 inline const QString FILTER_UCENTER = QStringLiteral("u-center logs");
@@ -157,6 +171,14 @@ inline const QString TIP_BANNER_HIDE =
 inline const QString TIP_CONNECT =
     QStringLiteral("Connect to the receiver on the chosen serial port");
 inline const QString TIP_FILE = QStringLiteral("Replay a recorded file");
+inline const QString TIP_SOCKET = QStringLiteral(
+    "Connect to a receiver behind a socket (a serial-to-network bridge, another "
+    "program's shared stream)");
+inline const QString TIP_SHARE_STREAM = QStringLiteral(
+    "Serve everything received to TCP clients (gpsd, chart plotters, another "
+    "Orbiscope) on this address and port");
+inline const QString TIP_SHARE_NMEA_ONLY =
+    QStringLiteral("Serve the NMEA sentences only, for clients that cannot take binary frames");
 inline const QString TIP_STOP = QStringLiteral("Stop reading and disconnect");
 inline const QString TIP_CLEAR = QStringLiteral("Clear the displays");
 

@@ -98,6 +98,7 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
       _monotonic_clock(std::move(monotonic_clock)),
       _img_serial(QPixmap(ICON_SERIAL)),
       _img_logread(QPixmap(ICON_LOGREAD)),
+      _img_socket(QPixmap(ICON_SOCKET)),
       _img_disconn(QPixmap(ICON_DISCONN)),
       _img_expand(QPixmap(ICON_EXPAND)),
       _img_contract(QPixmap(ICON_CONTRACT)),
@@ -345,9 +346,10 @@ void BannerFrame::toggle_advanced() {
 }
 
 void BannerFrame::update_conn_status(ConnectionStatus status) {
-    _lbl_status->setPixmap(status == ConnectionStatus::Connected       ? _img_serial
-                           : status == ConnectionStatus::ConnectedFile ? _img_logread
-                                                                       : _img_disconn);
+    _lbl_status->setPixmap(status == ConnectionStatus::Connected         ? _img_serial
+                           : status == ConnectionStatus::ConnectedSocket ? _img_socket
+                           : status == ConnectionStatus::ConnectedFile   ? _img_logread
+                                                                         : _img_disconn);
     check_stale();
 }
 

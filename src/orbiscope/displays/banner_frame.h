@@ -103,7 +103,7 @@ class BannerFrame : public DisplayFrame {
     const MonotonicClock _monotonic_clock;
     // Monotonic seconds of the last message from the receiver; none before the first.
     std::optional<double> _last_data_time;
-    QPixmap _img_serial, _img_logread, _img_disconn, _img_expand, _img_contract;
+    QPixmap _img_serial, _img_logread, _img_socket, _img_disconn, _img_expand, _img_contract;
     QFont _font_caption, _font_value, _font_small;
     bool _show_advanced = true;
     bool _stale = true;

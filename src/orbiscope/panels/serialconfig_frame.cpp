@@ -293,8 +293,7 @@ std::vector<PortRecord> SerialConfigFrame::_port_records() const {
 }
 
 void SerialConfigFrame::refresh() {
-    if (_status == ConnectionStatus::Connected || _status == ConnectionStatus::ConnectedFile)
-        return;
+    if (live_connection(_status) || _status == ConnectionStatus::ConnectedFile) return;
     set_conn_status(ConnectionStatus::Disconnected);
     const QSignalBlocker quiet(_lbx_port);  // only the user's own choice runs _on_select_port
     _lbx_port->clear();

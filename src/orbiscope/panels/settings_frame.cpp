@@ -31,6 +31,7 @@
 #include "orbiscope/panels/replay_bar.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
+#include "orbiscope/panels/socketconfig_frame.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/message_format.h"
 #include "orbiscope/protocol/nmea_constants.h"
@@ -94,6 +95,7 @@ SettingsFrame::SettingsFrame(const Fonts& fonts, Configuration& configuration,
     _attach_events();
     _load_controls();
     on_expand();
+    _session.share_stream();
 }
 
 void SettingsFrame::_body() {
@@ -124,6 +126,9 @@ void SettingsFrame::_body() {
     frm_serial = new SerialConfigFrame(_fonts, _configuration, _ports, _column,
                                        SerialConfigOptions{.preselect = KNOWNGPS});
     grid->addWidget(frm_serial, row++, 0, 1, COLUMNS);
+    frm_socket = new SocketConfigFrame(_fonts, _configuration, _column);
+    frm_socket->setObjectName("frm_socket");
+    grid->addWidget(frm_socket, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
     // Connection buttons: icon above text, no keyboard focus.
@@ -138,22 +143,28 @@ void SettingsFrame::_body() {
         return btn;
     };
     _btn_connect = connect_button(strings::BTN_USBUART, ICON_USBUART);
+    _btn_connect_socket = connect_button(strings::BTN_SOCKET, ICON_SOCKET_BUTTON);
     _btn_connect_file = connect_button(strings::BTN_FILE, ICON_FILE);
     _btn_disconnect = connect_button(strings::BTN_STOP, ICON_STOP);
     _btn_clear = connect_button(strings::BTN_CLEAR, ICON_CLEAR);
     _btn_connect->setToolTip(strings::TIP_CONNECT);
+    _btn_connect_socket->setToolTip(strings::TIP_SOCKET);
     _btn_connect_file->setToolTip(strings::TIP_FILE);
     _btn_disconnect->setToolTip(strings::TIP_STOP);
     _btn_clear->setToolTip(strings::TIP_CLEAR);
     _btn_disconnect->setEnabled(false);
-    int col = 0;
-    for (QToolButton* btn : {_btn_connect, _btn_connect_file, _btn_disconnect, _btn_clear}) {
+    // The three ways to connect, then the two that end and clear, as one row across the column.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    for (QToolButton* btn :
+         {_btn_connect, _btn_connect_socket, _btn_connect_file, _btn_disconnect, _btn_clear}) {
         auto* cell = new QHBoxLayout;
         cell->setContentsMargins(BUTTON_PADDING, BUTTON_PADDING, BUTTON_PADDING, BUTTON_PADDING);
         cell->addWidget(btn);
-        grid->addLayout(cell, row, col++);
+        buttons->addLayout(cell, 1);
     }
-    ++row;
+    grid->addLayout(buttons, row++, 0, 1, COLUMNS);
+    int col = 0;
     _replay_bar = new ReplayBar(_configuration, _session, _column);
     grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
@@ -274,6 +285,7 @@ void SettingsFrame::_body() {
     // The names by which the controls are found from outside the panel.
     const std::pair<QObject*, const char*> names[] = {
         {_btn_connect, "btn_connect"},
+        {_btn_connect_socket, "btn_connect_socket"},
         {_btn_connect_file, "btn_connect_file"},
         {_btn_disconnect, "btn_disconnect"},
         {_btn_clear, "btn_clear"},
@@ -306,8 +318,12 @@ void SettingsFrame::_body() {
 
 void SettingsFrame::_attach_events() {
     connect(frm_serial, &SerialConfigFrame::resized, this, &SettingsFrame::on_expand);
+    connect(frm_socket, &SocketConfigFrame::resized, this, &SettingsFrame::on_expand);
     connect(_btn_connect, &QToolButton::clicked, this, &SettingsFrame::_connect_serial);
+    connect(_btn_connect_socket, &QToolButton::clicked, this, &SettingsFrame::_connect_socket);
     connect(_btn_connect_file, &QToolButton::clicked, this, &SettingsFrame::_connect_file);
+    connect(frm_socket, &SocketConfigFrame::sharing_changed, &_session,
+            &ReceiverSession::share_stream);
     connect(_btn_disconnect, &QToolButton::clicked, &_session, &ReceiverSession::close);
     connect(_btn_clear, &QToolButton::clicked, this, &SettingsFrame::displays_reset);
     connect(_rad_nmea, &QRadioButton::clicked, this, [this] { _on_protocol(false); });
@@ -343,6 +359,8 @@ void SettingsFrame::_attach_events() {
 void SettingsFrame::reset() {
     _load_controls();
     frm_serial->reset();
+    frm_socket->reset();
+    _session.share_stream();
 }
 
 void SettingsFrame::_load_controls() {
@@ -400,11 +418,12 @@ void SettingsFrame::_select(QButtonGroup* group, int id) {
 
 void SettingsFrame::enable_controls(ConnectionStatus status) {
     frm_serial->set_conn_status(status);
-    _btn_connect->setEnabled(status != ConnectionStatus::Connected &&
-                             status != ConnectionStatus::ConnectedFile &&
-                             status != ConnectionStatus::NoPorts);
-    _btn_connect_file->setEnabled(status != ConnectionStatus::Connected &&
-                                  status != ConnectionStatus::ConnectedFile);
+    frm_socket->set_conn_status(status);
+    const bool free =
+        status == ConnectionStatus::Disconnected || status == ConnectionStatus::NoPorts;
+    _btn_connect->setEnabled(status == ConnectionStatus::Disconnected);
+    _btn_connect_socket->setEnabled(free);
+    _btn_connect_file->setEnabled(free);
     _btn_disconnect->setEnabled(status != ConnectionStatus::Disconnected);
     // Receiver commands need a receiver: a replayed file has none to take them.
     const bool receiver =
@@ -424,6 +443,22 @@ void SettingsFrame::_connect_serial() {
     // One substitution: a port name or description may itself hold "%1".
     _open(settings, strings::CONNECTION_SERIAL.arg(frm_serial->port(), frm_serial->port_desc(),
                                                    QString::number(frm_serial->bpsrate())));
+}
+
+void SettingsFrame::_connect_socket() {
+    QString why;
+    const auto endpoint = frm_socket->endpoint(why);
+    if (!endpoint) {
+        _status.set_status(why, ERRCOL);
+        return;
+    }
+    ConnectionSettings settings;
+    settings.conntype = ConnectionKind::Socket;
+    settings.socket_endpoint = *endpoint;
+    settings.open_stream = open_socket_stream;
+    settings.inactivity_timeout = frm_serial->inactivity_timeout();
+    _open(settings, strings::CONNECTION_SOCKET.arg(QString::fromUtf8(protocol_of(*endpoint).data()),
+                                                   QString::fromStdString(endpoint->name())));
 }
 
 void SettingsFrame::_connect_file() {

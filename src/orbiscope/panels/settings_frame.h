@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings panel at the right of the window: a scrolling column with the serial port panel,
-// the connection buttons, the receiver settings, the display and logging options and the device
-// information. Every control writes its settings key the moment it changes.
+// the socket panel, the connection buttons, the receiver settings, the display and logging options
+// and the device information. Every control writes its settings key the moment it changes.
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -34,6 +34,7 @@ class PortEnumerator;
 class ReceiverSession;
 class ReplayBar;
 class SerialConfigFrame;
+class SocketConfigFrame;
 class StatusSink;
 class UiDialogs;
 
@@ -104,9 +105,11 @@ class SettingsFrame : public DisplayFrame {
     void _load_controls();
 
     SerialConfigFrame* frm_serial = nullptr;
-    // The connection buttons: the serial port chosen in the serial panel, or a recording picked
-    // in a file dialog.
+    SocketConfigFrame* frm_socket = nullptr;
+    // The connection buttons: the serial port chosen in the serial panel, the socket of the
+    // socket panel, or a recording picked in a file dialog.
     void _connect_serial();
+    void _connect_socket();
     void _connect_file();
     // Names the connection in the status bar and asks the session to open it.
     void _open(const ConnectionSettings& settings, const QString& description);
@@ -119,6 +122,7 @@ class SettingsFrame : public DisplayFrame {
 
     // Controls.
     QToolButton* _btn_connect = nullptr;
+    QToolButton* _btn_connect_socket = nullptr;
     QToolButton* _btn_connect_file = nullptr;
     QToolButton* _btn_disconnect = nullptr;
     QToolButton* _btn_clear = nullptr;

@@ -105,6 +105,10 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         frm_settings->track_stopped();
         set_status(strings::TRACK_FAILED.arg(error), ERRCOL);
     });
+    connect(&session, &ReceiverSession::stream_clients_changed, this, [this](int clients) {
+        if (frm_status) frm_status->set_sharing(session.sharing(), clients);
+    });
+    if (frm_status) frm_status->set_sharing(session.sharing(), session.stream_clients());
 
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), appmaster);
     quit_key->setContext(Qt::ApplicationShortcut);

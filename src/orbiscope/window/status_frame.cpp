@@ -7,6 +7,7 @@
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/elided_label.h"
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/strings.h"
 #include "orbiscope/displays/display_constants.h"
 
 namespace orbiscope {
@@ -33,10 +34,14 @@ QString keep_end(const QString& text, int limit) {
 }
 
 StatusFrame::StatusFrame(const Fonts& fonts)
-    : _lbl_connection(new ElidedLabel(this)), _lbl_status(new ElidedLabel(this)) {
+    : _lbl_connection(new ElidedLabel(this)),
+      _lbl_status(new ElidedLabel(this)),
+      _lbl_sharing(new QLabel(this)),
+      _sharing_separator(new QFrame(this)) {
     // The names by which the fields are found from outside the bar.
     _lbl_connection->setObjectName("lbl_connection");
     _lbl_status->setObjectName("lbl_status");
+    _lbl_sharing->setObjectName("lbl_sharing");
     // The banner's dark background: the status colours, light green and salmon, need it to be
     // readable.
     QPalette dark = palette();
@@ -60,6 +65,12 @@ StatusFrame::StatusFrame(const Fonts& fonts)
     grid->addWidget(_lbl_connection, 0, 0);
     grid->addWidget(separator, 0, 1);
     grid->addWidget(_lbl_status, 0, 2);
+    _sharing_separator->setFrameShape(QFrame::VLine);
+    _sharing_separator->setFrameShadow(QFrame::Sunken);
+    _lbl_sharing->setFont(fonts.md);
+    grid->addWidget(_sharing_separator, 0, 3);
+    grid->addWidget(_lbl_sharing, 0, 4);
+    set_sharing(false, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 2);
     grid->setRowStretch(0, 1);
@@ -73,6 +84,12 @@ void StatusFrame::set_connection(const QString& text, const QString& color) {
 void StatusFrame::set_status(const QString& message, const QString& color) {
     _status = message;
     show_text(_lbl_status, keep_end(message, STATUS_TEXT_LIMIT), color);
+}
+
+void StatusFrame::set_sharing(bool sharing, int clients) {
+    _lbl_sharing->setText(strings::STATUS_SHARING.arg(clients) + QStringLiteral("  "));
+    _lbl_sharing->setVisible(sharing);
+    _sharing_separator->setVisible(sharing);
 }
 
 }  // namespace orbiscope

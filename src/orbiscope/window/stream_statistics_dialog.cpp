@@ -116,6 +116,8 @@ StreamStatisticsDialog::StreamStatisticsDialog(const DialogPlacement& placement,
     auto* grid = new QGridLayout(container());
     _tbl_messages = make_table(strings::STATS_MESSAGE, container());
     _tbl_health = make_table(strings::STATS_STREAM, container());
+    _lbl_sharing = new QLabel(container());
+    _lbl_sharing->setObjectName("lbl_sharing");
     _btn_reset = new QPushButton(strings::STATS_RESET, container());
     _btn_reset->setAutoDefault(false);
     // The names by which the tables and the button are found from outside the dialog.
@@ -124,6 +126,7 @@ StreamStatisticsDialog::StreamStatisticsDialog(const DialogPlacement& placement,
     _btn_reset->setObjectName("btn_reset");
     grid->addWidget(_tbl_messages, 0, 0);
     grid->addWidget(_tbl_health, 1, 0);
+    grid->addWidget(_lbl_sharing, 2, 0, Qt::AlignLeft);
     grid->addWidget(_btn_reset, 2, 0, Qt::AlignRight);
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
@@ -149,6 +152,8 @@ void StreamStatisticsDialog::update_statistics() {
     const StreamCounters shown = all - _baseline;
     fill(_tbl_messages, message_rows(all), shown, _rates);
     fill(_tbl_health, health_rows(all), shown, _rates);
+    _lbl_sharing->setText(_session.sharing() ? strings::STATS_SHARING.arg(_session.stream_clients())
+                                             : strings::STATS_SHARING_OFF);
 }
 
 void StreamStatisticsDialog::reset_statistics() {

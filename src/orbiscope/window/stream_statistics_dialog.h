@@ -2,7 +2,8 @@
 #pragma once
 // View, Stream Statistics: what the reader of the current connection has seen so far, the
 // messages by type and what it could not use, with counts and rates, refreshed at the widgets'
-// refresh interval. A new connection starts from nothing; "Reset" starts over from now.
+// refresh interval, and how many programs take the shared stream. A new connection starts from
+// nothing; "Reset" starts over from now.
 #include <QTableWidget>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "orbiscope/protocol/stream_rates.h"
 #include "orbiscope/window/toplevel_dialog.h"
 
+class QLabel;
 class QPushButton;
 
 namespace orbiscope {
@@ -43,6 +45,7 @@ class StreamStatisticsDialog : public ToplevelDialog {
     // Rows of (name, count, per second): messages by type, and the stream's health.
     QTableWidget* _tbl_messages;
     QTableWidget* _tbl_health;
+    QLabel* _lbl_sharing;
     QPushButton* _btn_reset;
     RefreshTimer* _timer;
 };
