@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64
   fonts-dejavu-core xvfb xauth locales
   dpkg-dev file help2man desktop-file-utils appstream lintian
-  gpsbabel rtklib
+  gpsbabel rtklib gpsd gpsd-clients
 )
 
 missing=()
