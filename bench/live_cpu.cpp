@@ -15,12 +15,18 @@
 //   --picture FILE saves the window as it looks at the end of the first stream.
 //   --maxlines N keeps N lines in the console (the settings' default otherwise).
 //   --charts 1 keeps View, Charts open (its first chart shown) while connected.
+//   --share N adds "kltr20share": kltr20 again with the stream shared on loopback and N clients
+//   (in a child process of their own) reading it, beside kltr20 with sharing off.
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,6 +77,7 @@ struct Options {
     std::string picture;
     std::optional<int> maxlines;
     std::vector<std::string> only;
+    int share = 0;
 
     bool wants(const std::string& name) const {
         return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
@@ -94,6 +101,8 @@ Options parse(int argc, char** argv) {
             options.picture = value;
         } else if (key == "--paints") {
             options.paints = value == "1";
+        } else if (key == "--share") {
+            options.share = std::max(0, std::atoi(value.c_str()));
         } else if (key == "--charts") {
             options.charts = value == "1";
         } else if (key == "--only") {
@@ -257,6 +266,28 @@ struct Figures {
     double load = 0.0;
 };
 
+// A child process with `count` TCP connections to the shared stream on loopback, reading and
+// dropping everything, as fast clients do; its processor time is not the app's.
+pid_t spawn_stream_clients(int port, int count) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    std::vector<pollfd> handles;
+    for (int i = 0; i < count; ++i) {
+        const int handle = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(1);
+        handles.push_back({handle, POLLIN, 0});
+    }
+    char buffer[65536];
+    while (poll(handles.data(), handles.size(), -1) > 0)
+        for (const pollfd& h : handles)
+            if (h.revents && read(h.fd, buffer, sizeof buffer) <= 0) _exit(0);
+    _exit(0);
+}
+
 class Window {
   public:
     Window() : _window(new QMainWindow) {
@@ -275,7 +306,8 @@ class Window {
     }
     ~Window() { delete _window.data(); }
 
-    Figures measure(const std::string& protocol, int rate, const Options& options) {
+    Figures measure(const std::string& protocol, int rate, const Options& options,
+                    int share_clients = 0) {
         Simulator sim(protocol, rate);
         if (sim.device.empty()) {
             std::fprintf(stderr, "kltr-sim did not start (%s)\n", SIM);
@@ -286,6 +318,9 @@ class Window {
         app->configuration.set(setting::KLTR_OUTPUT, kltr ? 1 : 0);
         app->configuration.set(setting::SOLUTION_RATE, rate);
         if (options.maxlines) app->configuration.set(setting::MAX_LINES, *options.maxlines);
+        app->configuration.set(setting::SOCKET_SERVER, share_clients > 0 ? 1 : 0);
+        app->configuration.set(setting::SOCKET_HOST, "127.0.0.1");
+        app->configuration.set(setting::SOCKET_PORT, 0);
         auto* settings = app->appmaster->findChild<SettingsFrame*>("frm_settings");
         settings->reset();
         // The user's port, chosen in the panel, connected and sent the settings.
@@ -295,7 +330,15 @@ class Window {
         settings->findChild<QToolButton*>("btn_connect")->click();
         app->session.set_all();
         if (options.charts) app->start_dialog(DLGTCHARTS);
+        pid_t clients = -1;
+        if (share_clients > 0) {
+            run_events_for(1);  // the server listens
+            clients = spawn_stream_clients(app->session.shared_port(), share_clients);
+        }
         run_events_for(options.warmup);
+        if (share_clients > 0 && app->session.stream_clients() != share_clients)
+            std::fprintf(stderr, "warning: %d of %d stream clients connected\n",
+                         app->session.stream_clients(), share_clients);
 
         Figures figures;
         figures.rss_start = rss_mib();
@@ -322,6 +365,9 @@ class Window {
 
         if (auto* charts = app->dialog_state.state.at(DLGTCHARTS).dlg.data()) charts->on_exit();
         settings->findChild<QToolButton*>("btn_disconnect")->click();
+        if (clients > 0) stop(clients);
+        app->configuration.set(setting::SOCKET_SERVER, 0);
+        app->session.share_stream();
         app->session.join(std::chrono::seconds(5));
         QCoreApplication::processEvents();
         return figures;
@@ -414,10 +460,12 @@ int main(int argc, char** argv) {
     if (options.wants("peer") && !peer)
         std::printf("peer skipped: gpsd or cgps is not installed\n");
     std::vector<std::vector<Figures>> results(modes.size() + 1);
+    std::vector<Figures> shared;
     for (int round = 0; round < options.rounds; ++round) {
         for (std::size_t i = 0; i < modes.size(); ++i)
             if (options.wants(modes[i].name))
                 results[i].push_back(window.measure(modes[i].protocol, modes[i].rate, options));
+        if (options.share > 0) shared.push_back(window.measure("kltr", 20, options, options.share));
         if (peer)
             if (auto figures = measure_peer(options)) results.back().push_back(*figures);
     }
@@ -438,6 +486,7 @@ int main(int argc, char** argv) {
     };
     for (std::size_t i = 0; i < modes.size(); ++i)
         report("orbiscope " + modes[i].name, results[i], true);
+    report("orbiscope kltr20share " + std::to_string(options.share), shared, true);
     report("gpsd + cgps nmea20", results.back(), false);
     if (peer && !results.back().empty() && !results[1].empty()) {
         std::vector<double> app_cpu, peer_cpu;
