@@ -145,6 +145,27 @@ TEST(SocketStream, PeerClosingEndsTheStreamAfterItsLastBytes) {
     }
 }
 
+// A peer that takes the connection and drops it, a thousand times over: each connection ends in
+// its text, and nothing is left open (the test would run out of handles first).
+TEST(SocketStream, APeerClosingAThousandTimesEndsEachConnection) {
+    LoopbackPort peer(AF_INET, SOCK_STREAM);
+    std::thread closer([&] {
+        for (int i = 0; i < 1000; ++i) peer.accept(PEER_WAIT);
+    });
+    int closed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        StopSignal stop;
+        SocketStream stream(endpoint_of("TCP IPv4", peer.port()), stop, std::nullopt);
+        try {
+            stream.read(1);
+        } catch (const StreamError& error) {
+            closed += std::string(error.what()).ends_with(": connection closed by the receiver");
+        }
+    }
+    closer.join();
+    EXPECT_EQ(closed, 1000);
+}
+
 // A stop from another thread ends a read that would wait for ever, and a connect that is still
 // trying (the peer's queue of waiting connections is full, so its answer never comes).
 TEST(SocketStream, StopEndsABlockingReadAndAConnectStillTrying) {

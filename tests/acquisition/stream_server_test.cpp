@@ -171,6 +171,21 @@ TEST(StreamServer, TurnsAwayTheSeventeenthClient) {
     EXPECT_EQ(served.server.client_count(), StreamServer::MAX_CLIENTS);
 }
 
+// A thousand clients that connect and leave at once leave nothing behind: the count comes back
+// to zero and the next client is served.
+TEST(StreamServer, OutlivesAThousandClientsComingAndGoing) {
+    ServedStream served;
+    served.first_notice();
+    for (int i = 0; i < 1000; ++i) {
+        Socket client = connect_loopback(served.server.port());
+        ASSERT_TRUE(client) << i;
+    }
+    Socket last = served.connect();
+    ASSERT_TRUE(served.wait_for_clients(1));
+    served.server.feed("still here");
+    EXPECT_EQ(last.receive(10, WAIT), "still here");
+}
+
 // A port another program listens on is reported; the server then serves nobody and feeding it
 // does no harm.
 TEST(StreamServer, ReportsAPortInUse) {
