@@ -171,14 +171,17 @@ TEST(StreamServer, TurnsAwayTheSeventeenthClient) {
     EXPECT_EQ(served.server.client_count(), StreamServer::MAX_CLIENTS);
 }
 
-// A thousand clients that connect and leave at once leave nothing behind: the count comes back
-// to zero and the next client is served.
+// A thousand clients that connect and leave, one after the other, leave nothing behind: each is
+// counted in and out, and the next client is served.
 TEST(StreamServer, OutlivesAThousandClientsComingAndGoing) {
     ServedStream served;
     served.first_notice();
     for (int i = 0; i < 1000; ++i) {
         Socket client = connect_loopback(served.server.port());
         ASSERT_TRUE(client) << i;
+        ASSERT_TRUE(served.wait_for_clients(1)) << i;
+        client.reset();
+        ASSERT_TRUE(served.wait_for_clients(0)) << i;
     }
     Socket last = served.connect();
     ASSERT_TRUE(served.wait_for_clients(1));
