@@ -37,7 +37,7 @@ class Consumer : public QObject, public StreamEvents {
   public:
     explicit Consumer(MessageQueue<ReadResult>& inqueue) : _inqueue(inqueue) {}
 
-    void on_gnss_read() override {
+    void on_message_queued() override {
         auto item = _inqueue.try_pop();
         if (!item) return;
         if (!item->parsed) {
@@ -47,7 +47,6 @@ class Consumer : public QObject, public StreamEvents {
             _kltr.process_data(item->raw, *record);
         }
         ++handled;
-        _inqueue.task_done();
     }
     void on_gnss_eof() override { loop.quit(); }
     void on_gnss_timeout() override { loop.quit(); }

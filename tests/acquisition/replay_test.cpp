@@ -38,10 +38,9 @@ class TimedEvents : public QObject, public StreamEvents {
     TimedEvents(MessageQueue<ReadResult>& inqueue, const ReplayClock& clock)
         : _inqueue(inqueue), _clock(clock) {}
 
-    void on_gnss_read() override {
+    void on_message_queued() override {
         if (auto item = _inqueue.try_pop()) {
             reads.push_back({_clock.now(), *item->raw});
-            _inqueue.task_done();
         }
         record("read");
         if (on_read) on_read(reads.size());

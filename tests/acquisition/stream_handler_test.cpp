@@ -14,8 +14,8 @@
 #include "acquisition/fake_replay_clock.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
-#include "support/signal_wait.h"
 #include "support/pty_pair.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -33,10 +33,9 @@ class RecordingEvents : public QObject, public StreamEvents {
   public:
     explicit RecordingEvents(MessageQueue<ReadResult>& inqueue) : _inqueue(inqueue) {}
 
-    void on_gnss_read() override {
+    void on_message_queued() override {
         if (auto item = _inqueue.try_pop()) {
             raws.push_back(*item->raw);
-            _inqueue.task_done();
         }
         record("read");
     }

@@ -63,7 +63,7 @@ class AppEvents : public ::testing::Test {
 
     void read(const std::string& text) {
         inqueue().push({Bytes(text), message(text)});
-        h.app->session.on_gnss_read();
+        h.app->session.on_message_queued();
     }
 
     testing::PtyPair line;
@@ -71,17 +71,16 @@ class AppEvents : public ::testing::Test {
     QStringList log;
 };
 
-TEST_F(AppEvents, ReadEventTakesExactlyOneItemAndMarksItDone) {
+TEST_F(AppEvents, ReadEventTakesExactlyOneItem) {
     inqueue().push({Bytes("a"), message("a")});
     inqueue().push({Bytes("b"), message("b")});
-    h.app->session.on_gnss_read();
+    h.app->session.on_message_queued();
     EXPECT_EQ(inqueue().size(), 1u);
     ASSERT_EQ(h.app->console_rows().size(), 1u);
     EXPECT_EQ(h.app->console_rows()[0].first, "a");
-    EXPECT_FALSE(inqueue().wait_all_done(0ms));
-    h.app->session.on_gnss_read();
-    EXPECT_TRUE(inqueue().wait_all_done(0ms));
-    h.app->session.on_gnss_read();  // empty queue: nothing happens
+    h.app->session.on_message_queued();
+    EXPECT_TRUE(inqueue().empty());
+    h.app->session.on_message_queued();  // empty queue: nothing happens
     EXPECT_EQ(h.app->console_rows().size(), 2u);
 }
 
@@ -93,28 +92,28 @@ TEST_F(AppEvents, ReadEventsPostedBeforeTheConnectionClosedAreStillHandled) {
     testing::PtyPair second_line;
     testing::open_serial(h.app->session, second_line);
     inqueue().push({Bytes("next"), message("next")});
-    h.app->session.on_gnss_read();
-    h.app->session.on_gnss_read();
-    h.app->session.on_gnss_read();  // one event too many finds nothing
+    h.app->session.on_message_queued();
+    h.app->session.on_message_queued();
+    h.app->session.on_message_queued();  // one event too many finds nothing
     ASSERT_EQ(h.app->console_rows().size(), 2u);
     EXPECT_EQ(h.app->console_rows()[0].first, "late");
     EXPECT_EQ(h.app->console_rows()[1].first, "next");
 }
 
-TEST_F(AppEvents, IncompleteItemsAreDroppedButMarkedDone) {
+TEST_F(AppEvents, IncompleteItemsAreTakenAndDropped) {
     inqueue().push({std::nullopt, message("x")});
     inqueue().push({Bytes("$GPXXX,bad"), nullptr});
-    h.app->session.on_gnss_read();
-    h.app->session.on_gnss_read();
+    h.app->session.on_message_queued();
+    h.app->session.on_message_queued();
     EXPECT_TRUE(h.app->console_rows().empty());
-    EXPECT_TRUE(inqueue().wait_all_done(0ms));
+    EXPECT_TRUE(inqueue().empty());
 }
 
 TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
     std::thread reader([&] {
         for (int i = 0; i < 3; ++i) {
             inqueue().push({Bytes(1, char('0' + i)), message("m")});
-            QMetaObject::invokeMethod(&h.app->session, "on_gnss_read", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&h.app->session, "on_message_queued", Qt::QueuedConnection);
         }
         h.app->set_status("from the reader", ERRCOL);
     });

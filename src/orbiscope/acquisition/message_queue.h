@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Unbounded thread-safe FIFO between the reader thread and the GUI thread. Besides push and a
-// non-blocking pop it counts unfinished items, so a producer can wait until the consumer has
-// handled what it queued (task_done / wait_all_done).
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
+// Unbounded thread-safe FIFO between the reader thread and the GUI thread: push and a
+// non-blocking pop.
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -18,7 +14,6 @@ class MessageQueue {
     void push(T item) {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(item));
-        ++unfinished_;
     }
 
     // The oldest item, or nothing when the queue is empty; never waits.
@@ -30,25 +25,10 @@ class MessageQueue {
         return item;
     }
 
-    // The consumer is finished with one popped item.
-    void task_done() {
-        std::lock_guard lock(mutex_);
-        if (unfinished_ > 0) --unfinished_;
-        if (unfinished_ == 0) all_done_.notify_all();
-    }
-
-    // Waits at most `timeout` for every pushed item to be marked done; true when they are.
-    bool wait_all_done(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return all_done_.wait_for(lock, timeout, [this] { return unfinished_ == 0; });
-    }
-
-    // Drops every waiting item, each counting as done.
+    // Drops every waiting item.
     void clear() {
         std::lock_guard lock(mutex_);
-        unfinished_ -= std::min(unfinished_, items_.size());
         items_.clear();
-        if (unfinished_ == 0) all_done_.notify_all();
     }
 
     bool empty() const {
@@ -63,9 +43,7 @@ class MessageQueue {
 
   private:
     mutable std::mutex mutex_;
-    std::condition_variable all_done_;
     std::deque<T> items_;
-    std::size_t unfinished_ = 0;
 };
 
 }  // namespace orbiscope

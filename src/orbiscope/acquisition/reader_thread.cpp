@@ -208,7 +208,7 @@ ReaderThread::Waited ReaderThread::wait_until(ReplayClock::time_point when) {
 
 bool ReaderThread::deliver(ReadResult result) {
     _queues.inqueue.push(std::move(result));
-    return run_on_gui([&events = _events] { events.on_gnss_read(); });
+    return run_on_gui([&events = _events] { events.on_message_queued(); });
 }
 
 void ReaderThread::publish_counters(const KLTRReader& reader) {
@@ -221,7 +221,6 @@ void ReaderThread::drain_outqueue(ByteStream& stream) {
     while (auto frame = _queues.outqueue.try_pop()) {
         // A frame that cannot be written is lost with the port: the error ends the connection.
         stream.write(*frame);
-        _queues.outqueue.task_done();
     }
 }
 

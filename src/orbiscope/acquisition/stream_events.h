@@ -10,7 +10,7 @@ class StreamEvents {
   public:
     virtual ~StreamEvents() = default;
     // One pair was queued on the input queue.
-    virtual void on_gnss_read() = 0;
+    virtual void on_message_queued() = 0;
     // A replayed file ended.
     virtual void on_gnss_eof() = 0;
     // No serial data for the inactivity time-out.

@@ -134,18 +134,12 @@ MessageQueue<ReadResult>* ReceiverSession::_read_queue() {
     return _queues ? &_queues->inqueue : nullptr;
 }
 
-void ReceiverSession::on_gnss_read() {
+void ReceiverSession::on_message_queued() {
     MessageQueue<ReadResult>* queue = _read_queue();
     if (!queue) return;
     MessageQueue<ReadResult>& inqueue = *queue;
     auto item = inqueue.try_pop();
-    if (!item) return;
-    // Done whether or not it was processed: the reader waits for it.
-    struct Done {
-        MessageQueue<ReadResult>& queue;
-        ~Done() { queue.task_done(); }
-    } done{inqueue};
-    if (!item->raw || !item->parsed) return;
+    if (!item || !item->raw || !item->parsed) return;
     emit message_received(*item->raw, item->parsed);
     if (const QString error = _track_log.write(*item->parsed); !error.isEmpty())
         emit track_failed(error);

@@ -121,7 +121,7 @@ class ReceiverSession : public QObject, public StreamEvents {
 
   public slots:
     // The reader thread's events, carried out on the GUI thread.
-    void on_gnss_read() override;
+    void on_message_queued() override;
     void on_gnss_eof() override;
     void on_gnss_timeout() override;
     void on_stream_error() override;

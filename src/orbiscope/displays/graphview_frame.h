@@ -46,8 +46,6 @@ class GraphviewFrame : public CanvasFrame {
     // Has the satellite tables emptied (satellites_cleared) and shows the empty axes.
     void clear();
 
-    const QFont& axis_font() const { return _axis_font; }
-
   signals:
     // The status record's and both handlers' satellite tables are to be emptied.
     void satellites_cleared();

@@ -45,7 +45,7 @@ constexpr double DOTS_PER_POINT = 100.0 / 72.0;
 const double POINT_DIAMETER = std::sqrt(5.0) * DOTS_PER_POINT;
 const double MARKER_DIAMETER = std::sqrt(10.0) * DOTS_PER_POINT;
 
-constexpr double SQRT2 = 0.7071067811865476;  // 1/sqrt(2): ring labels sit on the diagonal
+constexpr double INV_SQRT2 = 0.7071067811865476;  // 1/sqrt(2): ring labels sit on the diagonal
 constexpr int RING_FONT_SIZE = 10;
 constexpr int COMPASS_FONT_SIZE = 12;
 constexpr int COMPASS_INSET = 15;
@@ -431,7 +431,7 @@ void ScatterViewFrame::_draw_background() {
             auto* label = add_simple_text(scene, labels[i - 1], ring_font);
             label->setBrush(colour(FGCOL));
             // The label's lower-left corner sits on the ring's lower-right diagonal.
-            label->setPos(cx + SQRT2 * r, cy + SQRT2 * r - label->boundingRect().height());
+            label->setPos(cx + INV_SQRT2 * r, cy + INV_SQRT2 * r - label->boundingRect().height());
             _background.push_back(label);
         }
         const QFont compass_font = point_font(COMPASS_FONT_SIZE, true);

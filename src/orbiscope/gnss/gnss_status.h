@@ -65,12 +65,9 @@ struct GNSSStatus {
     std::optional<double> pdop = 0.0;  // GDOP from KLTR, PDOP from NMEA: see dop_kind
     std::optional<double> hdop = 0.0;
     std::optional<double> vdop = 0.0;
-    double hacc = 0.0;  // no source yet: stays 0
-    double vacc = 0.0;
     int diff_corr = 0;                     // differential corrections in use, 0 or 1
     std::optional<double> diff_age = 0.0;  // seconds; empty when the sentence left it out
     std::string diff_station = "N/A";
-    double rel_pos_length = 0.0;  // no source yet: stays 0
     SatelliteMap gsv_data;
     std::string raim_status = "N/A";
     std::string used_groups = "N/A";

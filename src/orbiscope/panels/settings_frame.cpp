@@ -94,23 +94,23 @@ SettingsFrame::SettingsFrame(const Fonts& fonts, Configuration& configuration,
     _body();
     _attach_events();
     _load_controls();
-    on_expand();
+    fit_column();
     _session.share_stream();
 }
 
 void SettingsFrame::_body() {
-    _canvas = new QScrollArea(this);
+    _scroll_area = new QScrollArea(this);
     // A scroll bar shows only when the column does not fit: every control is in sight at once
     // on a usual screen.
-    _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    _canvas->setFrameShape(QFrame::NoFrame);
-    _canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The scroll area follows the column's size, set by on_expand.
-    _canvas->setWidgetResizable(false);
+    _scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _scroll_area->setFrameShape(QFrame::NoFrame);
+    _scroll_area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The scroll area follows the column's size, set by fit_column.
+    _scroll_area->setWidgetResizable(false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(lineWidth(), lineWidth(), lineWidth(), lineWidth());
-    outer->addWidget(_canvas);
+    outer->addWidget(_scroll_area);
 
     _column = new QWidget;
     auto* grid = new QGridLayout(_column);
@@ -279,7 +279,7 @@ void SettingsFrame::_body() {
     logo_row->addStretch();
     grid->addWidget(_logo, row++, 0, 1, COLUMNS);
 
-    _canvas->setWidget(_column);
+    _scroll_area->setWidget(_column);
     _column->adjustSize();
 
     // The names by which the controls are found from outside the panel.
@@ -317,8 +317,8 @@ void SettingsFrame::_body() {
 }
 
 void SettingsFrame::_attach_events() {
-    connect(frm_serial, &SerialConfigFrame::resized, this, &SettingsFrame::on_expand);
-    connect(frm_socket, &SocketConfigFrame::resized, this, &SettingsFrame::on_expand);
+    connect(frm_serial, &SerialConfigFrame::resized, this, &SettingsFrame::fit_column);
+    connect(frm_socket, &SocketConfigFrame::resized, this, &SettingsFrame::fit_column);
     connect(_btn_connect, &QToolButton::clicked, this, &SettingsFrame::_connect_serial);
     connect(_btn_connect_socket, &QToolButton::clicked, this, &SettingsFrame::_connect_socket);
     connect(_btn_connect_file, &QToolButton::clicked, this, &SettingsFrame::_connect_file);
@@ -431,7 +431,7 @@ void SettingsFrame::enable_controls(ConnectionStatus status) {
     _btn_send_command->setEnabled(receiver);
     _btn_read_device->setEnabled(receiver);
     _replay_bar->set_conn_status(status);
-    on_expand();
+    fit_column();
 }
 
 void SettingsFrame::_connect_serial() {
@@ -625,11 +625,11 @@ void SettingsFrame::_on_change() {
     cfg.set(setting::TRACK_PATH, _trackpath.toStdString());
 }
 
-void SettingsFrame::on_expand() {
+void SettingsFrame::fit_column() {
     const auto* column = static_cast<QGridLayout*>(_column->layout());
     const QSize needed = column->sizeHint();
-    const int vertical_bar = _canvas->verticalScrollBar()->sizeHint().width();
-    const int horizontal_bar = _canvas->horizontalScrollBar()->sizeHint().height();
+    const int vertical_bar = _scroll_area->verticalScrollBar()->sizeHint().width();
+    const int horizontal_bar = _scroll_area->horizontalScrollBar()->sizeHint().height();
     // The panel is never narrower than its controls with a vertical scroll bar beside them, so
     // the horizontal one shows only when the window cannot give that width.
     const QMargins margins = layout()->contentsMargins();
@@ -638,7 +638,7 @@ void SettingsFrame::on_expand() {
 
     const int logo = _logo->sizeHint().height() + column->verticalSpacing();
     const int controls = needed.height() - (_logo->isHidden() ? 0 : logo);
-    const QSize room = _canvas->maximumViewportSize();
+    const QSize room = _scroll_area->maximumViewportSize();
     const int height_room = room.height() - (room.width() < needed.width() ? horizontal_bar : 0);
     // The logo shows only where it fits whole, so it never brings a scroll bar of its own.
     const bool logo_fits = controls + logo <= height_room;
@@ -649,7 +649,7 @@ void SettingsFrame::on_expand() {
 }
 
 QSize SettingsFrame::get_size() {
-    on_expand();
+    fit_column();
     return size();
 }
 
@@ -662,7 +662,7 @@ QSize SettingsFrame::sizeHint() const {
 
 void SettingsFrame::resizeEvent(QResizeEvent* event) {
     DisplayFrame::resizeEvent(event);
-    on_expand();
+    fit_column();
 }
 
 }  // namespace orbiscope

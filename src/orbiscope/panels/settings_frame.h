@@ -69,7 +69,7 @@ class SettingsFrame : public DisplayFrame {
     // Enables the controls that fit the connection status.
     void enable_controls(ConnectionStatus status);
     // Makes the scrolling container take in the column's new size.
-    void on_expand();
+    void fit_column();
     // The panel's current size once pending layout has settled.
     QSize get_size();
     QSize sizeHint() const override;
@@ -170,7 +170,7 @@ class SettingsFrame : public DisplayFrame {
     UiDialogs& _dialogs;
     const PortEnumerator& _ports;
     const BridgeRuntimeFactory _bridge_runtime;
-    QScrollArea* _canvas = nullptr;
+    QScrollArea* _scroll_area = nullptr;
     QWidget* _column = nullptr;
     QWidget* _logo = nullptr;
     bool _watching = false;
