@@ -61,7 +61,8 @@ bool is_socket_name(const std::string& name) {
 
 std::unique_ptr<ByteStream> open_input(const std::string& name) {
     if (!is_socket_name(name))
-        return std::make_unique<FileStream>(name == "-" ? "/dev/stdin" : name);
+        return name == "-" ? std::make_unique<FileStream>(FileStream::standard_input())
+                           : std::make_unique<FileStream>(name);
     std::string why;
     const auto endpoint = parse_socket_url(name, why);
     if (!endpoint) throw InputNameError(name + ": " + why);

@@ -15,6 +15,7 @@
 #include "orbiscope/build_config.h"
 #include "orbiscope/protocol/message_format.h"
 #include "orbiscope/protocol/recording_export.h"
+#include "orbiscope/protocol/system_file.h"
 
 namespace {
 
@@ -260,6 +261,9 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : EXIT_UNWRITABLE;
     }
 
+    // The output is the same bytes on every system: no CR before each line feed on Windows.
+    orbiscope::system_file::set_binary(stdout);
+    orbiscope::system_file::set_binary(stderr);
     if (!line.gpx_path.empty() || !line.rinex_prefix.empty()) return export_files(line);
 
     // A live stream's lines are wanted as they come, a recording's as fast as they go.

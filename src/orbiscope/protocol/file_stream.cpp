@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/protocol/file_stream.h"
 
-#include <sys/stat.h>
-
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "orbiscope/protocol/system_file.h"
 
 namespace orbiscope {
 
@@ -22,7 +24,7 @@ constexpr const char* NOT_A_RECORDING_TEXT = "not a regular file";
 // (a stop could not end it), and a device or a FIFO gives no size to seek in.
 std::FILE* open_recording(const std::string& path) {
 #ifdef _WIN32
-    return std::fopen(path.c_str(), "rb");
+    return system_file::open(path, "rb");
 #else
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -39,17 +41,29 @@ std::FILE* open_recording(const std::string& path) {
 #endif
 }
 
+int leave_open(std::FILE*) {
+    return 0;
+}
+
 }  // namespace
 
 FileStream::FileStream(const std::string& path, Kind kind)
     : path_(path),
-      file_(kind == Kind::Recording ? open_recording(path) : std::fopen(path.c_str(), "rb"),
+      file_(kind == Kind::Recording ? open_recording(path) : system_file::open(path, "rb"),
             &std::fclose) {
-    if (!file_) throw StreamError(path + ": " + std::strerror(errno));
-    // A directory opens like a file here; say what it is before any read fails on it.
-    struct stat info {};
-    if (fstat(fileno(file_.get()), &info) == 0 && S_ISDIR(info.st_mode))
-        throw StreamError(path + ": " + std::strerror(EISDIR));
+    const int open_error = errno;
+    // A directory opens like a file on Linux and fails to open on Windows; either way, say what
+    // it is before any read fails on it.
+    if (system_file::is_directory(path)) throw StreamError(path + ": " + std::strerror(EISDIR));
+    if (!file_) throw StreamError(path + ": " + std::strerror(open_error));
+}
+
+FileStream::FileStream(std::string name, std::FILE* file, int (*close)(std::FILE*))
+    : path_(std::move(name)), file_(file, close) {}
+
+FileStream FileStream::standard_input() {
+    system_file::set_binary(stdin);
+    return FileStream("standard input", stdin, &leave_open);
 }
 
 void FileStream::throw_if_failed() const {
@@ -67,33 +81,31 @@ Bytes FileStream::read(std::size_t n) {
 Bytes FileStream::readline(std::size_t limit) {
     Bytes line;
     std::FILE* file = file_.get();
-    // One lock for the line; the unlocked reads then cost next to nothing a byte.
-    flockfile(file);
-    int byte;
-    while (line.size() < limit && (byte = getc_unlocked(file)) != EOF) {
-        line.push_back(static_cast<char>(byte));
-        if (byte == '\n') break;
+    {
+        // One lock for the line; the unlocked reads then cost next to nothing a byte.
+        system_file::LockedReader reader(file);
+        int byte;
+        while (line.size() < limit && (byte = reader.get()) != EOF) {
+            line.push_back(static_cast<char>(byte));
+            if (byte == '\n') break;
+        }
     }
-    funlockfile(file);
     throw_if_failed();
     return line;
 }
 
 std::uint64_t FileStream::position() const {
-    const off_t at = ftello(file_.get());
-    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+    return system_file::tell(file_.get()).value_or(0);
 }
 
 std::uint64_t FileStream::size() const {
-    struct stat info {};
-    if (fstat(fileno(file_.get()), &info) != 0) return 0;
-    return static_cast<std::uint64_t>(info.st_size);
+    const auto info = system_file::info(file_.get());
+    return info ? info->size : 0;
 }
 
 void FileStream::seek(std::uint64_t offset) {
     const std::uint64_t to = std::min(offset, size());
-    if (fseeko(file_.get(), static_cast<off_t>(to), SEEK_SET) != 0)
-        throw StreamError(path_ + ": " + std::strerror(errno));
+    if (!system_file::seek(file_.get(), to)) throw StreamError(path_ + ": " + std::strerror(errno));
 }
 
 void FileStream::write(const Bytes&) {

@@ -18,6 +18,8 @@ class FileStream : public ByteStream {
 
     // Throws StreamError with the system's text when the file cannot be opened.
     explicit FileStream(const std::string& path, Kind kind = Kind::Any);
+    // The process's standard input, read in binary, left open when the stream goes.
+    static FileStream standard_input();
 
     Bytes read(std::size_t n) override;
     Bytes readline(std::size_t limit) override;
@@ -35,6 +37,7 @@ class FileStream : public ByteStream {
     void seek(std::uint64_t offset);
 
   private:
+    FileStream(std::string name, std::FILE* file, int (*close)(std::FILE*));
     void throw_if_failed() const;
 
     std::string path_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "orbiscope/protocol/calendar_time.h"
+#include "orbiscope/protocol/system_file.h"
 #include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {
@@ -85,7 +86,7 @@ std::string GpxWriter::open(const std::string& path, const std::string& track_na
     close();
     _path = path;
     _points = 0;
-    _file = std::fopen(path.c_str(), "wb");
+    _file = system_file::open(path, "wb");
     if (!_file) return path + ": " + std::strerror(errno);
     return write(std::string(HEADER) + "<trk><name>" + escaped(track_name) + "</name><trkseg>\n");
 }

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orbiscope/protocol/system_file.h"
+
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace orbiscope::system_file {
+
+std::filesystem::path path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool is_directory(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_directory(path(name), error);
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
+    return out;
+}
+
+}  // namespace
+
+std::FILE* open(const std::string& name, const char* mode) {
+    return _wfopen(wide(name).c_str(), wide(mode).c_str());
+}
+
+std::optional<Info> info(std::FILE* file) {
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0) return std::nullopt;
+    return Info{(status.st_mode & _S_IFDIR) != 0, static_cast<std::uint64_t>(status.st_size)};
+}
+
+std::optional<std::uint64_t> tell(std::FILE* file) {
+    const __int64 at = _ftelli64(file);
+    if (at < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(at);
+}
+
+bool seek(std::FILE* file, std::uint64_t offset) {
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+void set_binary(std::FILE* file) {
+    _setmode(_fileno(file), _O_BINARY);
+}
+
+LockedReader::LockedReader(std::FILE* file) : file_(file) {
+    _lock_file(file_);
+}
+LockedReader::~LockedReader() {
+    _unlock_file(file_);
+}
+int LockedReader::get() {
+    return _getc_nolock(file_);
+}
+
+#else
+
+std::FILE* open(const std::string& name, const char* mode) {
+    return std::fopen(name.c_str(), mode);
+}
+
+std::optional<Info> info(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0) return std::nullopt;
+    return Info{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size)};
+}
+
+std::optional<std::uint64_t> tell(std::FILE* file) {
+    const off_t at = ftello(file);
+    if (at < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(at);
+}
+
+bool seek(std::FILE* file, std::uint64_t offset) {
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+void set_binary(std::FILE*) {}
+
+LockedReader::LockedReader(std::FILE* file) : file_(file) {
+    flockfile(file_);
+}
+LockedReader::~LockedReader() {
+    funlockfile(file_);
+}
+int LockedReader::get() {
+    return getc_unlocked(file_);
+}
+
+#endif
+
+}  // namespace orbiscope::system_file
