@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +17,27 @@ namespace {
 // Our texts and the receiver's always write a decimal point, whatever locale the desktop session
 // gave the process (the GUI toolkit takes the user's at start; a Russian or German one writes a
 // comma): formatting runs in the C locale on this thread and puts the caller's back after.
+#ifdef _WIN32
+// Windows has no per-thread locale object; a thread may have a locale of its own instead.
+class CLocaleScope {
+  public:
+    CLocaleScope() : _previous_mode(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        _previous = current ? current : "C";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~CLocaleScope() {
+        std::setlocale(LC_NUMERIC, _previous.c_str());
+        _configthreadlocale(_previous_mode);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+  private:
+    int _previous_mode;
+    std::string _previous;
+};
+#else
 class CLocaleScope {
   public:
     CLocaleScope() : _previous(uselocale(c_locale())) {}
@@ -30,6 +52,7 @@ class CLocaleScope {
     }
     locale_t _previous;
 };
+#endif
 
 }  // namespace
 

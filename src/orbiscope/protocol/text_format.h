@@ -29,7 +29,12 @@ std::string hex(std::int64_t value);
 std::string time_of_day(const TimeOfDay& time);
 void append_time_of_day(std::string& out, const TimeOfDay& time);
 
-// printf-style formatting into a std::string.
+// printf-style formatting into a std::string. mingw-w64 formats by the C99 rules its C++ runtime
+// uses, not by Microsoft's, so its format check must be told so.
+#ifdef __MINGW32__
+std::string format(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace orbiscope::text
