@@ -9,6 +9,9 @@
 
 #include "kltr-sim/boot_loader_device.h"
 #include "kltr-sim/runner.h"
+#ifndef _WIN32
+#include "kltr-sim/live_runner.h"
+#endif
 #include "kltr-sim/sim_options.h"
 #include "kltr-sim/simulator.h"
 
@@ -43,6 +46,24 @@ int main(int argc, char** argv) {
     }
 
     // A stop signal ends the run normally, so the fault counts still get reported.
+#ifdef _WIN32
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
+    if (options.pty || options.tcp_port) {
+        std::fprintf(stderr,
+                     "kltr-sim: --pty, --tcp and --bootloader are not available on "
+                     "Windows; write a recording with --output FILE\n");
+        return 2;
+    }
+    kltrsim::Simulator simulator(options, start_time_ms(options));
+    int status = 0;
+    try {
+        status = kltrsim::run_to_file(simulator, options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        status = 1;
+    }
+#else
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigaction(SIGINT, &action, nullptr);
@@ -75,6 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.what());
         status = 1;
     }
+#endif
     std::fprintf(stderr, "kltr-sim: %lld epochs; faults injected:\n%s",
                  static_cast<long long>(simulator.epochs_done()),
                  simulator.faults().report().c_str());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kltr-sim/nmea_encoder.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -24,9 +25,19 @@ struct UtcParts {
 };
 
 UtcParts utc_parts(std::int64_t utc_ms) {
-    const std::time_t seconds = static_cast<std::time_t>(utc_ms / 1000);
+    using namespace std::chrono;
+    // Civil date and time from the calendar arithmetic of <chrono>, the same on every system.
+    const sys_time<milliseconds> at{milliseconds{utc_ms}};
+    const auto day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{floor<seconds>(at - day)};
     UtcParts parts;
-    gmtime_r(&seconds, &parts.date);
+    parts.date.tm_year = static_cast<int>(date.year()) - 1900;
+    parts.date.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    parts.date.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    parts.date.tm_hour = static_cast<int>(time.hours().count());
+    parts.date.tm_min = static_cast<int>(time.minutes().count());
+    parts.date.tm_sec = static_cast<int>(time.seconds().count());
     parts.time = format("%02d%02d%02d.%02d", parts.date.tm_hour, parts.date.tm_min,
                         parts.date.tm_sec, static_cast<int>(utc_ms % 1000 / 10));
     return parts;

@@ -73,16 +73,16 @@ std::int64_t parse_start(const std::string& text) {
                     &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &tail) != 6 ||
         parts.tm_year < 1980)
         throw UsageError("--start: expected YYYY-MM-DDThh:mm:ss (UTC, from 1980)");
-    // timegm would carry a 13th month or a 99th minute over into the next year or hour.
+    // Checked first: the calendar arithmetic would carry a 13th month or a 99th minute over.
     const std::chrono::year_month_day date{std::chrono::year{parts.tm_year},
                                            std::chrono::month{static_cast<unsigned>(parts.tm_mon)},
                                            std::chrono::day{static_cast<unsigned>(parts.tm_mday)}};
     if (!date.ok() || parts.tm_hour > 23 || parts.tm_min > 59 || parts.tm_sec > 59 ||
         parts.tm_hour < 0 || parts.tm_min < 0 || parts.tm_sec < 0)
         throw UsageError("--start: no such date or time: '" + text + "'");
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    return static_cast<std::int64_t>(timegm(&parts));
+    const auto at = std::chrono::sys_days{date} + std::chrono::hours{parts.tm_hour} +
+                    std::chrono::minutes{parts.tm_min} + std::chrono::seconds{parts.tm_sec};
+    return at.time_since_epoch().count();
 }
 
 }  // namespace
