@@ -26,13 +26,9 @@ std::vector<PortRecord> QtPortEnumerator::ports() const {
     std::vector<PortRecord> records;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         PortRecord record;
-#ifdef Q_OS_WIN
-        record.device = info.portName();  // "COM3"
-#else
         record.device = info.systemLocation();  // "/dev/ttyUSB0"
         record.usb_interface = QString::fromStdString(
             sysfs_usb_interface(_sysfs_root.toStdString(), info.portName().toStdString()));
-#endif
         record.description = info.description();
         record.hwid = hardware_id(info);
         if (info.hasVendorIdentifier()) record.vendor_id = info.vendorIdentifier();

@@ -24,6 +24,14 @@ class PortEnumerator {
     virtual std::vector<PortRecord> ports() const = 0;
 };
 
+#ifdef _WIN32
+// The COM ports of the system's serial-port map, each with what the device manager tells of it.
+class WindowsPortEnumerator : public PortEnumerator {
+  public:
+    std::vector<PortRecord> ports() const override;
+};
+using SystemPortEnumerator = WindowsPortEnumerator;
+#else
 class QtPortEnumerator : public PortEnumerator {
   public:
     // sysfs_root: where the kernel's device tree is mounted; tests point it at a made-up tree.
@@ -33,5 +41,7 @@ class QtPortEnumerator : public PortEnumerator {
   private:
     QString _sysfs_root;
 };
+using SystemPortEnumerator = QtPortEnumerator;
+#endif
 
 }  // namespace orbiscope

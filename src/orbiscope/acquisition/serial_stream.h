@@ -5,7 +5,13 @@
 // Reads wait for data or the stop signal and give up early when the signal is set, so a blocking
 // read (time-out none) still ends promptly when the user disconnects; to the reader it behaves
 // like a blocking read that came back short.
+#include <QString>
+
+#ifdef _WIN32
+#include "orbiscope/acquisition/win32_serial_port.h"
+#else
 #include <QSerialPort>
+#endif
 
 #include "orbiscope/acquisition/connection_settings.h"
 #include "orbiscope/acquisition/live_stream.h"
@@ -47,7 +53,12 @@ class SerialStream : public LiveStream {
     [[noreturn]] void fail();
 
     const QString _name;  // as the user chose it, e.g. "/dev/ttyUSB1"
+#ifdef _WIN32
+    Win32SerialPort _port;
+    Bytes _pending;  // taken from the port, not yet handed out
+#else
     QSerialPort _port;
+#endif
     const StopSignal& _stop;
     std::optional<double> _timeout;
     bool _opened = false;  // from here on, a port error means the device has gone

@@ -7,7 +7,7 @@
 namespace orbiscope {
 
 std::unique_ptr<Cp210xRuntime> make_bridge_runtime() {
-    return make_cp210x_runtime(std::make_shared<QtPortEnumerator>());
+    return make_cp210x_runtime(std::make_shared<SystemPortEnumerator>());
 }
 
 }  // namespace orbiscope

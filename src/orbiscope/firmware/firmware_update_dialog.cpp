@@ -101,7 +101,8 @@ void FirmwareUpdateDialog::create_widgets() {
     // Any device can be typed in, a pseudo-terminal too; the list offers what the system has.
     _cmb_tech_port = new QComboBox(this);
     _cmb_tech_port->setEditable(true);
-    for (const PortRecord& port : QtPortEnumerator().ports()) _cmb_tech_port->addItem(port.device);
+    for (const PortRecord& port : SystemPortEnumerator().ports())
+        _cmb_tech_port->addItem(port.device);
     _cmb_tech_port->setEnabled(false);
     boot_row->addWidget(_chk_manual_boot);
     boot_row->addWidget(_cmb_tech_port, 1);

@@ -73,7 +73,7 @@ inline constexpr const char* SERIAL_TIMEOUT =
 
 class FlashTool {
   public:
-    // Builds the tech port's line from its device name; the default is a QtSerialLine.
+    // Builds the tech port's line from its device name; the default is the system's serial line.
     using LineFactory = std::function<std::unique_ptr<SerialLine>(const std::string& port_name)>;
 
     // `firmware_version` is the version number (firmware_version_number()), or nothing to send an

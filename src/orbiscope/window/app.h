@@ -56,7 +56,7 @@ struct AppOptions {
     WallClock clock = system_seconds;
     // The refresh throttle's clock.
     MonotonicClock monotonic_clock = steady_seconds;
-    std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<QtPortEnumerator>();
+    std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<SystemPortEnumerator>();
     // The CP2105 bridge the firmware update drives.
     BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The serial stream on Windows, over the Win32 calls (serial_stream.cpp: over Qt SerialPort).
+#include <algorithm>
+
+#include "orbiscope/acquisition/serial_stream.h"
+
+namespace orbiscope {
+
+namespace {
+
+// Longest single wait, so a stop is seen within this time: Windows has no handle to wait on
+// beside the port's.
+constexpr unsigned WAIT_SLICE_MS = 50;
+constexpr unsigned WRITE_TIMEOUT_MS = 2000;
+constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
+constexpr std::size_t CHUNK = 4096;
+
+Win32LineSettings line_settings(const SerialSettings& settings) {
+    return {settings.bpsrate,  settings.databits, settings.parity,
+            settings.stopbits, settings.rtscts,   settings.xonxoff};
+}
+
+}  // namespace
+
+SerialStream::SerialStream(const SerialSettings& settings, const StopSignal& stop)
+    : _name(settings.port),
+      _port(settings.port.toStdString(), line_settings(settings)),
+      _stop(stop),
+      _timeout(settings.timeout) {
+    _opened = true;
+}
+
+SerialStream::~SerialStream() = default;
+
+void SerialStream::wait_for_data(int milliseconds) {
+    const unsigned wait = milliseconds < 0
+                              ? WAIT_SLICE_MS
+                              : std::min(static_cast<unsigned>(milliseconds), WAIT_SLICE_MS);
+    const std::size_t had = _pending.size();
+    _pending.resize(had + CHUNK);
+    const std::size_t got = _port.read_some(_pending.data() + had, CHUNK, wait);
+    _pending.resize(had + got);
+}
+
+void SerialStream::wait_for_news(WakeSignal& news) {
+    // Nothing to wait on beside the port here: the read that follows waits in slices.
+    (void)news;
+}
+
+bool SerialStream::take_received(Bytes& data, std::size_t limit, Until until) {
+    if (_pending.empty()) wait_for_data(0);
+    if (_pending.empty()) return false;
+    std::size_t take = std::min(limit - data.size(), _pending.size());
+    if (until == Until::LineFeed) {
+        const auto feed =
+            std::find(_pending.begin(), _pending.begin() + static_cast<long>(take), '\n');
+        if (feed != _pending.begin() + static_cast<long>(take))
+            take = static_cast<std::size_t>(feed - _pending.begin()) + 1;
+    }
+    data.append(_pending, 0, take);
+    _pending.erase(0, take);
+    return true;
+}
+
+void SerialStream::write(const Bytes& data) {
+    if (!_port.write_all(data.data(), data.size(), WRITE_TIMEOUT_MS))
+        throw StreamError(_name.toStdString() + ": " + WRITE_TIMEOUT_TEXT);
+}
+
+}  // namespace orbiscope

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orbiscope/acquisition/win32_serial_port.h"
+
+#include <windows.h>
+
+#include "orbiscope/protocol/byte_stream.h"
+
+namespace orbiscope {
+
+namespace {
+
+std::wstring device_path(const std::string& name) {
+    // COM10 and above open only through the device namespace; COM1-9 open either way.
+    const std::string path = name.rfind("\\\\.\\", 0) == 0 ? name : "\\\\.\\" + name;
+    return std::wstring(path.begin(), path.end());
+}
+
+BYTE parity_of(char code) {
+    switch (code) {
+        case 'E':
+            return EVENPARITY;
+        case 'O':
+            return ODDPARITY;
+        case 'M':
+            return MARKPARITY;
+        case 'S':
+            return SPACEPARITY;
+        default:
+            return NOPARITY;
+    }
+}
+
+BYTE stop_bits_of(double stopbits) {
+    if (stopbits == 1.5) return ONE5STOPBITS;
+    if (stopbits == 2.0) return TWOSTOPBITS;
+    return ONESTOPBIT;
+}
+
+}  // namespace
+
+std::string win32_error_text(unsigned long code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out;
+    if (length > 0) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
+                                              0, nullptr, nullptr);
+        out.resize(static_cast<std::size_t>(bytes));
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), bytes, nullptr,
+                            nullptr);
+        LocalFree(text);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.'))
+        out.pop_back();
+    return out.empty() ? "system error " + std::to_string(code) : out;
+}
+
+Win32SerialPort::Win32SerialPort(const std::string& name, const Win32LineSettings& settings)
+    : _name(name),
+      _handle(CreateFileW(device_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, 0, nullptr)) {
+    if (_handle == INVALID_HANDLE_VALUE) fail();
+    try {
+        configure(settings);
+        discard_input();
+    } catch (...) {
+        CloseHandle(_handle);
+        throw;
+    }
+}
+
+Win32SerialPort::~Win32SerialPort() {
+    FlushFileBuffers(_handle);
+    CloseHandle(_handle);
+}
+
+void Win32SerialPort::fail() {
+    throw StreamError(_name + ": " + win32_error_text(GetLastError()));
+}
+
+void Win32SerialPort::configure(const Win32LineSettings& settings) {
+    FlushFileBuffers(_handle);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(_handle, &dcb)) fail();
+    dcb.BaudRate = static_cast<DWORD>(settings.baudrate);
+    dcb.ByteSize = static_cast<BYTE>(settings.databits);
+    dcb.Parity = parity_of(settings.parity);
+    dcb.fParity = settings.parity != 'N';
+    dcb.StopBits = stop_bits_of(settings.stopbits);
+    dcb.fBinary = TRUE;
+    dcb.fOutxCtsFlow = settings.rtscts;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fRtsControl = settings.rtscts ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fOutX = dcb.fInX = settings.xonxoff;
+    dcb.fAbortOnError = FALSE;
+    if (!SetCommState(_handle, &dcb)) fail();
+}
+
+void Win32SerialPort::set_timeouts(unsigned read_ms, unsigned write_ms) {
+    if (_timeouts_set && read_ms == _read_ms && write_ms == _write_ms) return;
+    COMMTIMEOUTS timeouts{};
+    if (read_ms == 0) {
+        // Only what has arrived, at once.
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+    } else {
+        // What has arrived at once; otherwise the first bytes to come within read_ms.
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+        timeouts.ReadTotalTimeoutConstant = read_ms;
+    }
+    timeouts.WriteTotalTimeoutConstant = write_ms;
+    if (!SetCommTimeouts(_handle, &timeouts)) fail();
+    _read_ms = read_ms;
+    _write_ms = write_ms;
+    _timeouts_set = true;
+}
+
+std::size_t Win32SerialPort::read_some(char* into, std::size_t max, unsigned wait_ms) {
+    set_timeouts(wait_ms, _write_ms);
+    DWORD got = 0;
+    if (!ReadFile(_handle, into, static_cast<DWORD>(max), &got, nullptr)) fail();
+    return got;
+}
+
+bool Win32SerialPort::write_all(const char* data, std::size_t size, unsigned timeout_ms) {
+    set_timeouts(_read_ms, timeout_ms);
+    while (size > 0) {
+        DWORD written = 0;
+        if (!WriteFile(_handle, data, static_cast<DWORD>(size), &written, nullptr)) fail();
+        if (written == 0) return false;  // the write time-out ran out
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+std::size_t Win32SerialPort::in_waiting() {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(_handle, &errors, &status)) fail();
+    return status.cbInQue;
+}
+
+void Win32SerialPort::discard_input() {
+    if (!PurgeComm(_handle, PURGE_RXCLEAR | PURGE_RXABORT)) fail();
+}
+
+}  // namespace orbiscope

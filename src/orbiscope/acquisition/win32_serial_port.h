@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A serial port through the Win32 calls, for the reader's stream and the firmware line on
+// Windows: CreateFileW on \\.\COMn, SetCommState, reads bounded by COMMTIMEOUTS, PurgeComm, and
+// FlushFileBuffers before a close or a change of line settings so no written byte is cut off.
+#include <cstddef>
+#include <string>
+
+namespace orbiscope {
+
+struct Win32LineSettings {
+    int baudrate = 9600;
+    int databits = 8;
+    char parity = 'N';      // N, E, O, M or S
+    double stopbits = 1.0;  // 1, 1.5 or 2
+    bool rtscts = false;
+    bool xonxoff = false;
+};
+
+class Win32SerialPort {
+  public:
+    // "COM3" or "\\.\COM3". Throws StreamError "NAME: system text" when it cannot open or set up.
+    Win32SerialPort(const std::string& name, const Win32LineSettings& settings);
+    ~Win32SerialPort();
+    Win32SerialPort(const Win32SerialPort&) = delete;
+    Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+    // Waits for what was written to leave, then applies the settings.
+    void configure(const Win32LineSettings& settings);
+    // What has arrived, at most `max` bytes; waits up to `wait_ms` for a first byte when none has.
+    std::size_t read_some(char* into, std::size_t max, unsigned wait_ms);
+    // Writes every byte within `timeout_ms`; throws StreamError when the port refuses them and
+    // false when they did not all leave in time.
+    bool write_all(const char* data, std::size_t size, unsigned timeout_ms);
+    // Bytes received and not yet read.
+    std::size_t in_waiting();
+    void discard_input();
+
+    const std::string& name() const { return _name; }
+
+  private:
+    void set_timeouts(unsigned read_ms, unsigned write_ms);
+    [[noreturn]] void fail();
+
+    std::string _name;
+    void* _handle;
+    unsigned _read_ms = 0;
+    unsigned _write_ms = 0;
+    bool _timeouts_set = false;
+};
+
+// The system's text for a Win32 error code, in UTF-8.
+std::string win32_error_text(unsigned long code);
+
+}  // namespace orbiscope
