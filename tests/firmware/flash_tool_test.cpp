@@ -309,7 +309,8 @@ TEST_F(FlashRun, NothingIsTouchedWithoutPackageOrPorts) {
 
     runtime.find_error.clear();
     calls.clear();
-    std::remove(package_path().c_str());
+    // The run let go of the package: Windows refuses to remove an open file.
+    ASSERT_EQ(std::remove(package_path().c_str()), 0);
     EXPECT_FALSE(run());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].text.rfind(PROGRAM_ERROR, 0), 0u) << calls[0].text;

@@ -60,6 +60,15 @@ void FlashTool::log(const std::string& text, bool rewrite, bool strip) {
 }
 
 bool FlashTool::run() {
+    // A package the run opens itself stays open for the run only, so the user may replace or
+    // delete it between runs (Windows refuses both while the file is open).
+    struct ReleasePackage {
+        std::shared_ptr<const Resources>& resources;
+        const bool opened_here;
+        ~ReleasePackage() {
+            if (opened_here) resources.reset();
+        }
+    } release{_resources, !_resources};
     try {
         if (!_resources) _resources = std::make_shared<const Resources>(_firmware_path);
         chunks = _resources->get_firmware_chunks_num() + 1;  // the version record is one more
