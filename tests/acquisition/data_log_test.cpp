@@ -2,8 +2,10 @@
 #include "orbiscope/acquisition/data_log.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,12 +91,14 @@ TEST_F(DataLogTest, BinaryLogReplaysToTheSameMessages) {
 TEST_F(DataLogTest, CombinedFormatCountsTwoItemsAndRotatesAfterTheLimit) {
     for (int message = 1; message <= 5001; ++message)
         ASSERT_EQ(log.write_logfile(dir.path(), "Parsed + Hex Tabular", poll, nullptr), "");
-    const QString first = dir.filePath("orbisdata-20250905143012.log");
+    // The log names its files in the system's own form (backslashes on Windows).
+    const QString first = QDir::toNativeSeparators(dir.filePath("orbisdata-20250905143012.log"));
     EXPECT_NE(log.logname(), first);  // 10002 items: the first file is done
     EXPECT_EQ(log.lines(), 0);
     ASSERT_EQ(log.write_logfile(dir.path(), "Parsed + Hex Tabular", poll, nullptr), "");
     EXPECT_EQ(log.lines(), 2);
-    EXPECT_EQ(log.logname(), dir.filePath("orbisdata-20250905143013.log"));
+    EXPECT_EQ(log.logname(),
+              QDir::toNativeSeparators(dir.filePath("orbisdata-20250905143013.log")));
     const std::string one_message = file_content(log.logname());
     EXPECT_EQ(file_content(first).size(), 5001 * one_message.size());
 }
@@ -130,6 +134,7 @@ TEST_F(DataLogTest, UnusableFolderGivesAnErrorTextAndWritesNothing) {
     }
 }
 
+#ifndef _WIN32  // /dev/full and file size limits stand in for a full disk on Linux
 TEST_F(DataLogTest, AFullDiskGivesTheSystemsReason) {
     // The first file the log opens is /dev/full, which takes no byte: ENOSPC.
     const QString first_name = set_filename(dir.path(), "data", "log", TickingClock{}.time).path;
@@ -179,6 +184,7 @@ TEST_F(DataLogTest, AWriteCutShortLeavesOnlyWholeItems) {
     EXPECT_FALSE(log.is_open());
     EXPECT_EQ(file_content(log.logname()), poll);
 }
+#endif
 
 }  // namespace
 }  // namespace orbiscope

@@ -160,11 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigurationTest, MissingFileAndDirectoryGiveTheSystemsText) {
-    EXPECT_TRUE(
-        config.loadfile(dir.filePath("nope.json")).second.contains("No such file or directory"));
+    QFile absent(dir.filePath("nope.json"));
+    ASSERT_FALSE(absent.open(QIODevice::ReadOnly));  // "No such file or directory" on Linux
+    EXPECT_TRUE(config.loadfile(absent.fileName()).second.contains(absent.errorString()));
     EXPECT_FALSE(config.loadfile(dir.path()).second.isEmpty());
 }
 
+#ifndef _WIN32  // Windows has no FIFOs among its files
 // A FIFO would block the open for ever and a device never ends: only regular files are read.
 TEST_F(ConfigurationTest, AnythingButARegularFileIsRefusedUnopened) {
     const QString fifo = dir.filePath("fifo.json");
@@ -179,6 +181,7 @@ TEST_F(ConfigurationTest, AnythingButARegularFileIsRefusedUnopened) {
         EXPECT_EQ(config.settings(), before);
     }
 }
+#endif
 
 TEST_F(ConfigurationTest, AHandWrittenSubsetLoadsAndSavingWritesEveryKeyAgain) {
     const QString in = write_file(dir, R"({"Console": false})");

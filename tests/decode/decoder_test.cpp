@@ -2,8 +2,10 @@
 #include "orbiscope-decode/decoder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -30,15 +32,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Runs the decoder over `stream` and returns what it printed.
+// Runs the decoder over `stream` and returns what it printed (through a temporary file, which
+// every system has; its bytes come back unchanged, being binary).
 std::string decode_text(ByteStream& stream, const Options& options) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
+    std::FILE* out = std::tmpfile();
+    EXPECT_NE(out, nullptr);
+    if (!out) return {};
     decode_stream(stream, options, out);
+    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
     std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
     return text;
 }
 
@@ -162,6 +166,9 @@ TEST(Decoder, EpochsWithoutTimeEndWhenTheirFirstSentenceComesAgain) {
     EXPECT_EQ(nlohmann::json::parse(lines[2])["fix"], "NO FIX");
 }
 
+#ifndef _WIN32
+// Pipes read through /proc and /dev/full are Linux's.
+
 // Feeds `recording` through a pipe: the part before `pause_at`, a pause longer than the
 // satellites' expiry, then the rest.
 std::string decode_through_pipe_with_pause(const Bytes& recording, std::size_t pause_at) {
@@ -217,6 +224,7 @@ TEST(Decoder, AFailedWriteIsReported) {
     }
     std::fclose(full);
 }
+#endif
 
 }  // namespace
 }  // namespace orbiscope::decode

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "displays/app_fixture.h"
 #include "orbiscope/core/colours.h"
@@ -47,7 +48,7 @@ class Banner : public test::AppFixture {
     // WGS-84 geodetic to ECEF, written out here as an independent check.
     static std::array<double, 3> ecef(double lat, double lon, double h) {
         const double a = 6378137.0, e2 = 0.08181919084261345 * 0.08181919084261345;
-        const double phi = lat * M_PI / 180, lambda = lon * M_PI / 180;
+        const double phi = lat * std::numbers::pi / 180, lambda = lon * std::numbers::pi / 180;
         const double n = a / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
         return {(n + h) * std::cos(phi) * std::cos(lambda),
                 (n + h) * std::cos(phi) * std::sin(lambda), (n * (1 - e2) + h) * std::sin(phi)};
@@ -364,25 +365,30 @@ TEST_F(Banner, ValuesTakeTheWidthOfTheirText) {
     QCoreApplication::processEvents();
     EXPECT_EQ(requests.count, 0);
 
-    const int narrow = label("lbl_fix")->width();
-    status.fix = "RTK FLOAT";
-    show(status);
-    QCoreApplication::processEvents();
-    EXPECT_GT(requests.count, 0);
-    EXPECT_GT(label("lbl_fix")->width(), narrow);
-    // As wide as a label free to take its size would ask for.
-    for (const char* name : {"lbl_time", "lbl_fix", "lbl_lat", "lbl_siv"}) {
-        const QLabel& shown = *label(name);
+    // As wide as a label free to take its size would ask for: the font's own measure of the text.
+    const auto free_width = [](const QLabel& shown) {
         QLabel free(shown.text());
         free.setFont(shown.font());
         free.setAlignment(shown.alignment());
         free.setContentsMargins(shown.contentsMargins());
-        EXPECT_EQ(shown.width(), free.sizeHint().width()) << name;
-    }
+        return free.sizeHint().width();
+    };
+    const int narrow = label("lbl_fix")->width();
+    EXPECT_EQ(narrow, free_width(*label("lbl_fix")));
+    status.fix = "RTK FLOAT";
+    show(status);
+    QCoreApplication::processEvents();
+    EXPECT_GT(requests.count, 0);
+    const int wide = label("lbl_fix")->width();
+    EXPECT_GT(wide, narrow);
+    for (const char* name : {"lbl_time", "lbl_fix", "lbl_lat", "lbl_siv"})
+        EXPECT_EQ(label(name)->width(), free_width(*label(name))) << name;
 
-    // A shorter text gives the room back.
+    // A shorter text gives the room back. (Not to the pixel of the first time: where the fonts
+    // are wider, the row's new layout may have given the banner a larger font meanwhile.)
     status.fix = "2D";
     show(status);
     QCoreApplication::processEvents();
-    EXPECT_EQ(label("lbl_fix")->width(), narrow);
+    EXPECT_LT(label("lbl_fix")->width(), wide);
+    EXPECT_EQ(label("lbl_fix")->width(), free_width(*label("lbl_fix")));
 }

@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace orbiscope;
 
@@ -73,7 +74,7 @@ TEST(PointInBounds, EdgesIncludedNoAreaNo) {
 
 TEST(PointAtVector, GreatCircleDestination) {
     // One degree of arc along the equator eastwards, and northwards along a meridian.
-    const double one_degree = WGS84_SEMI_MAJOR_AXIS * M_PI / 180.0;
+    const double one_degree = WGS84_SEMI_MAJOR_AXIS * std::numbers::pi / 180.0;
     Point east = get_point_at_vector({0.0, 0.0}, one_degree, 90.0);
     EXPECT_NEAR(east.lat, 0.0, 1e-9);
     EXPECT_NEAR(east.lon, 1.0, 1e-9);
@@ -84,7 +85,7 @@ TEST(PointAtVector, GreatCircleDestination) {
     Point past = get_point_at_vector({0.0, 179.5}, one_degree, 90.0);
     EXPECT_NEAR(past.lon, 180.5, 1e-9);
     // A radius of its own: a unit sphere, a quarter turn south from the equator reaches the pole.
-    Point pole = get_point_at_vector({0.0, 0.0}, M_PI / 2, 180.0, 1.0);
+    Point pole = get_point_at_vector({0.0, 0.0}, std::numbers::pi / 2, 180.0, 1.0);
     EXPECT_NEAR(pole.lat, -90.0, 1e-9);
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <numbers>
 
 #include "displays/app_fixture.h"
 #include "orbiscope/displays/scatter_frame.h"
@@ -26,7 +27,7 @@ constexpr int WAIT_MS = 30000;
 constexpr double SIM_LAT = 55.7558;
 constexpr double SIM_LON = 37.6173;
 constexpr double SIM_HORIZONTAL_SIGMA_M = 1.2;
-constexpr double METRES_PER_DEGREE = 6378137.0 * M_PI / 180;
+constexpr double METRES_PER_DEGREE = 6378137.0 * std::numbers::pi / 180;
 
 class ScatterEndToEnd : public test::AppFixture {
   protected:
@@ -84,7 +85,7 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     ASSERT_TRUE(view().data().stdev());
     const double north = view().data().stdev()->lat * METRES_PER_DEGREE;
     const double east =
-        view().data().stdev()->lon * METRES_PER_DEGREE * std::cos(SIM_LAT * M_PI / 180);
+        view().data().stdev()->lon * METRES_PER_DEGREE * std::cos(SIM_LAT * std::numbers::pi / 180);
     for (double sigma : {north, east}) {
         EXPECT_GT(sigma, SIM_HORIZONTAL_SIGMA_M / 2);
         EXPECT_LT(sigma, SIM_HORIZONTAL_SIGMA_M * 2);

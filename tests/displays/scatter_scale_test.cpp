@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "displays/app_fixture.h"
 
@@ -45,12 +46,12 @@ TEST(ScatterScale, SmallRangesGetThreeDecimals) {
 // Metres per pixel are the same on both axes; a canvas twice as wide shows twice the longitude.
 TEST(ScatterScale, BoundsKeepMetresPerPixel) {
     const Point centre{55.7558, 37.6173};
-    constexpr double metres_per_degree = 6378137.0 * M_PI / 180;
+    constexpr double metres_per_degree = 6378137.0 * std::numbers::pi / 180;
     for (auto [width, height] : {std::pair{200.0, 200.0}, {400.0, 200.0}, {300.0, 400.0}}) {
         const Area a = scatter_bounds(centre, 10.0, width, height);
         const double north = (a.lat2 - a.lat1) * metres_per_degree;
         const double east =
-            (a.lon2 - a.lon1) * metres_per_degree * std::cos(centre.lat * M_PI / 180);
+            (a.lon2 - a.lon1) * metres_per_degree * std::cos(centre.lat * std::numbers::pi / 180);
         EXPECT_NEAR(north, 20.0, 1e-6) << width << "x" << height;
         EXPECT_NEAR(east / width, north / height, 1e-6) << width << "x" << height;
         EXPECT_NEAR((a.lat1 + a.lat2) / 2, centre.lat, 1e-9);

@@ -378,6 +378,7 @@ TEST_F(FlashRun, RestoreWritesAreRetriedBeforeTheyFail) {
 }
 
 // The same retries seen on the USB: the bridge refuses the first two BOOTM2-low requests.
+#ifndef _WIN32  // the bridge over libusb is the Linux half
 TEST_F(FlashRun, RestoreRetriesReachTheBridgeAsLatchWrites) {
     auto usb = std::make_shared<testing::RecordingUsbBridge>();
     LinuxCp210xRuntime linux_runtime(usb, std::make_shared<testing::FakePortEnumerator>(),
@@ -410,6 +411,7 @@ TEST_F(FlashRun, RestoreRetriesReachTheBridgeAsLatchWrites) {
     };
     EXPECT_EQ(transfers, expected);
 }
+#endif
 
 // A stop asked for mid-transfer ends the run at the next step: the receiver goes back to normal
 // boot and the log says both.

@@ -60,6 +60,7 @@ class ReplayBarTest : public ::testing::Test {
     AppHarness h;
 };
 
+#ifndef _WIN32  // a pseudo-terminal plays the receiver, and Windows has none
 TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
     h.window->show();
     EXPECT_FALSE(bar().isVisible());
@@ -74,6 +75,7 @@ TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
     bar().set_conn_status(ConnectionStatus::NoPorts);
     EXPECT_FALSE(bar().isVisible()) << "no ports";
 }
+#endif
 
 TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
     h.window->show();

@@ -2,6 +2,7 @@
 #include "orbiscope/protocol/geodesy.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 
 using namespace orbiscope;
 
@@ -35,8 +36,8 @@ TEST(Geodesy, RoundTripsThroughEcef) {
 TEST(Geodesy, RadiansOnRequest) {
     const Ecef ecef = lla2ecef(-33.9, -70.6, 500.0);
     const Lla lla = ecef2lla(ecef.x, ecef.y, ecef.z, false);
-    EXPECT_NEAR(lla.lat, -33.9 * M_PI / 180, 1e-12);
-    EXPECT_NEAR(lla.lon, 289.4 * M_PI / 180, 1e-12);
+    EXPECT_NEAR(lla.lat, -33.9 * std::numbers::pi / 180, 1e-12);
+    EXPECT_NEAR(lla.lon, 289.4 * std::numbers::pi / 180, 1e-12);
 }
 
 TEST(Geodesy, PolarAxisAndCentre) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -89,34 +90,61 @@ TEST(TextFormat, HexCarriesTheSignInFront) {
     EXPECT_EQ(text::hex(std::numeric_limits<std::int64_t>::min()), "-0x8000000000000000");
 }
 
-// The GUI toolkit sets the user's locale at start; a Russian one writes decimal commas. The
-// locale is compiled into a temporary folder of this run's own (runs of other builds may go on
-// beside it), so the test needs no locale installed system-wide.
-TEST(TextFormat, DecimalPointUnderACommaLocale) {
-    std::filesystem::path folder;
-    do {
-        folder = std::filesystem::temp_directory_path() /
-                 ("orbiscope-locale-test-" + std::to_string(std::random_device{}()));
-    } while (!std::filesystem::create_directory(folder));
-    const std::string command =
-        "localedef -i ru_RU -f UTF-8 " + (folder / "ru_RU.UTF-8").string() + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
-        std::filesystem::remove_all(folder);
-        GTEST_SKIP() << "localedef cannot build ru_RU.UTF-8 here";
+// A locale that writes decimal commas for as long as it lives. On Linux it is compiled into a
+// temporary folder of this run's own (runs of other builds may go on beside it), so the test
+// needs no locale installed system-wide; Windows has it built in.
+class CommaLocale {
+  public:
+    CommaLocale() : _previous(std::setlocale(LC_ALL, nullptr)) {
+#ifdef _WIN32
+        // The C runtime's name for it; newer runtimes take "ru-RU" as well.
+        for (const char* name : {"Russian_Russia.1251", "ru-RU"})
+            if ((_entered = std::setlocale(LC_ALL, name) != nullptr)) break;
+#else
+        do {
+            _folder = std::filesystem::temp_directory_path() /
+                      ("orbiscope-locale-test-" + std::to_string(std::random_device{}()));
+        } while (!std::filesystem::create_directory(_folder));
+        const std::string command =
+            "localedef -i ru_RU -f UTF-8 " + (_folder / "ru_RU.UTF-8").string() + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return;
+        setenv("LOCPATH", _folder.c_str(), 1);
+        _entered = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+#endif
     }
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    setenv("LOCPATH", folder.c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
-    char comma[16];
-    std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, _previous.c_str());
+#ifndef _WIN32
+        unsetenv("LOCPATH");
+        std::filesystem::remove_all(_folder);
+#endif
+    }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+    bool entered() const {
+        return _entered;
+    }
 
-    const std::string general = text::general(0.5);
-    const std::string formatted = text::format("%.2f", 2.25);
-    const auto dmm = nmea::latlon2dmm(55.5, 37.25);
-    const auto dms = nmea::latlon2dms(55.5, 37.25);
-    std::setlocale(LC_ALL, previous.c_str());
-    unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
+  private:
+    const std::string _previous;
+    std::filesystem::path _folder;
+    bool _entered = false;
+};
+
+// The GUI toolkit sets the user's locale at start; a Russian one writes decimal commas.
+TEST(TextFormat, DecimalPointUnderACommaLocale) {
+    char comma[16];
+    std::string general, formatted;
+    decltype(nmea::latlon2dmm(0, 0)) dmm, dms;
+    {
+        const CommaLocale locale;
+        if (!locale.entered()) GTEST_SKIP() << "no Russian locale to be had here";
+        std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+        general = text::general(0.5);
+        formatted = text::format("%.2f", 2.25);
+        dmm = nmea::latlon2dmm(55.5, 37.25);
+        dms = nmea::latlon2dms(55.5, 37.25);
+    }
 
     EXPECT_STREQ(comma, "1,5");  // the locale does write a comma
     EXPECT_EQ(general, "0.5");

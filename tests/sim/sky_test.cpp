@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 
 #include "kltr-sim/epoch_builder.h"
@@ -143,7 +144,7 @@ TEST(Motion, StandingReceiverScattersAroundItsPositionAndMovingOnesTravel) {
         }
         const double north = (fix.position.lat_deg - kDefaultPosition.lat_deg) * 111195.0;
         const double east = (fix.position.lon_deg - kDefaultPosition.lon_deg) * 111195.0 *
-                            std::cos(kDefaultPosition.lat_deg * M_PI / 180);
+                            std::cos(kDefaultPosition.lat_deg * std::numbers::pi / 180);
         const double distance = std::hypot(north, east);
         EXPECT_GE(distance, c.min_m);
         EXPECT_LE(distance, c.max_m);

@@ -2,6 +2,7 @@
 #pragma once
 // The real App on its own main window, with scripted dialogs and a fake clock. The window may be
 // destroyed by the App itself (File, Exit); the harness deletes it only if it still exists.
+#include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -10,12 +11,18 @@
 #include "support/fake_clock.h"
 #include "support/fake_port_enumerator.h"
 #include "support/fake_ui_dialogs.h"
+#include "support/test_home.h"
 
 namespace orbiscope::testing {
 
+// The settings file of the test program's Apps, absent until a test saves there.
+inline QString test_config_file() {
+    return QDir(test_home()).filePath(CONFIGNAME);
+}
+
 class AppHarness {
   public:
-    // Settings file path for start-up; by default the (absent) file in the temporary HOME.
+    // Settings file path for start-up; by default test_config_file().
     // ports: what the serial port panel finds; by default one port that is not a receiver's.
     explicit AppHarness(std::optional<QString> config = std::nullopt,
                         std::vector<PortRecord> ports_found = {{"/dev/ttyS0", "Communications Port",
@@ -27,7 +34,7 @@ class AppHarness {
           window(new QMainWindow) {
         ports->records = std::move(ports_found);
         AppOptions options;
-        options.config = std::move(config);
+        options.config = config.value_or(test_config_file());
         options.userport = std::move(userport);
         options.dialogs = dialogs;
         options.clock = clock->function();

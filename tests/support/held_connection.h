@@ -12,9 +12,13 @@
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/nmea_checksum.h"
+#ifndef _WIN32
 #include "support/pty_pair.h"
+#endif
 
 namespace orbiscope::testing {
+
+#ifndef _WIN32  // the receiver's end of a serial line is a pseudo-terminal
 
 // Opens a serial connection to `line` and takes the identity poll every serial connection
 // starts with, so what the test reads from the line next is what it caused itself. Once that
@@ -28,6 +32,7 @@ inline void open_serial(ReceiverSession& session, PtyPair& line) {
     const Bytes first = line.receive(identity_poll_frame().size(), std::chrono::seconds(10));
     if (first != identity_poll_frame()) throw std::runtime_error("no identity poll on the line");
 }
+#endif
 
 class HeldRecording {
   public:

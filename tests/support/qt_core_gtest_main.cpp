@@ -4,12 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
+#include <QtGlobal>
+
+#include "support/test_home.h"
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    qputenv("HOME", orbiscope::testing::test_home().toLocal8Bit());
     QCoreApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <cstdlib>
+#include <QtGlobal>
+
+#include "support/test_home.h"
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("HOME", orbiscope::testing::test_home().toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

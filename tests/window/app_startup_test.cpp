@@ -24,6 +24,7 @@ namespace {
 
 using testing::AppHarness;
 using testing::child;
+using testing::test_config_file;
 
 QString write_file(const QTemporaryDir& dir, const QByteArray& content) {
     const QString path = dir.filePath("settings.json");
@@ -175,6 +176,7 @@ TEST(FileMenu, LoadFailureAndCancel) {
     EXPECT_EQ(status_text(h), "  ");
 }
 
+#ifndef _WIN32  // a pseudo-terminal plays the receiver, and Windows has none
 TEST(FileMenu, LoadIsRefusedWhileConnected) {
     testing::PtyPair line;
     AppHarness h;
@@ -184,6 +186,7 @@ TEST(FileMenu, LoadIsRefusedWhileConnected) {
     EXPECT_EQ(status_text(h),
               "  WARNING! Stop all active connections before loading configuration");
 }
+#endif
 
 TEST(FileMenu, SaveOutcomes) {
     QTemporaryDir dir;
@@ -250,7 +253,7 @@ TEST(Exit, SettingsAreNotSavedAtExit) {
     h.app->configuration.set(setting::MAX_LINES, 77);
     h.app->on_exit();
     expect_window_destroyed(h);
-    EXPECT_FALSE(QFile::exists(config_file()));
+    EXPECT_FALSE(QFile::exists(test_config_file()));
 }
 
 }  // namespace
