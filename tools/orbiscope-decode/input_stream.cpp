@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope-decode/input_stream.h"
 
+#include "orbiscope/protocol/file_stream.h"
+#include "orbiscope/protocol/socket_endpoint.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "orbiscope/protocol/file_stream.h"
-#include "orbiscope/protocol/socket_endpoint.h"
 #include "orbiscope/protocol/socket_stream.h"
+#endif
 
 namespace orbiscope::decode {
 
+#ifndef _WIN32
 namespace {
 
 // Set from a signal handler: a pipe whose read end polls readable once the signal has come.
@@ -54,6 +58,7 @@ class InterruptibleSocket : public ByteStream {
 };
 
 }  // namespace
+#endif
 
 bool is_socket_name(const std::string& name) {
     return name.starts_with("tcp://") || name.starts_with("udp://");
@@ -66,7 +71,11 @@ std::unique_ptr<ByteStream> open_input(const std::string& name) {
     std::string why;
     const auto endpoint = parse_socket_url(name, why);
     if (!endpoint) throw InputNameError(name + ": " + why);
+#ifdef _WIN32
+    throw StreamError(name + ": sockets are not available in the Windows build");
+#else
     return std::make_unique<InterruptibleSocket>(*endpoint);
+#endif
 }
 
 }  // namespace orbiscope::decode

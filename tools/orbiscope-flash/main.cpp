@@ -13,7 +13,7 @@
 #include "orbiscope/firmware/firmware_package.h"
 #include "orbiscope/firmware/firmware_update.h"
 #include "orbiscope/firmware/manual_boot_runtime.h"
-#include "orbiscope/firmware/qt_serial_line.h"
+#include "orbiscope/firmware/system_serial_line.h"
 
 using namespace orbiscope;
 using namespace orbiscope::flash_cli;
@@ -30,11 +30,16 @@ void on_stop_signal(int signal_number) {
 // SIGINT, SIGTERM and SIGHUP end the run the way a failure does: the transfer stops and the
 // receiver goes back to normal boot before the program exits.
 void catch_stop_signals() {
+#ifdef _WIN32
+    // Windows knows the C signals only; Ctrl+C comes as SIGINT.
+    for (const int signal_number : {SIGINT, SIGTERM}) std::signal(signal_number, on_stop_signal);
+#else
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal_number, &action, nullptr);
+#endif
 }
 
 bool stopping() {
@@ -79,7 +84,7 @@ int flash(const FlashOptions& options) {
         UpdateOptions update;
         update.stop = stopping;
         update.line_factory = [](const std::string& port_name) {
-            return std::make_unique<QtSerialLine>(port_name, stopping);
+            return std::make_unique<orbiscope::SystemSerialLine>(port_name, stopping);
         };
         try {
             const std::unique_ptr<Cp210xRuntime> runtime =
@@ -93,7 +98,11 @@ int flash(const FlashOptions& options) {
     terminal.finish();
     if (stopping()) {
         const int signal_number = stop_signal;
+#ifdef _WIN32
+        std::cerr << "orbiscope-flash: stopped by signal " << signal_number << '\n';
+#else
         std::cerr << "orbiscope-flash: stopped by " << strsignal(signal_number) << '\n';
+#endif
         return 128 + signal_number;
     }
     return flashed ? EXIT_OK : EXIT_FAILED;

@@ -9,11 +9,7 @@
 #include "orbiscope/firmware/flash_constants.h"
 #include "orbiscope/firmware/loader_packet.h"
 #include "orbiscope/firmware/progress_line.h"
-#ifdef _WIN32
-#include "orbiscope/firmware/win32_serial_line.h"
-#else
-#include "orbiscope/firmware/qt_serial_line.h"
-#endif
+#include "orbiscope/firmware/system_serial_line.h"
 
 namespace orbiscope {
 namespace {
@@ -38,12 +34,8 @@ FlashTool::FlashTool(std::optional<std::uint32_t> firmware_version, std::string 
       _clock(clock),
       _line_factory(std::move(line_factory)) {
     if (!_line_factory)
-        _line_factory = [](const std::string& name) -> std::unique_ptr<SerialLine> {
-#ifdef _WIN32
-            return std::make_unique<Win32SerialLine>(name);
-#else
-            return std::make_unique<QtSerialLine>(name);
-#endif
+        _line_factory = [](const std::string& name) {
+            return std::make_unique<SystemSerialLine>(name);
         };
 }
 

@@ -19,7 +19,8 @@ constexpr std::size_t CHUNK = 4096;
 
 }  // namespace
 
-Win32SerialLine::Win32SerialLine(std::string port_name) : _port_name(std::move(port_name)) {}
+Win32SerialLine::Win32SerialLine(std::string port_name, StopRequest stop)
+    : _port_name(std::move(port_name)), _stop(std::move(stop)) {}
 
 Win32SerialLine::~Win32SerialLine() {
     close();

@@ -6,12 +6,14 @@
 
 #include "orbiscope/acquisition/win32_serial_port.h"
 #include "orbiscope/firmware/serial_line.h"
+#include "orbiscope/firmware/stop_request.h"
 
 namespace orbiscope {
 
 class Win32SerialLine : public SerialLine {
   public:
-    explicit Win32SerialLine(std::string port_name);
+    // A read ends early, with what it has, once `stop` asks for it.
+    explicit Win32SerialLine(std::string port_name, StopRequest stop = {});
     ~Win32SerialLine() override;
 
     Bytes read(std::size_t n) override;
@@ -35,6 +37,7 @@ class Win32SerialLine : public SerialLine {
     Win32LineSettings settings() const;
 
     std::string _port_name;
+    StopRequest _stop;
     std::unique_ptr<Win32SerialPort> _port;
     Bytes _pending;  // taken from the port, not yet handed out
     int _baudrate = 9600;

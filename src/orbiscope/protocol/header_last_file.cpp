@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "orbiscope/protocol/system_file.h"
+
 namespace orbiscope {
 namespace {
 
@@ -15,7 +17,7 @@ constexpr std::size_t COPY_CHUNK = 1 << 16;
 std::string HeaderLastFile::open(const std::string& path) {
     discard();
     _path = path;
-    _body = std::fopen((path + ".part").c_str(), "w+b");
+    _body = system_file::open(path + ".part", "w+b");
     if (!_body) return path + ".part: " + std::strerror(errno);
     return {};
 }
@@ -29,7 +31,7 @@ std::string HeaderLastFile::write(const std::string& text) {
 std::string HeaderLastFile::finish(const std::string& header) {
     if (!_body) return _path + ": not open";
     if (std::fflush(_body) != 0 || std::fseek(_body, 0, SEEK_SET) != 0) return fail("cannot write");
-    std::FILE* out = std::fopen(_path.c_str(), "wb");
+    std::FILE* out = system_file::open(_path, "wb");
     if (!out) return fail("cannot create");
     bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
     std::vector<char> chunk(COPY_CHUNK);
