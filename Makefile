@@ -2,10 +2,11 @@
 # `make test`. `make run` starts the app for real hardware.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+WINDOWS_JOBS ?= 4
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: deps configure build run demo test test-sanitize package screenshots bench fuzz fuzz-smoke \
-	format clean
+	windows test-windows format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -69,8 +70,18 @@ FUZZ_SECONDS ?= 60
 fuzz-smoke: fuzz
 	scripts/fuzz-smoke.sh build-fuzz $(FUZZ_SECONDS)
 
+# The Windows program, cross-built here: dist/orbiscope-<version>-windows-x64/, its zip and the
+# installer. The first run builds Qt and the other libraries for Windows into a cache outside the
+# tree (/var/cache/orbiscope-windows; 10-15 min on 8 cores, about an hour on 2).
+windows:
+	JOBS=$(WINDOWS_JOBS) scripts/windows/build.sh build-windows
+
+# The Windows test programs and the golden corpus under wine64, from make windows' build.
+test-windows:
+	scripts/windows/test.sh build-windows
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-windows dist

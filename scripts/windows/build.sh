@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# make windows: cross-builds the program and its three tools for 64-bit Windows against the
+# libraries of build-deps.sh (built first when the cache lacks them), then collects the folder a
+# Windows user runs from, its zip and the installer, all in dist/.
+#   build.sh [BUILD_DIR]   (default build-windows)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+build=${1:-$top/build-windows}
+"$here/build-deps.sh"
+# shellcheck source=scripts/windows/common.sh
+. "$here/common.sh"
+
+configure_args=(
+  -G Ninja -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_TOOLCHAIN_FILE="$WIN_TOOLCHAIN" "-DCMAKE_PREFIX_PATH=$WIN_QT;$WIN_LIBS"
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DORBISCOPE_WERROR=ON -DORBISCOPE_WINDOWS_ICON="$build/orbiscope.ico"
+)
+mkdir -p "$build"
+"$here/make-icon.sh" "$top" "$build/orbiscope.ico"
+PKG_CONFIG_LIBDIR=$WIN_LIBS/lib/pkgconfig:/usr/$TRIPLE/lib/pkgconfig cmake "${configure_args[@]}" >/dev/null
+cmake --build "$build" --parallel "$JOBS"
+"$here/collect.sh" "$build" "$top/dist"
