@@ -16,11 +16,25 @@ namespace {
 constexpr std::chrono::milliseconds RESET_PULSE{300};
 constexpr std::size_t INTERFACE_STRING_SIZE = 256;
 
+// The folder names are UTF-8 here; the system's wide forms hold every name, where the ANSI
+// ones fail for folders outside the code page.
 std::string program_folder() {
-    std::array<char, MAX_PATH> path{};
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), path.size());
-    std::string folder(path.data(), length);
+    std::array<wchar_t, 32768> path{};
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(length),
+                                          nullptr, 0, nullptr, nullptr);
+    std::string folder(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(length), folder.data(), bytes,
+                        nullptr, nullptr);
     return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+std::wstring wide(const std::string& utf8) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
+    return out;
 }
 
 std::string system_error_text(DWORD code) {
@@ -68,7 +82,7 @@ CP210xRuntime::CP210xRuntime(std::string port_name, std::string dll_folder)
     if (!dll_folder.empty() && dll_folder.back() != '\\' && dll_folder.back() != '/')
         dll_folder += '\\';
     const std::string path = dll_folder + "CP210xRuntime.dll";
-    HMODULE library = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = LoadLibraryExW(wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library) {
         _write_latch = library_function<WriteLatch>(library, "CP210xRT_WriteLatch");
         _get_device_interface_string = library_function<GetDeviceInterfaceString>(
