@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Collects the folder a Windows user runs from: the four programs, every DLL they need (found by
 # following their imports through the cross-built libraries and the mingw runtime), Qt's
-# platform, style and image plugins, and the licence. Fails when a DLL some file imports is
-# neither in the folder nor one of Windows' own (judged by Wine's list of them). Then zips it.
+# platform, style and image plugins, the licence and where the bridge vendor's DLL goes. Fails
+# when a DLL some file imports is neither in the folder nor one of Windows' own (judged by Wine's
+# list of them). Then zips it and builds the installer with NSIS.
 #   collect.sh BUILD_DIR DIST_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,9 +29,14 @@ cp "$WIN_QT"/plugins/platforms/{qwindows,qoffscreen}.dll "$folder/platforms/"
 cp "$WIN_QT"/plugins/styles/qwindowsvistastyle.dll "$folder/styles/"
 cp "$WIN_QT"/plugins/imageformats/qico.dll "$folder/imageformats/"
 cp "$top/LICENSE" "$folder/LICENSE.txt"
+cp "$top/packaging/windows/CP210xRuntime.txt" "$folder/"
 
 imports() { $TRIPLE-objdump -p "$1" | awk '/DLL Name:/ {print $3}'; }
-is_windows_own() { [ -n "$(find "$windows_own" -maxdepth 1 -iname "$1" -print -quit)" ]; }
+# The api-ms-win-* names are Windows' API sets, which its loader maps to its own DLLs.
+is_windows_own() {
+  case ${1,,} in api-ms-win-* | ext-ms-win-*) return 0 ;; esac
+  [ -n "$(find "$windows_own" -maxdepth 1 -iname "$1" -print -quit)" ]
+}
 
 # Follows imports until every DLL needed is in the folder.
 missing=()
@@ -57,3 +63,11 @@ fi
 find "$folder" -name '*.dll' -exec $TRIPLE-strip --strip-unneeded {} +
 (cd "$dist" && zip -qr "$name.zip" "$name")
 echo "$folder: $(du -sh "$folder" | cut -f1), $(find "$folder" -type f | wc -l) files; $dist/$name.zip"
+
+# The uninstaller removes what the installer put there, file by file.
+files=$build/installer-files.nsh
+(cd "$folder" && find . -type f | sed 's|^\./||; s|/|\\|g' | sort | sed 's|.*|  Delete "$INSTDIR\\&"|') >"$files"
+setup=$dist/orbiscope-$version-setup.exe
+makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DICON="$build/orbiscope.ico" \
+  -DOUTFILE="$setup" -DFILELIST="$files" "$top/packaging/windows/orbiscope.nsi"
+echo "$setup: $(du -h "$setup" | cut -f1)"
