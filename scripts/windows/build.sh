@@ -19,8 +19,13 @@ configure_args=(
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DORBISCOPE_WERROR=ON -DORBISCOPE_WINDOWS_ICON="$build/orbiscope.ico"
 )
+# A build against other libraries (a rebuilt cache) starts afresh: CMake keeps its first toolchain.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$WIN_TOOLCHAIN" "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 mkdir -p "$build"
 "$here/make-icon.sh" "$top" "$build/orbiscope.ico"
-PKG_CONFIG_LIBDIR=$WIN_LIBS/lib/pkgconfig:/usr/$TRIPLE/lib/pkgconfig cmake "${configure_args[@]}" >/dev/null
+PKG_CONFIG_LIBDIR=$WIN_LIBS/lib/pkgconfig:/usr/$TRIPLE/lib/pkgconfig cmake "${configure_args[@]}" \
+  >"$build/configure.log" || { tail -30 "$build/configure.log"; exit 1; }
 cmake --build "$build" --parallel "$JOBS"
 "$here/collect.sh" "$build" "$top/dist"
