@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ namespace {
 
 // Waiting connections the system keeps before the server accepts them.
 constexpr int LISTEN_BACKLOG = 8;
+// The least time between two batches of fed bytes sent to the clients.
+constexpr std::chrono::milliseconds BATCH_INTERVAL{50};
 // Bytes a client sends are read in pieces of this size and dropped.
 constexpr std::size_t DISCARD_CHUNK = 4096;
 
@@ -69,11 +72,25 @@ class StreamServer::Loop {
                 handles.push_back({client.socket,
                                    static_cast<short>(POLLIN | (client.waiting() ? POLLOUT : 0)),
                                    0});
-            if (poll(handles.data(), handles.size(), -1) < 0 && errno != EINTR) return;
+            // Bytes fed soon after the last batch wait for the next one: a few wake-ups and
+            // sends a second, not one per read of the reader.
+            const auto now = std::chrono::steady_clock::now();
+            const bool gathering = now < _next_batch;
+            int timeout_ms = -1;
+            if (gathering) {
+                handles[1].fd = -1;  // left out of this poll
+                timeout_ms = static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(_next_batch - now).count());
+            }
+            if (poll(handles.data(), handles.size(), timeout_ms) < 0 && errno != EINTR) return;
             if (_server._stopping) return;
             // Sockets first: a closed client is removed before the new bytes would be queued.
             for (std::size_t i = handles.size(); i-- > 2;) serve(i - 2, handles[i].revents);
-            if (handles[1].revents) distribute();
+            if (gathering ? std::chrono::steady_clock::now() >= _next_batch
+                          : handles[1].revents != 0) {
+                distribute();
+                _next_batch = std::chrono::steady_clock::now() + BATCH_INTERVAL;
+            }
             if (handles[0].revents) accept_clients();
         }
     }
@@ -214,6 +231,7 @@ class StreamServer::Loop {
     std::vector<Client> _clients;
     nmea::SentenceFilter _filter;
     Bytes _taken;
+    std::chrono::steady_clock::time_point _next_batch{};
 };
 
 StreamServer::StreamServer(Settings settings, Callbacks callbacks)
