@@ -126,13 +126,13 @@ TEST(Menus, EntriesUnderlineTheirLettersAndRunTheirActions) {
     const QList<QAction*> menus = h.window->menuBar()->actions();
     QStringList file_entries;
     for (QAction* action : menus.at(0)->menu()->actions()) file_entries << action->text();
-    EXPECT_EQ(file_entries,
-              (QStringList{"Save &Configuration", "Load &Configuration", "E&xit\tCtrl-Q"}));
+    EXPECT_EQ(file_entries, (QStringList{"Save &Configuration", "Load &Configuration",
+                                         "&Export Recording…", "E&xit\tCtrl-Q"}));
     QAction* about = menus.at(2)->menu()->actions().at(0);
     EXPECT_EQ(about->text(), "A&bout");
     about->trigger();
     EXPECT_FALSE(h.app->dialog_state.state.at(DLGTABOUT).dlg.isNull());
-    menus.at(0)->menu()->actions().at(2)->trigger();  // Exit
+    menus.at(0)->menu()->actions().at(3)->trigger();  // Exit
     ASSERT_TRUE(testing::wait_destroyed(h.window));
 }
 

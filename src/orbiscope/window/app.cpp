@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
@@ -101,6 +102,8 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         frm_settings->logging_stopped();
         set_status(strings::DATALOG_FAILED.arg(error), ERRCOL);
     });
+    connect(&_exporter, &RecordingExporter::finished, this,
+            [this](const QString& message, bool ok) { set_status(message, ok ? OKCOL : ERRCOL); });
     connect(&session, &ReceiverSession::track_failed, this, [this](const QString& error) {
         frm_settings->track_stopped();
         set_status(strings::TRACK_FAILED.arg(error), ERRCOL);
@@ -448,11 +451,47 @@ void App::save_config() {
     }
 }
 
+void App::export_recording() {
+    if (_exporter.running()) {
+        set_status(strings::EXPORT_BUSY, ERRCOL);
+        return;
+    }
+    const auto recording =
+        dialogs->open_file(appmaster, strings::EXPORT_INPUT_TITLE, QDir::homePath(),
+                           {{strings::FILTER_DATALOG, QStringLiteral("*.log")},
+                            {strings::FILTER_UCENTER, QStringLiteral("*.ubx")},
+                            {strings::FILTER_ALL, QStringLiteral("*.*")}});
+    if (!recording) return;
+    const QFileInfo input(*recording);
+    const auto output = dialogs->save_file(appmaster, strings::EXPORT_OUTPUT_TITLE,
+                                           input.absolutePath(), input.completeBaseName() + ".obs",
+                                           {{strings::FILTER_RINEX, QStringLiteral("*.obs")},
+                                            {strings::FILTER_GPX, QStringLiteral("*.gpx")}});
+    if (!output) return;
+    auto* progress = new QProgressDialog(strings::EXPORT_PROGRESS.arg(input.fileName()),
+                                         strings::EXPORT_CANCEL, 0, 1000, appmaster);
+    progress->setObjectName(QStringLiteral("dlg_export_progress"));
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    connect(&_exporter, &RecordingExporter::progress, progress, &QProgressDialog::setValue);
+    connect(progress, &QProgressDialog::canceled, &_exporter, &RecordingExporter::cancel);
+    connect(&_exporter, &RecordingExporter::finished, progress, [progress] {
+        // Closing a progress dialog counts as its cancel; the export is over by now anyway.
+        progress->disconnect();
+        progress->close();
+    });
+    _exporter.start(*recording, *output);
+}
+
 void App::on_exit() {
     if (_exiting) return;
     for (auto* update : appmaster->findChildren<FirmwareUpdateDialog*>())
         if (update->refuse_close()) return;
     _exiting = true;
+    _exporter.cancel();
+    _exporter.wait();
     session.shut_down();
     for (auto& [name, entry] : dialog_state.state)
         if (entry.dlg) entry.dlg->on_exit();

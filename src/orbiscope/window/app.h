@@ -29,6 +29,7 @@
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/window/dialog_state.h"
 #include "orbiscope/window/display_refresh.h"
+#include "orbiscope/window/recording_exporter.h"
 #include "orbiscope/window/silence_watch.h"
 #include "orbiscope/window/widget_state.h"
 
@@ -130,6 +131,10 @@ class App : public QObject, public StatusSink {
     // File menu.
     void load_config();
     void save_config();
+    // Asks for a recording and a GPX or RINEX name, then converts with a progress dialog whose
+    // Cancel stops the export; the outcome goes to the status bar.
+    void export_recording();
+    const RecordingExporter& exporter() const { return _exporter; }
     // Refused while a firmware update runs: quitting then would leave the receiver in boot mode
     // with half-written flash.
     void on_exit();
@@ -174,6 +179,7 @@ class App : public QObject, public StatusSink {
     // The window's central widget holding the frames; deleted by the App (see ~App).
     QPointer<QWidget> _central;
     bool _exiting = false;
+    RecordingExporter _exporter;
 };
 
 }  // namespace orbiscope

@@ -23,6 +23,7 @@ MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
     QMenu* file_menu = addMenu(underlined(strings::MENU_FILE, 0));
     file_menu->addAction(underlined(strings::MENU_SAVE, 5), &app, &App::save_config);
     file_menu->addAction(underlined(strings::MENU_LOAD, 5), &app, &App::load_config);
+    file_menu->addAction(underlined(strings::MENU_EXPORT, 0), &app, &App::export_recording);
     // The text after the tab shows as the accelerator; the App binds the key itself.
     file_menu->addAction(
         underlined(strings::MENU_EXIT, 1) + QLatin1Char('\t') + strings::MENU_EXIT_KEY, &app,
