@@ -2,12 +2,16 @@
 #include "orbiscope/acquisition/stream_handler.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -321,6 +325,109 @@ TEST_F(StreamHandlerTest, AStopEndsTheHuntThroughAReplayOfZeros) {
     ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.events.empty());
+}
+
+// A line that the test holds: the first reader's read on it sticks (as in a driver) until the
+// test lets go, and the next reader opens it only to see whether the first one still holds it.
+class HeldLine {
+  public:
+    class Stream : public LiveStream {
+      public:
+        Stream(HeldLine& line, const StopSignal& stop, bool first)
+            : _line(line), _stop(stop), _first(first) {}
+        ~Stream() override {
+            if (_first) _line.set([](HeldLine& l) { l._held = false; });
+        }
+        Bytes read(std::size_t n) override {
+            if (_first) {
+                _line.set([](HeldLine& l) { l._reading = true; });
+                _line.wait([](const HeldLine& l) { return l._let_go; });
+                return {};
+            }
+            Bytes taken = _unread.substr(0, n);
+            _unread.erase(0, taken.size());
+            return taken;
+        }
+        Bytes readline(std::size_t limit) override { return read(limit); }
+        void write(const Bytes&) override {}
+        std::optional<double> timeout() const override { return 0.1; }
+        void set_timeout(std::optional<double>) override {}
+        void wait_for_news(WakeSignal& news) override {
+            if (_first || !_unread.empty()) return;
+            pollfd handles[] = {{_stop.poll_handle(), POLLIN, 0}, {news.poll_handle(), POLLIN, 0}};
+            if (poll(handles, 2, -1) > 0 && handles[1].revents != 0) news.clear();
+        }
+
+      private:
+        HeldLine& _line;
+        const StopSignal& _stop;
+        const bool _first;
+        Bytes _unread = GGA;
+    };
+
+    LiveStreamFactory opener() {
+        return [this](const ConnectionSettings&, const StopSignal& stop) {
+            std::unique_ptr<LiveStream> stream;
+            set([&](HeldLine& l) {
+                if (l._opened++ > 0) l._opened_while_held = l._held;
+                stream = std::make_unique<Stream>(l, stop, l._opened == 1);
+                if (l._opened == 1) l._held = true;
+            });
+            return stream;
+        };
+    }
+    void wait_until_reading() {
+        wait([](const HeldLine& l) { return l._reading; });
+    }
+    void let_go() {
+        set([](HeldLine& l) { l._let_go = true; });
+    }
+    bool opened_while_held() {
+        bool held = false;
+        set([&](HeldLine& l) { held = l._opened_while_held; });
+        return held;
+    }
+
+    static inline const Bytes GGA =
+        nmea::make_sentence("GNGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+
+  private:
+    template <class Change>
+    void set(Change change) {
+        {
+            std::lock_guard lock(_mutex);
+            change(*this);
+        }
+        _changed.notify_all();
+    }
+    template <class Done>
+    void wait(Done done) {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [&] { return done(*this); });
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _opened = 0;
+    bool _held = false;
+    bool _reading = false;
+    bool _let_go = false;
+    bool _opened_while_held = false;
+};
+
+TEST_F(StreamHandlerTest, ReconnectingWhileTheOldReaderHoldsThePortKeepsTheWindowRunning) {
+    HeldLine line;
+    ConnectionSettings settings;
+    settings.open_stream = line.opener();
+    handler.start_read_thread(settings, queues);
+    line.wait_until_reading();
+    // The old reader lets go only when this thread's event loop gets to run.
+    QTimer::singleShot(0, [&line] { line.let_go(); });
+    handler.start_read_thread(settings, queues);
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
+    EXPECT_FALSE(line.opened_while_held());
+    handler.stop_read_thread();
+    finish();
 }
 
 TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {

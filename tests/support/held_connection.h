@@ -3,6 +3,7 @@
 // Connections that a test opens on the real session and that stay open until the test closes
 // them: a serial line on a pseudo-terminal the test plays the receiver on, and a recording
 // replayed so slowly that its second message is not due for over an hour.
+#include <QSocketNotifier>
 #include <QString>
 #include <QTemporaryDir>
 #include <chrono>
@@ -15,6 +16,7 @@
 #ifndef _WIN32
 #include "support/pty_pair.h"
 #endif
+#include "support/signal_wait.h"
 
 namespace orbiscope::testing {
 
@@ -29,7 +31,15 @@ inline void open_serial(ReceiverSession& session, PtyPair& line) {
     settings.serial_settings.port = QString::fromStdString(line.slave_path());
     settings.serial_settings.bpsrate = 115200;
     session.open(settings);
-    const Bytes first = line.receive(identity_poll_frame().size(), std::chrono::seconds(10));
+    // The event loop runs meanwhile: the session starts the reader from it once the last one has
+    // let go of its port.
+    const std::size_t size = identity_poll_frame().size();
+    QSocketNotifier written(line.master_handle(), QSocketNotifier::Read);
+    Bytes first;
+    wait_for(&written, &QSocketNotifier::activated, [&] {
+        first += line.receive(size - first.size(), std::chrono::milliseconds(20));
+        return first.size() >= size;
+    });
     if (first != identity_poll_frame()) throw std::runtime_error("no identity poll on the line");
 }
 #endif

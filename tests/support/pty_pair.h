@@ -33,6 +33,8 @@ class PtyPair {
     PtyPair& operator=(const PtyPair&) = delete;
 
     const std::string& slave_path() const { return _slave_path; }
+    // The test's end, for a notifier that says when the code under test has written.
+    int master_handle() const { return _master; }
 
     void send(const std::string& bytes) {
         if (::write(_master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))

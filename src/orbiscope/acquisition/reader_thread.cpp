@@ -57,13 +57,15 @@ class ReaderThread::Handoff {
 };
 
 ReaderThread::ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
-                           ConnectionQueues& queues, Shared shared)
+                           ConnectionQueues& queues, Shared shared,
+                           std::function<void()> on_released)
     : _settings(std::move(settings)),
       _gui(gui),
       _events(events),
       _queues(queues),
       _shared(std::move(shared)),
-      _handoff(std::make_shared<Handoff>()) {}
+      _handoff(std::make_shared<Handoff>()),
+      _on_released(std::move(on_released)) {}
 
 ReaderThread::~ReaderThread() = default;
 
@@ -73,6 +75,14 @@ void ReaderThread::stop() {
 }
 
 void ReaderThread::run() {
+    // Last of all, once the stream below has closed whichever way the thread ends.
+    struct Release {
+        ReaderThread& thread;
+        ~Release() {
+            thread._released = true;
+            thread.post_to_gui(thread._on_released);
+        }
+    } release{*this};
     try {
         Outcome outcome;
         // The stream closes at the end of each branch, whichever way the loop ends.

@@ -6,6 +6,7 @@
 // reads on; a stop wakes that wait and a serial read's, so neither a stop nor an exit can hang.
 #include <QObject>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -34,12 +35,15 @@ class ReaderThread : public QThread {
         std::shared_ptr<ReplayClock> clock;  // paces a replay, times a serial line's silence
     };
 
+    // on_released runs on the GUI thread once the thread has closed its stream.
     ReaderThread(ConnectionSettings settings, QObject& gui, StreamEvents& events,
-                 ConnectionQueues& queues, Shared shared);
+                 ConnectionQueues& queues, Shared shared, std::function<void()> on_released);
     ~ReaderThread() override;
 
     // The stop signal; the thread sets it itself when it ends on end of file, time-out or error.
     void stop();
+    // Whether the thread has closed its stream: the port is free for the next connection.
+    bool released() const { return _released; }
 
   protected:
     void run() override;
@@ -76,6 +80,8 @@ class ReaderThread : public QThread {
     StopSignal _stop;
     const std::shared_ptr<Handoff> _handoff;
     unsigned long _calls = 0;  // queued calls that wait for the GUI thread, so far
+    const std::function<void()> _on_released;
+    std::atomic_bool _released = false;
 };
 
 }  // namespace orbiscope

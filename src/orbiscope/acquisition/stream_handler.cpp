@@ -2,6 +2,8 @@
 #include "orbiscope/acquisition/stream_handler.h"
 
 #include <QDeadlineTimer>
+#include <QTimer>
+#include <algorithm>
 
 #include "orbiscope/acquisition/reader_thread.h"
 
@@ -33,21 +35,38 @@ StreamHandler::~StreamHandler() {
 void StreamHandler::start_read_thread(const ConnectionSettings& settings,
                                       std::shared_ptr<ConnectionQueues> queues) {
     stop_read_thread();
-    // The last reader lets go of its port as soon as it sees the stop; until then the port is
-    // locked to it and a new connection to the same port would be refused.
-    join(EXIT_JOIN_TIMEOUT);
     forget_finished();
     _counters = std::make_shared<PublishedCounters>();
     _replay = settings.conntype == ConnectionKind::File
                   ? std::make_shared<ReplayControl>(settings.replay_speed)
                   : nullptr;
+    _pending = Pending{settings, std::move(queues)};
+    // A reader stuck in the operating system past the bound does not hold the new one back.
+    QTimer::singleShot(EXIT_JOIN_TIMEOUT, &_watch, [this, start = ++_starts] {
+        if (start == _starts) launch_pending();
+    });
+    start_when_free();
+}
+
+void StreamHandler::start_when_free() {
+    if (std::all_of(_stopped.begin(), _stopped.end(),
+                    [](const Reader& reader) { return reader.thread->released(); }))
+        launch_pending();
+}
+
+void StreamHandler::launch_pending() {
+    if (!_pending) return;
+    Pending pending = std::move(*_pending);
+    _pending.reset();
     _reader.thread = std::make_unique<ReaderThread>(
-        settings, _gui, _events, *queues, ReaderThread::Shared{_counters, _replay, _replay_clock});
-    _reader.queues = std::move(queues);
+        pending.settings, _gui, _events, *pending.queues,
+        ReaderThread::Shared{_counters, _replay, _replay_clock}, [this] { start_when_free(); });
+    _reader.queues = std::move(pending.queues);
     _reader.thread->start();
 }
 
 void StreamHandler::stop_read_thread() {
+    _pending.reset();
     if (!_reader.thread) return;
     _reader.thread->stop();
     _stopped.push_back(std::move(_reader));

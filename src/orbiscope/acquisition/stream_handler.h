@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "orbiscope/acquisition/connection_queues.h"
@@ -35,13 +36,15 @@ class StreamHandler {
     // Stops the reader and waits a bounded time for it to end.
     ~StreamHandler();
 
-    // Starts a reader thread for this connection on the connection's own queues, once the last
-    // reader has let go of its port (a bounded wait: a stop wakes the reader's waits). The queues
-    // live as long as the thread.
+    // Starts a reader thread for this connection on the connection's own queues as soon as the
+    // readers stopped before have let go of their ports (a port stays locked to its reader until
+    // it closes it), or two seconds later at the latest; returns at once either way, so the
+    // window never waits. The queues live as long as the thread; the counters and the replay
+    // controls of the connection are there at once.
     void start_read_thread(const ConnectionSettings& settings,
                            std::shared_ptr<ConnectionQueues> queues);
-    // Tells the current reader thread to stop and forgets it; does not wait. Harmless when none
-    // runs.
+    // Tells the current reader thread to stop and forgets it, and drops a start still waiting;
+    // does not wait. Harmless when none runs.
     void stop_read_thread();
     // Waits up to `timeout` for every reader thread started so far to end; true when all have.
     bool join(std::chrono::milliseconds timeout);
@@ -58,7 +61,16 @@ class StreamHandler {
         std::shared_ptr<ConnectionQueues> queues;
     };
 
+    // A connection waiting for the stopped readers to let go of their ports.
+    struct Pending {
+        ConnectionSettings settings;
+        std::shared_ptr<ConnectionQueues> queues;
+    };
+
     void forget_finished();
+    // Starts the waiting connection if every stopped reader has let go of its port.
+    void start_when_free();
+    void launch_pending();
 
     QObject& _gui;
     StreamEvents& _events;
@@ -67,6 +79,9 @@ class StreamHandler {
     std::shared_ptr<PublishedCounters> _counters;
     std::shared_ptr<ReplayControl> _replay;
     std::vector<Reader> _stopped;  // may still be winding down
+    std::optional<Pending> _pending;
+    unsigned long _starts = 0;  // start requests so far: a late time-out knows its own
+    QObject _watch;             // on the GUI thread; its time-outs end with the handler
 };
 
 }  // namespace orbiscope
