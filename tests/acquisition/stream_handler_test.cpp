@@ -352,7 +352,7 @@ class HeldLine {
         void write(const Bytes&) override {}
         std::optional<double> timeout() const override { return 0.1; }
         void set_timeout(std::optional<double>) override {}
-        void wait_for_news(WakeSignal& news) override {
+        void wait_for_news(WakeSignal& news, std::optional<std::chrono::milliseconds>) override {
             if (_first || !_unread.empty()) return;
             pollfd handles[] = {{_stop.poll_handle(), POLLIN, 0}, {news.poll_handle(), POLLIN, 0}};
             if (poll(handles, 2, -1) > 0 && handles[1].revents != 0) news.clear();
@@ -428,6 +428,71 @@ TEST_F(StreamHandlerTest, ReconnectingWhileTheOldReaderHoldsThePortKeepsTheWindo
     EXPECT_FALSE(line.opened_while_held());
     handler.stop_read_thread();
     finish();
+}
+
+// A silent line read with a time-out of 0: every read comes back empty at once. The test learns
+// whether the reader went to sleep on it, or read on and on (a spin).
+class SilentLineWithoutTimeout : public LiveStream {
+  public:
+    // Far more reads than a reader that sleeps would make.
+    static constexpr int SPINNING = 100000;
+
+    struct Seen {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int reads = 0;
+        bool slept = false;
+    };
+
+    SilentLineWithoutTimeout(Seen& seen, const StopSignal& stop) : _seen(seen), _stop(stop) {}
+    Bytes read(std::size_t) override {
+        note([](Seen& seen) { ++seen.reads; });
+        return {};
+    }
+    Bytes readline(std::size_t limit) override { return read(limit); }
+    void write(const Bytes&) override {}
+    std::optional<double> timeout() const override { return 0.0; }
+    void set_timeout(std::optional<double>) override {}
+    void wait_for_news(WakeSignal&, std::optional<std::chrono::milliseconds>) override {
+        note([](Seen& seen) { seen.slept = true; });
+        pollfd stop{_stop.poll_handle(), POLLIN, 0};
+        poll(&stop, 1, -1);
+    }
+
+  private:
+    template <class Change>
+    void note(Change change) {
+        {
+            std::lock_guard lock(_seen.mutex);
+            change(_seen);
+        }
+        _seen.changed.notify_all();
+    }
+
+    Seen& _seen;
+    const StopSignal& _stop;
+};
+
+TEST_F(StreamHandlerTest, AReadTimeOutOfZeroSleepsOnASilentLineInsteadOfSpinning) {
+    for (const int inactivity : {0, 5}) {
+        SCOPED_TRACE(inactivity);
+        SilentLineWithoutTimeout::Seen seen;
+        ConnectionSettings settings = serial_connection("", 0.0, inactivity);
+        settings.open_stream = [&seen](const ConnectionSettings&, const StopSignal& stop) {
+            return std::make_unique<SilentLineWithoutTimeout>(seen, stop);
+        };
+        handler.start_read_thread(settings, queues);
+        {
+            std::unique_lock lock(seen.mutex);
+            seen.changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [&] {
+                return seen.slept || seen.reads >= SilentLineWithoutTimeout::SPINNING;
+            });
+            EXPECT_TRUE(seen.slept);
+            EXPECT_LE(seen.reads, 2);
+        }
+        handler.stop_read_thread();
+        finish();
+    }
 }
 
 TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {

@@ -27,7 +27,7 @@ class SimulatedReceiverStream : public LiveStream {
     std::optional<double> timeout() const override { return _timeout; }
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
     // The receiver always has the next epoch to send.
-    void wait_for_news(WakeSignal&) override {}
+    void wait_for_news(WakeSignal&, std::optional<std::chrono::milliseconds>) override {}
 
   private:
     // Makes sure there is something to send, unless the stop came; throws after the hang-up.

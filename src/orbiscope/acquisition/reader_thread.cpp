@@ -120,6 +120,10 @@ ReaderThread::Outcome ReaderThread::read_loop(LiveStream& port) {
     // would only come back empty, one read time-out after the other: the thread sleeps through
     // them until bytes, a command or the stop come.
     const bool sleep_through_silence = inactivity.count() == 0;
+    // A read that does not wait at all (time-out 0) would come back empty at once, again and
+    // again, a whole core for as long as the line is silent: after an empty one the thread waits
+    // for news instead, at most until the silence would end the connection.
+    const bool reads_wait = !port.timeout() || *port.timeout() > 0;
 
     while (!_stop) {
         if (sleep_through_silence && reader.kept_back_size() == 0 && _queues.outqueue.empty())
@@ -132,6 +136,12 @@ ReaderThread::Outcome ReaderThread::read_loop(LiveStream& port) {
             last_data = clock.now();
         } else if (inactivity.count() > 0 && clock.now() - last_data > inactivity) {
             return Outcome::Inactivity;
+        } else if (!reads_wait && _queues.outqueue.empty()) {
+            std::optional<std::chrono::milliseconds> limit;
+            if (inactivity.count() > 0)
+                limit = std::chrono::ceil<std::chrono::milliseconds>(
+                    inactivity - (clock.now() - last_data) + std::chrono::milliseconds(1));
+            port.wait_for_news(_queues.commands_queued, limit);
         }
         drain_outqueue(port);
     }

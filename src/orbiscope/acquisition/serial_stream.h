@@ -33,7 +33,8 @@ class SerialStream : public LiveStream {
 
     // Returns at once when the port holds bytes already, or where the platform cannot wait on the
     // port, the stop signal and `news` together.
-    void wait_for_news(WakeSignal& news) override;
+    void wait_for_news(WakeSignal& news,
+                       std::optional<std::chrono::milliseconds> limit = std::nullopt) override;
 
     std::optional<double> timeout() const override { return _timeout; }
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }

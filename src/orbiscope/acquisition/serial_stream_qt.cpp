@@ -108,16 +108,18 @@ void SerialStream::wait_for_data(int milliseconds) {
     fail();
 }
 
-void SerialStream::wait_for_news(WakeSignal& news) {
+void SerialStream::wait_for_news(WakeSignal& news, std::optional<std::chrono::milliseconds> limit) {
 #ifdef Q_OS_LINUX
     if (_stop.poll_handle() < 0 || news.poll_handle() < 0 || _port.bytesAvailable() > 0) return;
     pollfd handles[] = {{static_cast<int>(_port.handle()), POLLIN, 0},
                         {_stop.poll_handle(), POLLIN, 0},
                         {news.poll_handle(), POLLIN, 0}};
+    const int wait_ms = limit ? static_cast<int>(std::max<long long>(limit->count(), 0)) : -1;
     // Whatever woke the poll (an interruption included), the read that follows looks at it.
-    if (poll(handles, 3, -1) > 0 && handles[2].revents != 0) news.clear();
+    if (poll(handles, 3, wait_ms) > 0 && handles[2].revents != 0) news.clear();
 #else
     (void)news;
+    (void)limit;
 #endif
 }
 

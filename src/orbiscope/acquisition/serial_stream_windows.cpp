@@ -42,9 +42,10 @@ void SerialStream::wait_for_data(int milliseconds) {
     _pending.resize(had + got);
 }
 
-void SerialStream::wait_for_news(WakeSignal& news) {
+void SerialStream::wait_for_news(WakeSignal& news, std::optional<std::chrono::milliseconds> limit) {
     // Nothing to wait on beside the port here: the read that follows waits in slices.
     (void)news;
+    (void)limit;
 }
 
 bool SerialStream::take_received(Bytes& data, std::size_t limit, Until until) {

@@ -2,6 +2,8 @@
 #pragma once
 // A socket connection as the reader thread's live stream: the socket's reads, writes and waits,
 // ended by the reader's stop signal.
+#include <algorithm>
+
 #include "orbiscope/acquisition/live_stream.h"
 #include "orbiscope/acquisition/stop_signal.h"
 #include "orbiscope/protocol/socket_stream.h"
@@ -22,8 +24,10 @@ class SocketLiveStream : public LiveStream {
     void write(const Bytes& data) override { _socket.write(data); }
     std::optional<double> timeout() const override { return _socket.timeout(); }
     void set_timeout(std::optional<double> seconds) override { _socket.set_timeout(seconds); }
-    void wait_for_news(WakeSignal& news) override {
-        if (_socket.wait_for_news(news.poll_handle())) news.clear();
+    void wait_for_news(WakeSignal& news,
+                       std::optional<std::chrono::milliseconds> limit = std::nullopt) override {
+        const int wait_ms = limit ? static_cast<int>(std::max<long long>(limit->count(), 0)) : -1;
+        if (_socket.wait_for_news(news.poll_handle(), wait_ms)) news.clear();
     }
 
   private:

@@ -38,7 +38,10 @@ class TappedStream : public LiveStream {
     void write(const Bytes& data) override { _stream->write(data); }
     std::optional<double> timeout() const override { return _stream->timeout(); }
     void set_timeout(std::optional<double> seconds) override { _stream->set_timeout(seconds); }
-    void wait_for_news(WakeSignal& news) override { _stream->wait_for_news(news); }
+    void wait_for_news(WakeSignal& news,
+                       std::optional<std::chrono::milliseconds> limit = std::nullopt) override {
+        _stream->wait_for_news(news, limit);
+    }
 
   private:
     Bytes copied(Bytes bytes) {

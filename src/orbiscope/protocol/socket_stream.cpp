@@ -220,12 +220,12 @@ void SocketStream::write(const Bytes& data) {
     }
 }
 
-bool SocketStream::wait_for_news(int news_handle) {
+bool SocketStream::wait_for_news(int news_handle, int wait_ms) {
     if (!_received.empty() || _closed) return false;
     const int cancel_handle = _cancel.poll_handle();
     if (cancel_handle < 0 || news_handle < 0) return false;
     pollfd handles[] = {{_socket, POLLIN, 0}, {cancel_handle, POLLIN, 0}, {news_handle, POLLIN, 0}};
-    return poll(handles, 3, -1) > 0 && handles[2].revents != 0;
+    return poll(handles, 3, wait_ms) > 0 && handles[2].revents != 0;
 }
 
 }  // namespace orbiscope

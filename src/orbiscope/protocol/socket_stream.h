@@ -39,9 +39,9 @@ class SocketStream : public ByteStream {
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
 
     // Sleeps until the socket has news (bytes, or the peer closing), the cancellation is
-    // requested or `news_handle` polls readable; true in the last case. Returns at once while
-    // bytes received earlier wait to be read.
-    bool wait_for_news(int news_handle);
+    // requested or `news_handle` polls readable, or `wait_ms` has passed (-1: no limit); true in
+    // the news case. Returns at once while bytes received earlier wait to be read.
+    bool wait_for_news(int news_handle, int wait_ms = -1);
 
     const SocketEndpoint& endpoint() const { return _endpoint; }
 
