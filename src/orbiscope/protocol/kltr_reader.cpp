@@ -211,9 +211,13 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             if (give_up_()) return {};
             skipped = 0;
         }
-        const auto more = _read_bytes(WINDOW - window.size());
-        if (!more) return {};
-        window += *more;
+        const Bytes more = _read_up_to(WINDOW - window.size());
+        window += more;
+        if (window.size() < WINDOW) {
+            // The stream ended (or timed out) within the window: what it holds is lost with it.
+            skip(window.size());
+            return {};
+        }
 
         if (window == PREAMBLE) {
             const auto id = _read_bytes(1);
