@@ -56,5 +56,19 @@ TEST(SerialStream, ReadsEndAtTheirLimitOrLineFeedAndLeaveTheRest) {
     }
 }
 
+TEST(SerialStream, APortAnotherReaderHoldsIsInUseNotAPermissionError) {
+    PtyPair pty;
+    SerialSettings settings;
+    settings.port = QString::fromStdString(pty.slave_path());
+    StopSignal stop;
+    SerialStream holder(settings, stop);
+    try {
+        SerialStream second(settings, stop);
+        ADD_FAILURE() << "a second open of the port succeeded";
+    } catch (const StreamError& error) {
+        EXPECT_EQ(error.what(), pty.slave_path() + ": the port is in use by another program");
+    }
+}
+
 }  // namespace
 }  // namespace orbiscope

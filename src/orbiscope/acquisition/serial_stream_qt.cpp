@@ -3,10 +3,14 @@
 #include "orbiscope/acquisition/serial_stream.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 
 #ifdef Q_OS_LINUX
 #include <poll.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <unistd.h>
 #endif
 
 namespace orbiscope {
@@ -21,6 +25,20 @@ constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
 // A port that fails while open has lost its device (cable pulled, receiver switched off); the
 // system's own text for it ("Inappropriate ioctl for device") tells the user nothing.
 constexpr const char* DISCONNECTED_TEXT = "device disconnected";
+// The serial library says "Permission error while locking the device" when another program
+// holds the port, which sends the user to check their rights instead.
+constexpr const char* IN_USE_TEXT = "the port is in use by another program";
+
+// Whether a refused open was the lock of another program: the device itself is open to us.
+bool held_by_another(const QSerialPort& port, const QString& name) {
+    if (port.error() != QSerialPort::PermissionError) return false;
+#ifdef Q_OS_UNIX
+    return access(QFile::encodeName(name).constData(), R_OK | W_OK) == 0;
+#else
+    (void)name;
+    return true;  // the system refuses a second opener of a port as access denied
+#endif
+}
 
 QSerialPort::Parity parity_of(char code) {
     switch (code) {
@@ -82,7 +100,9 @@ SerialStream::~SerialStream() {
 }
 
 void SerialStream::fail() {
-    const QString reason = _opened ? QString::fromLatin1(DISCONNECTED_TEXT) : _port.errorString();
+    const QString reason = _opened                         ? QString::fromLatin1(DISCONNECTED_TEXT)
+                           : held_by_another(_port, _name) ? QString::fromLatin1(IN_USE_TEXT)
+                                                           : _port.errorString();
     throw StreamError((_name + QStringLiteral(": ") + reason).toStdString());
 }
 
