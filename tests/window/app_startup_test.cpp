@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "salmon"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Startup, ASettingsFileInALoopOfLinksGivesTheSystemsReason) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.json");
+    ASSERT_TRUE(QFile::link(dir.filePath("other.json"), path));
+    ASSERT_TRUE(QFile::link(path, dir.filePath("other.json")));
+    AppHarness h(path);
+    EXPECT_EQ(status_text(h), "  Configuration not loaded " + path +
+                                  " Too many levels of symbolic links, using defaults");
+}
+
 TEST(StartupLayout, AllHiddenFileShowsOnlyTheStatusBar) {
     QTemporaryDir dir;
     AppHarness h(write_file(dir, R"({"Banner": 0, "Settings": 0, "Status": 0, "Sky View": 0,

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/json_writer.h"
@@ -32,6 +33,12 @@ std::optional<QString> FileHandler::open_file(const QString& mode, const FileFil
         _dialogs.open_file(_window, strings::OPEN_FILE_TITLE.arg(mode.toUpper()), start, filters);
     if (path) _last_directory[mode] = QFileInfo(*path).absolutePath();
     return path;
+}
+
+bool nothing_at(const QString& path) {
+    std::error_code error;
+    return std::filesystem::status(path.toStdString(), error).type() ==
+           std::filesystem::file_type::not_found;
 }
 
 ConfigRead FileHandler::load_config(const std::optional<QString>& filename) {

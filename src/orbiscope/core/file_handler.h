@@ -19,6 +19,10 @@ struct ConfigRead {
     QString error;  // empty on success
 };
 
+// Whether nothing is at `path` (a link to nothing included). A loop of links or a folder that
+// cannot be searched is something else, whose own error says why the file could not be read.
+bool nothing_at(const QString& path);
+
 class FileHandler {
   public:
     // The file dialogs open over `window`.

@@ -124,7 +124,7 @@ App::App(QMainWindow* appmaster_, AppOptions options)
         } else {
             set_status(strings::CONFIG_LOADED.arg(path), OKCOL);
         }
-    } else if (!QFileInfo::exists(path)) {  // the system's error text varies by platform
+    } else if (nothing_at(path)) {  // the system's error text varies by platform
         set_status(strings::CONFIG_NOT_FOUND.arg(path), ERRCOL);
     } else {
         set_status(strings::CONFIG_NOT_LOADED.arg(path, error), ERRCOL);
