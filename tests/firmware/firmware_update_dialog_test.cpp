@@ -52,7 +52,7 @@ TEST(FirmwareUpdateDialog, WindowTextsAndPlace) {
         child<SettingsFrame>(h.app->appmaster, "frm_settings"), "btn_firmware_update");
     EXPECT_EQ(open_button->text(), "Firmware Update");
     EXPECT_TRUE(open_button->isEnabled());  // disconnected, and still enabled
-    EXPECT_EQ(open_button->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(open_button->focusPolicy() & Qt::TabFocus, 0);  // Tab reaches it
     QPushButton* read_button = child<QPushButton>(
         child<SettingsFrame>(h.app->appmaster, "frm_settings"), "btn_read_device");
     EXPECT_EQ(open_button->parentWidget(), read_button->parentWidget());

@@ -170,8 +170,9 @@ TEST(EnableControls, InitialStates) {
     EXPECT_FALSE(child<QToolButton>(&panel, "btn_disconnect")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_read_device")->isEnabled());
-    EXPECT_EQ(child<QToolButton>(&panel, "btn_connect")->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(child<QRadioButton>(&panel, "rad_nmea")->focusPolicy(), Qt::NoFocus);
+    // Tab reaches the controls: the window works without the mouse.
+    EXPECT_NE(child<QToolButton>(&panel, "btn_connect")->focusPolicy() & Qt::TabFocus, 0);
+    EXPECT_NE(child<QRadioButton>(&panel, "rad_nmea")->focusPolicy() & Qt::TabFocus, 0);
 }
 
 TEST(Connect, CancellingTheReplayDialogChangesNothing) {

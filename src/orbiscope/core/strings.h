@@ -194,6 +194,16 @@ inline const QString TIP_SHARE_NMEA_ONLY =
     QStringLiteral("Serve the NMEA sentences only, for clients that cannot take binary frames");
 inline const QString TIP_STOP = QStringLiteral("Stop reading and disconnect");
 inline const QString TIP_CLEAR = QStringLiteral("Clear the displays");
+inline const QString TIP_SET = QStringLiteral("Send these settings to the receiver");
+inline const QString TIP_READ_DEVICE = QStringLiteral("Ask the receiver for its identity");
+// Hidden gestures, named where they work.
+inline const QString TIP_CONSOLE_COPY =
+    QStringLiteral("Double-click: copy the whole console to the clipboard");
+inline const QString CONSOLE_COPIED = QStringLiteral("Console copied to the clipboard");
+inline const QString TIP_LEVELS_GESTURES = QStringLiteral("Double-click: show or hide the legend");
+inline const QString TIP_SCATTER_GESTURES = QStringLiteral(
+    "Wheel: zoom in or out\nRight-click: take this point as the reference\n"
+    "Double-click: clear the plot");
 
 // Dialog frame and About dialog.
 inline const QString CLOSE = QStringLiteral("Close");

@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QGraphicsView>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/displays/display_constants.h"
@@ -54,6 +56,17 @@ class CanvasFrame::Canvas : public QGraphicsView {
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QGraphicsView::mouseDoubleClickEvent(event);
         if (event->button() == Qt::LeftButton) _frame.canvas_double_clicked();
+    }
+
+    bool viewportEvent(QEvent* event) override {
+        const bool handled = QGraphicsView::viewportEvent(event);
+        if (event->type() == QEvent::ToolTip && !event->isAccepted() &&
+            !_frame._gesture_tip.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), _frame._gesture_tip,
+                               this);
+            event->accept();
+        }
+        return handled;
     }
 
   private:

@@ -26,6 +26,9 @@ class CanvasFrame : public DisplayFrame {
 
     QGraphicsScene& scene() { return _scene; }
 
+    // Shown over the canvas where no item has a tooltip of its own: what the mouse can do there.
+    void set_gesture_tip(const QString& tip) { _gesture_tip = tip; }
+
   protected:
     // Width and height as of the canvas's last change of size.
     int canvas_width() const { return _width; }
@@ -42,6 +45,7 @@ class CanvasFrame : public DisplayFrame {
     QGraphicsScene _scene;
     QLabel* _title;
     QGraphicsView* _canvas;
+    QString _gesture_tip;
     int _width;
     int _height;
 };

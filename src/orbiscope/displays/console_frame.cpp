@@ -78,6 +78,7 @@ ConsoleFrame::ConsoleFrame(const Configuration& configuration, StatusSink& statu
     // its scroll bars are laid out anew, it repaints alone rather than with the window behind it.
     _txt_console->setAutoFillBackground(true);
     _txt_console->viewport()->installEventFilter(this);
+    _txt_console->viewport()->setToolTip(strings::TIP_CONSOLE_COPY);
     // The width of the widest line sets the horizontal range, which changes as lines come and
     // go. The scroll area lays out its scroll bars anew on every such change, repainting the
     // tall vertical one as well; with both scroll bars always on the layout never depends on
@@ -290,6 +291,7 @@ bool ConsoleFrame::eventFilter(QObject* watched, QEvent* event) {
         QClipboard* clipboard = QApplication::clipboard();
         clipboard->clear();
         clipboard->setText(_txt_console->toPlainText());
+        _status.set_status(strings::CONSOLE_COPIED);
         return true;
     }
     return DisplayFrame::eventFilter(watched, event);

@@ -63,7 +63,9 @@ GraphviewFrame::GraphviewFrame(const Fonts& fonts, Configuration& configuration,
       _status(status),
       _session(session),
       _clock(std::move(clock)),
-      _axis_font(fonts.vsm) {}
+      _axis_font(fonts.vsm) {
+    set_gesture_tip(strings::TIP_LEVELS_GESTURES);
+}
 
 void GraphviewFrame::init_frame() {
     _shown.clear();

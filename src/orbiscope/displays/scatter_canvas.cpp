@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/displays/scatter_canvas.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "orbiscope/core/colours.h"
+#include "orbiscope/core/strings.h"
 #include "orbiscope/displays/display_constants.h"
 
 namespace orbiscope {
@@ -45,6 +48,16 @@ int ScatterCanvas::canvas_height() const {
 
 QSize ScatterCanvas::sizeHint() const {
     return {WIDGETU1.first, WIDGETU1.second};
+}
+
+bool ScatterCanvas::viewportEvent(QEvent* event) {
+    const bool handled = QGraphicsView::viewportEvent(event);
+    if (event->type() == QEvent::ToolTip && !event->isAccepted()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           strings::TIP_SCATTER_GESTURES, this);
+        event->accept();
+    }
+    return handled;
 }
 
 void ScatterCanvas::mousePressEvent(QMouseEvent* event) {

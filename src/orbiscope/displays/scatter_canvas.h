@@ -33,6 +33,8 @@ class ScatterCanvas : public QGraphicsView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // What the mouse does here, as nothing on the plot says so.
+    bool viewportEvent(QEvent* event) override;
 
   private:
     QGraphicsScene _scene;

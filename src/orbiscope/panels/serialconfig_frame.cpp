@@ -84,7 +84,6 @@ void SerialConfigFrame::_body() {
         btn->setIcon(QIcon(icon));
         btn->setIconSize(QSize(BUTTON_ICON, BUTTON_ICON));
         btn->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
-        btn->setFocusPolicy(Qt::NoFocus);
         return btn;
     };
 
@@ -192,6 +191,8 @@ void SerialConfigFrame::_attach_events() {
     connect(_btn_refresh, &QToolButton::clicked, this, &SerialConfigFrame::refresh);
     connect(_btn_toggle, &QToolButton::clicked, this, &SerialConfigFrame::_on_toggle_advanced);
     connect(_ent_userport, &QLineEdit::textChanged, this, &SerialConfigFrame::_on_change);
+    // The port typed in is offered in the list at once, without the refresh button.
+    connect(_ent_userport, &QLineEdit::textEdited, this, &SerialConfigFrame::refresh);
     for (ListSpinBox* box : {_spn_bpsrate, _spn_databits, _spn_stopbits, _spn_parity, _spn_timeout,
                              _spn_msgmode, _spn_inactivity})
         connect(box, &ListSpinBox::current_text_changed, this, &SerialConfigFrame::_on_change);

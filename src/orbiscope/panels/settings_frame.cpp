@@ -24,6 +24,7 @@
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/read_only_entry.h"
 #include "orbiscope/core/receiver_session.h"
+#include "orbiscope/core/shortcuts.h"
 #include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/ui_dialogs.h"
@@ -131,14 +132,13 @@ void SettingsFrame::_body() {
     grid->addWidget(frm_socket, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
-    // Connection buttons: icon above text, no keyboard focus.
+    // Connection buttons: icon above text.
     const auto connect_button = [this](const QString& text, const QString& icon) {
         auto* btn = new QToolButton(_column);
         btn->setText(text);
         btn->setIcon(QIcon(icon));
         btn->setIconSize(QSize(BUTTON_ICON, BUTTON_ICON));
         btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        btn->setFocusPolicy(Qt::NoFocus);
         btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         return btn;
     };
@@ -147,11 +147,11 @@ void SettingsFrame::_body() {
     _btn_connect_file = connect_button(strings::BTN_FILE, ICON_FILE);
     _btn_disconnect = connect_button(strings::BTN_STOP, ICON_STOP);
     _btn_clear = connect_button(strings::BTN_CLEAR, ICON_CLEAR);
-    _btn_connect->setToolTip(strings::TIP_CONNECT);
+    with_shortcut(*_btn_connect, strings::TIP_CONNECT, KEY_CONNECT);
     _btn_connect_socket->setToolTip(strings::TIP_SOCKET);
-    _btn_connect_file->setToolTip(strings::TIP_FILE);
-    _btn_disconnect->setToolTip(strings::TIP_STOP);
-    _btn_clear->setToolTip(strings::TIP_CLEAR);
+    with_shortcut(*_btn_connect_file, strings::TIP_FILE, KEY_FILE);
+    with_shortcut(*_btn_disconnect, strings::TIP_STOP, KEY_STOP);
+    with_shortcut(*_btn_clear, strings::TIP_CLEAR, KEY_CLEAR);
     _btn_disconnect->setEnabled(false);
     // The three ways to connect, then the two that end and clear, as one row across the column.
     auto* buttons = new QHBoxLayout;
@@ -170,16 +170,12 @@ void SettingsFrame::_body() {
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
     // Receiver settings: four rows of a label and its choices.
-    const auto no_focus = [](auto* widget) {
-        widget->setFocusPolicy(Qt::NoFocus);
-        return widget;
-    };
     auto* receiver = new QGridLayout;
     receiver->setHorizontalSpacing(gap);
     receiver->setVerticalSpacing(ROW_SPACING);
     receiver->addWidget(new QLabel(strings::LBLPROTDISP, _column), 0, 0);
-    _rad_nmea = no_focus(new QRadioButton(strings::LBL_NMEA, _column));
-    _rad_kltr = no_focus(new QRadioButton(strings::LBL_KLTR, _column));
+    _rad_nmea = new QRadioButton(strings::LBL_NMEA, _column);
+    _rad_kltr = new QRadioButton(strings::LBL_KLTR, _column);
     // Two flags of their own: a settings file may set both.
     _rad_nmea->setAutoExclusive(false);
     _rad_kltr->setAutoExclusive(false);
@@ -189,28 +185,29 @@ void SettingsFrame::_body() {
     _grp_rate = new QButtonGroup(this);
     col = 1;
     for (int rate : RATES) {
-        auto* btn = no_focus(new QRadioButton(strings::LBL_RATE_HZ.arg(rate), _column));
+        auto* btn = new QRadioButton(strings::LBL_RATE_HZ.arg(rate), _column);
         _grp_rate->addButton(btn, rate);
         receiver->addWidget(btn, 1, col++);
     }
     receiver->addWidget(new QLabel(strings::LBL_CONSTELLATION, _column), 2, 0);
-    _chk_gps = no_focus(new QCheckBox(strings::LBL_GPS, _column));
-    _chk_gln = no_focus(new QCheckBox(strings::LBL_GLONASS, _column));
+    _chk_gps = new QCheckBox(strings::LBL_GPS, _column);
+    _chk_gln = new QCheckBox(strings::LBL_GLONASS, _column);
     receiver->addWidget(_chk_gps, 2, 1);
     receiver->addWidget(_chk_gln, 2, 2);
     receiver->addWidget(new QLabel(strings::LBL_RAIM_STATE, _column), 3, 0);
     _grp_raim = new QButtonGroup(this);
-    auto* raim_on = no_focus(new QRadioButton(strings::LBL_RAIM_ON, _column));
-    auto* raim_off = no_focus(new QRadioButton(strings::LBL_RAIM_OFF, _column));
+    auto* raim_on = new QRadioButton(strings::LBL_RAIM_ON, _column);
+    auto* raim_off = new QRadioButton(strings::LBL_RAIM_OFF, _column);
     _grp_raim->addButton(raim_on, 1);
     _grp_raim->addButton(raim_off, 0);
     receiver->addWidget(raim_on, 3, 1);
     receiver->addWidget(raim_off, 3, 2);
     grid->addLayout(receiver, row++, 0, 1, COLUMNS);
 
-    _btn_send_command = no_focus(new QPushButton(strings::BTN_SET, _column));
+    _btn_send_command = new QPushButton(strings::BTN_SET, _column);
     _btn_send_command->setFixedWidth(char_width(_btn_send_command, SET_BUTTON_CHARS));
     _btn_send_command->setEnabled(false);
+    with_shortcut(*_btn_send_command, strings::TIP_SET, KEY_SET);
     auto* set_row = new QHBoxLayout;
     set_row->setSpacing(gap);
     set_row->addSpacing(SET_BUTTON_INDENT);
@@ -256,13 +253,14 @@ void SettingsFrame::_body() {
     _ent_physical_number = device_entry(strings::LBL_PHYSICAL_NUMBER);
     _ent_firmware_version = device_entry(strings::LBL_FIRMWARE_VERSION);
 
-    _btn_read_device = no_focus(new QPushButton(strings::BTN_READ_DEVICE, _column));
+    _btn_read_device = new QPushButton(strings::BTN_READ_DEVICE, _column);
     _btn_read_device->setFixedWidth(char_width(_btn_read_device, READ_BUTTON_CHARS));
     _btn_read_device->setEnabled(false);
+    with_shortcut(*_btn_read_device, strings::TIP_READ_DEVICE, KEY_READ_DEVICE);
     _device_buttons = new QGridLayout;
     _device_buttons->setSpacing(gap);
     _device_buttons->addWidget(_btn_read_device, 0, 0, Qt::AlignLeft);
-    _btn_firmware_update = no_focus(new QPushButton(strings::BTN_FIRMWARE_UPDATE, _column));
+    _btn_firmware_update = new QPushButton(strings::BTN_FIRMWARE_UPDATE, _column);
     _btn_firmware_update->setFixedWidth(char_width(_btn_firmware_update, FIRMWARE_BUTTON_CHARS));
     _device_buttons->addWidget(_btn_firmware_update, 0, 1, Qt::AlignLeft);
     _device_buttons->setColumnStretch(1, 1);

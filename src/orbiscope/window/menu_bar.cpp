@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "orbiscope/core/globals.h"
+#include "orbiscope/core/shortcuts.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/window/app.h"
 
@@ -21,8 +22,10 @@ MenuBar::MenuBar(App& app, QWidget* parent) : QMenuBar(parent) {
 
     // Alt and the first letter opens each menu.
     QMenu* file_menu = addMenu(underlined(strings::MENU_FILE, 0));
-    file_menu->addAction(underlined(strings::MENU_SAVE, 5), &app, &App::save_config);
-    file_menu->addAction(underlined(strings::MENU_LOAD, 5), &app, &App::load_config);
+    file_menu->addAction(underlined(strings::MENU_SAVE, 5), &app, &App::save_config)
+        ->setShortcut(KEY_SAVE_CONFIG);
+    file_menu->addAction(underlined(strings::MENU_LOAD, 5), &app, &App::load_config)
+        ->setShortcut(KEY_LOAD_CONFIG);
     file_menu->addAction(underlined(strings::MENU_EXPORT, 0), &app, &App::export_recording);
     // The text after the tab shows as the accelerator; the App binds the key itself.
     file_menu->addAction(
