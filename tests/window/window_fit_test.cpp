@@ -237,5 +237,22 @@ TEST(FirstWindowSize, TheScatterPlotKeepsARealSizeInTheSmallestWindow) {
     EXPECT_GE(canvas->height(), 100);
 }
 
+// The window takes the size asked for in one step, whatever size it had: the banner's labels,
+// sized for the wider window, do not hold it.
+TEST(WindowShrinks, ToTheSizeAskedForAtOnce) {
+    AppHarness h;
+    show_at(h, {3000, 1000});
+    for (const WindowSize size :
+         {WindowSize{1280, 800}, WindowSize{2400, 900}, WindowSize{1024, 700}}) {
+        show_at(h, size);
+        QApplication::processEvents();
+        EXPECT_EQ(h.window->width(), size.width);
+        EXPECT_EQ(h.window->height(), size.height);
+    }
+    const auto* settings = child<QWidget>(h.app->appmaster, "frm_settings");
+    EXPECT_LE(settings->mapTo(h.window, QPoint(settings->width(), 0)).x(), h.window->width())
+        << "the settings column stays on the screen";
+}
+
 }  // namespace
 }  // namespace orbiscope

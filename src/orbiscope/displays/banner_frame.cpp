@@ -72,6 +72,8 @@ void paint_black(QWidget& widget, const QColor& foreground = QColor()) {
 // The width a plain-text label asks for, measured once. The label's own size hint measures the
 // text three times and never falls below the label's minimum width, so a label held at the width
 // of a longer text would not give the room back.
+constexpr int MIN_BANNER_WIDTH = 200;
+
 int plain_text_width(const QLabel& label) {
     // As the label itself measures: no centring, which would only round.
     const int flags = static_cast<int>(label.alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
@@ -109,6 +111,11 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
     paint_black(*this);
     // The banner keeps the height its rows need: spare height of the window goes elsewhere.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The labels are held at the width of their text in fonts scaled to the banner's width, so the
+    // banner's own minimum would be whatever width it has now and would hold the window: a window
+    // asked to shrink would shrink only part of the way. The banner's width is the window's to
+    // give; the fonts then follow it down.
+    setMinimumWidth(MIN_BANNER_WIDTH);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
