@@ -106,15 +106,17 @@ std::string RinexConversion::close_epoch(const Message_x& x) {
 }
 
 std::string RinexConversion::feed(const Message& message) {
-    if (const auto* r = dynamic_cast<const Message_r*>(&message)) {
+    const KLTRRecord* record = message.as_record();
+    if (!record) return {};
+    if (const auto* r = record->as<Message_r>()) {
         take(*r);
-    } else if (const auto* l5 = dynamic_cast<const Message_5*>(&message)) {
+    } else if (const auto* l5 = record->as<Message_5>()) {
         take(*l5);
-    } else if (const auto* x = dynamic_cast<const Message_x*>(&message)) {
+    } else if (const auto* x = record->as<Message_x>()) {
         return close_epoch(*x);
-    } else if (const auto* i = dynamic_cast<const Message_i*>(&message)) {
+    } else if (const auto* i = record->as<Message_i>()) {
         if (i->vflg && i->sv_num >= 1 && i->sv_num <= LAST_GPS) return _nav.add(*i);
-    } else if (const auto* e = dynamic_cast<const Message_e*>(&message)) {
+    } else if (const auto* e = record->as<Message_e>()) {
         if (!e->vflg || e->sv_num < FIRST_GLONASS || e->sv_num > LAST_GLONASS) return {};
         _obs_header.glonass_letters[static_cast<int>(e->sv_num - FIRST_GLONASS + 1)] =
             static_cast<int>(e->lit);
@@ -123,14 +125,14 @@ std::string RinexConversion::feed(const Message& message) {
             return {};
         }
         return _nav.add(*e, *_last_utc_us);
-    } else if (const auto* u = dynamic_cast<const Message_u*>(&message)) {
+    } else if (const auto* u = record->as<Message_u>()) {
         if (u->vflg) {
             _nav_header.gps_utc = *u;
             _obs_header.leap_seconds = static_cast<int>(u->dtLs);
         }
-    } else if (const auto* n = dynamic_cast<const Message_n*>(&message)) {
+    } else if (const auto* n = record->as<Message_n>()) {
         if (n->vflg) _nav_header.glonass_time = *n;
-    } else if (const auto* v = dynamic_cast<const Message_v*>(&message)) {
+    } else if (const auto* v = record->as<Message_v>()) {
         if (v->vflg) {
             _obs_header.receiver_number = std::to_string(v->factory_number);
             _obs_header.receiver_type = v->receiver_model();
