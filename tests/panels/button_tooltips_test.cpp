@@ -17,6 +17,7 @@
 #include "orbiscope/core/shortcuts.h"
 #include "orbiscope/displays/banner_frame.h"
 #include "panels/panel_fixture.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -64,7 +65,8 @@ TEST(Keyboard, MainActionsHaveKeysNamedInTheirTooltips) {
     AppHarness h;
     h.window->show();
     h.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window));
+    ASSERT_TRUE(wait_for(qApp, &QGuiApplication::focusWindowChanged,
+                         [&] { return h.window->isActiveWindow(); }));
     SettingsFrame& panel = settings_panel(h);
     const struct {
         const char* button;

@@ -12,6 +12,7 @@
 
 #include "orbiscope/core/list_spin_box.h"
 #include "panels/panel_fixture.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -32,7 +33,8 @@ class Wheel : public ::testing::Test {
     void SetUp() override {
         h.window->show();
         h.window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(h.window));
+        ASSERT_TRUE(wait_for(qApp, &QGuiApplication::focusWindowChanged,
+                             [&] { return h.window->isActiveWindow(); }));
         // The pointer is over the panel; nothing in it has been clicked.
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     }
