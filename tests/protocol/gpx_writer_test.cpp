@@ -3,12 +3,13 @@
 #include "orbiscope/protocol/gpx_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/test_folder.h"
 
 namespace orbiscope {
 namespace {
@@ -52,15 +53,7 @@ TEST(GpxTrackPoint, TextOfEveryField) {
               "<time>2026-01-01T12:00:00.000007Z</time><fix>3d</fix></trkpt>\n");
 }
 
-class GpxFile : public ::testing::Test {
-  protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("gpx-writer-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    "-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using GpxFile = testing::TestFolder;
 
 TEST_F(GpxFile, WholeDocumentAfterEveryFlushAndAtClose) {
     const fs::path path = dir / "track.gpx";

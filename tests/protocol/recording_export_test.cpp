@@ -4,7 +4,6 @@
 #include "orbiscope/protocol/recording_export.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/memory_stream.h"
+#include "support/test_folder.h"
 
 namespace orbiscope {
 namespace {
@@ -40,15 +40,7 @@ Bytes solutions() {
     return all;
 }
 
-class RecordingExport : public ::testing::Test {
-  protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("orbiscope-export-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    "-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-};
+using RecordingExport = testing::TestFolder;
 
 TEST_F(RecordingExport, CancelLeavesWholeFilesOfWhatWasRead) {
     int asked = 0;

@@ -6,7 +6,6 @@
 #include "orbiscope/protocol/rinex_conversion.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "kltr_test_payloads.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/memory_stream.h"
+#include "support/test_folder.h"
 
 namespace orbiscope {
 namespace {
@@ -76,19 +76,9 @@ std::string after_header(const std::string& file) {
     return at == std::string::npos ? "" : file.substr(at + end.size());
 }
 
-class RinexConversionTest : public ::testing::Test {
+class RinexConversionTest : public testing::TestFolder {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("orbiscope-rinex-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    "-" + std::to_string(::getpid()));
     std::string obs, nav;
-
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     void convert(const std::vector<const char*>& frames) {
         Bytes recording;
