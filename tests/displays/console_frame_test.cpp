@@ -38,11 +38,11 @@ namespace {
 
 class TextMessage : public Message {
   public:
-    explicit TextMessage(std::string text) : text_(std::move(text)) {}
-    std::string str() const override { return text_; }
+    explicit TextMessage(std::string text) : _text(std::move(text)) {}
+    std::string str() const override { return _text; }
 
   private:
-    std::string text_;
+    std::string _text;
 };
 
 template <typename Texts = std::initializer_list<std::string>>

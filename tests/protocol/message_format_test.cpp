@@ -13,11 +13,11 @@ namespace {
 
 class TextMessage : public Message {
   public:
-    explicit TextMessage(std::string text) : text_(std::move(text)) {}
-    std::string str() const override { return text_; }
+    explicit TextMessage(std::string text) : _text(std::move(text)) {}
+    std::string str() const override { return _text; }
 
   private:
-    std::string text_;
+    std::string _text;
 };
 
 // The identity poll frame: preamble, identifier, zero payload, checksum.

@@ -54,16 +54,16 @@ TEST(MemoryStream, KeepsWhatIsWritten) {
 class FileStreamTest : public testing::Test {
   protected:
     void SetUp() override {
-        path_ = std::filesystem::temp_directory_path() /
+        _path = std::filesystem::temp_directory_path() /
                 ("orbiscope_file_stream_" + std::to_string(::getpid()));
-        std::ofstream(path_, std::ios::binary) << Bytes("KLTR\0x\nline two\npartial", 23);
+        std::ofstream(_path, std::ios::binary) << Bytes("KLTR\0x\nline two\npartial", 23);
     }
-    void TearDown() override { std::filesystem::remove(path_); }
-    std::filesystem::path path_;
+    void TearDown() override { std::filesystem::remove(_path); }
+    std::filesystem::path _path;
 };
 
 TEST_F(FileStreamTest, ReadsBytesAndLinesToTheEnd) {
-    FileStream stream(path_.string());
+    FileStream stream(_path.string());
     EXPECT_EQ(stream.read(4), "KLTR");
     EXPECT_EQ(stream.readline(SIZE_MAX), Bytes("\0x\n", 3));
     EXPECT_EQ(stream.readline(SIZE_MAX), "line two\n");
@@ -74,7 +74,7 @@ TEST_F(FileStreamTest, ReadsBytesAndLinesToTheEnd) {
 }
 
 TEST_F(FileStreamTest, ReadlineStopsAtItsLimit) {
-    FileStream stream(path_.string());
+    FileStream stream(_path.string());
     EXPECT_EQ(stream.readline(3), "KLT");
     EXPECT_EQ(stream.readline(3), Bytes("R\0x", 3));
     EXPECT_EQ(stream.readline(3), "\n");
@@ -83,7 +83,7 @@ TEST_F(FileStreamTest, ReadlineStopsAtItsLimit) {
 }
 
 TEST_F(FileStreamTest, RefusesWrites) {
-    FileStream stream(path_.string());
+    FileStream stream(_path.string());
     EXPECT_THROW(stream.write("KLTR"), StreamError);
 }
 

@@ -56,36 +56,36 @@ class Recording : public ::testing::Test {
 // The program on a pty, and the app's end of the line.
 class LiveSimulator {
   public:
-    explicit LiveSimulator(const std::vector<std::string>& options) : process_(options) {}
+    explicit LiveSimulator(const std::vector<std::string>& options) : _process(options) {}
     ~LiveSimulator() {
-        if (fd_ >= 0) close(fd_);
+        if (_fd >= 0) close(_fd);
     }
 
     bool open_line() {
-        fd_ = open(device().c_str(), O_RDWR | O_NOCTTY);
+        _fd = open(device().c_str(), O_RDWR | O_NOCTTY);
         termios modes{};
-        if (fd_ < 0 || tcgetattr(fd_, &modes) != 0) return false;
+        if (_fd < 0 || tcgetattr(_fd, &modes) != 0) return false;
         cfmakeraw(&modes);
-        return tcsetattr(fd_, TCSANOW, &modes) == 0;
+        return tcsetattr(_fd, TCSANOW, &modes) == 0;
     }
     void send(const Bytes& bytes) {
-        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(write(_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     // Reads until `wanted` has come, or gives up after the limit; returns whether it came.
     bool wait_for(const Bytes& wanted, std::chrono::seconds limit = std::chrono::seconds(10)) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (received_.find(wanted) == Bytes::npos) {
+        while (_received.find(wanted) == Bytes::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
-            pollfd watch{fd_, POLLIN, 0};
+            pollfd watch{_fd, POLLIN, 0};
             if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
                 return false;
             char buffer[4096];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            const ssize_t n = read(_fd, buffer, sizeof buffer);
             if (n <= 0) return false;
-            received_.append(buffer, static_cast<std::size_t>(n));
+            _received.append(buffer, static_cast<std::size_t>(n));
         }
-        received_.erase(0, received_.find(wanted) + wanted.size());
+        _received.erase(0, _received.find(wanted) + wanted.size());
         return true;
     }
     // Reads on until the line closes (true) or the limit passes (false).
@@ -94,21 +94,21 @@ class LiveSimulator {
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
-            pollfd watch{fd_, POLLIN, 0};
+            pollfd watch{_fd, POLLIN, 0};
             if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0)
                 return false;
             if (watch.revents & POLLHUP) return true;
             char buffer[4096];
-            if (read(fd_, buffer, sizeof buffer) <= 0) return true;
+            if (read(_fd, buffer, sizeof buffer) <= 0) return true;
         }
     }
-    int stop() { return process_.stop(); }
-    const std::string& device() const { return process_.device(); }
+    int stop() { return _process.stop(); }
+    const std::string& device() const { return _process.device(); }
 
   private:
-    orbiscope::testing::SimProcess process_;
-    int fd_ = -1;
-    Bytes received_;
+    orbiscope::testing::SimProcess _process;
+    int _fd = -1;
+    Bytes _received;
 };
 
 }  // namespace

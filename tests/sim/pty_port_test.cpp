@@ -18,37 +18,37 @@ namespace {
 // The app's end, opened as a serial port would be.
 class AppEnd {
   public:
-    explicit AppEnd(const std::string& device) : fd_(open(device.c_str(), O_RDWR | O_NOCTTY)) {
+    explicit AppEnd(const std::string& device) : _fd(open(device.c_str(), O_RDWR | O_NOCTTY)) {
         termios modes{};
-        tcgetattr(fd_, &modes);
+        tcgetattr(_fd, &modes);
         cfmakeraw(&modes);
-        tcsetattr(fd_, TCSANOW, &modes);
+        tcsetattr(_fd, TCSANOW, &modes);
     }
-    ~AppEnd() { close(fd_); }
-    bool is_open() const { return fd_ >= 0; }
+    ~AppEnd() { close(_fd); }
+    bool is_open() const { return _fd >= 0; }
 
     // Whatever arrives within the time limit, up to `size` bytes.
     Bytes read_bytes(std::size_t size, int limit_ms = 2000) {
         Bytes got;
-        pollfd watch{fd_, POLLIN, 0};
+        pollfd watch{_fd, POLLIN, 0};
         while (got.size() < size && poll(&watch, 1, limit_ms) > 0 && (watch.revents & POLLIN)) {
             char buffer[256];
-            const ssize_t n = read(fd_, buffer, std::min(sizeof buffer, size - got.size()));
+            const ssize_t n = read(_fd, buffer, std::min(sizeof buffer, size - got.size()));
             if (n <= 0) break;
             got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
     }
     void write_bytes(const Bytes& bytes) {
-        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(write(_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     bool hung_up() {
-        pollfd watch{fd_, POLLIN, 0};
+        pollfd watch{_fd, POLLIN, 0};
         return poll(&watch, 1, 2000) > 0 && (watch.revents & POLLHUP);
     }
 
   private:
-    int fd_;
+    int _fd;
 };
 
 }  // namespace

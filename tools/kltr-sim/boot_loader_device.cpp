@@ -69,63 +69,63 @@ const std::vector<std::string>& boot_item_names() {
 }
 
 BootLoaderDevice::BootLoaderDevice(LoaderFaults faults, std::string save_dir)
-    : faults_(faults), save_dir_(std::move(save_dir)) {}
+    : _faults(faults), _save_dir(std::move(save_dir)) {}
 
 void BootLoaderDevice::send(const Bytes& bytes, double delay) {
-    const double due = std::max(now_ + delay, output_.empty() ? 0.0 : output_.back().first);
-    output_.emplace_back(due, bytes);
+    const double due = std::max(_now + delay, _output.empty() ? 0.0 : _output.back().first);
+    _output.emplace_back(due, bytes);
 }
 
 std::optional<double> BootLoaderDevice::next_output_time() const {
     std::optional<double> next;
-    if (!output_.empty()) next = output_.front().first;
-    if (mode_ == Mode::announcing) next = std::min(next.value_or(next_announce_), next_announce_);
-    if (next_chatter_) next = std::min(next.value_or(*next_chatter_), *next_chatter_);
+    if (!_output.empty()) next = _output.front().first;
+    if (_mode == Mode::announcing) next = std::min(next.value_or(_next_announce), _next_announce);
+    if (_next_chatter) next = std::min(next.value_or(*_next_chatter), *_next_chatter);
     return next;
 }
 
 Bytes BootLoaderDevice::take_output(double now) {
-    now_ = std::max(now_, now);
-    if (mode_ == Mode::announcing && now_ >= next_announce_) {
+    _now = std::max(_now, now);
+    if (_mode == Mode::announcing && _now >= _next_announce) {
         send(Bytes(orbiscope::FLASH_TOOL_SYNC_WORD));
-        next_announce_ = now_ + kAnnouncePeriod;
+        _next_announce = _now + kAnnouncePeriod;
     }
-    while (next_chatter_ && now_ >= *next_chatter_) {
+    while (_next_chatter && _now >= *_next_chatter) {
         send(kChatterSentence);
-        *next_chatter_ += kChatterPeriodSeconds;
+        *_next_chatter += kChatterPeriodSeconds;
     }
     Bytes due;
-    while (!output_.empty() && output_.front().first <= now_) {
-        due += output_.front().second;
-        output_.pop_front();
+    while (!_output.empty() && _output.front().first <= _now) {
+        due += _output.front().second;
+        _output.pop_front();
     }
     return due;
 }
 
 void BootLoaderDevice::receive(const Bytes& bytes, double now) {
-    now_ = std::max(now_, now);
+    _now = std::max(_now, now);
     for (char byte : bytes) {
-        switch (mode_) {
+        switch (_mode) {
             case Mode::loader:
                 loader_byte(byte);
-                if (items_.size() == kItemCount) identity_byte(byte);
+                if (_items.size() == kItemCount) identity_byte(byte);
                 break;
             case Mode::announcing:
-                input_.push_back(byte);
-                if (input_.size() > 2) input_.erase(0, input_.size() - 2);
-                if (input_ != orbiscope::FLASH_TOOL_SYNC_REPLY) break;
-                input_.clear();
+                _input.push_back(byte);
+                if (_input.size() > 2) _input.erase(0, _input.size() - 2);
+                if (_input != orbiscope::FLASH_TOOL_SYNC_REPLY) break;
+                _input.clear();
                 note("flash tool: synced");
-                if (faults_.silence_after_sync) {
-                    mode_ = Mode::silent;
+                if (_faults.silence_after_sync) {
+                    _mode = Mode::silent;
                     break;
                 }
-                mode_ = Mode::items;
-                await_ = Await::length;
+                _mode = Mode::items;
+                _await = Await::length;
                 send(Bytes(1, static_cast<char>(orbiscope::GET_SIZE_COMMAND)));
                 break;
             case Mode::items:
-                input_.push_back(byte);
+                _input.push_back(byte);
                 flash_tool_bytes();
                 break;
             case Mode::silent:
@@ -136,60 +136,60 @@ void BootLoaderDevice::receive(const Bytes& bytes, double now) {
 }
 
 void BootLoaderDevice::loader_byte(char byte) {
-    if (frame_.empty()) {
-        if (byte == kProbe && !faults_.no_echo) send(Bytes(1, kProbe));
-        if (byte == kFrameMark) frame_.push_back(byte);
+    if (_frame.empty()) {
+        if (byte == kProbe && !_faults.no_echo) send(Bytes(1, kProbe));
+        if (byte == kFrameMark) _frame.push_back(byte);
         return;
     }
-    frame_.push_back(byte);
-    if (frame_.size() == 2 && byte != kFrameMark) frame_.clear();
-    if (frame_.size() < 4 || byte != kFrameEnd) {
-        if (frame_.size() > kFrameMax) {
+    _frame.push_back(byte);
+    if (_frame.size() == 2 && byte != kFrameMark) _frame.clear();
+    if (_frame.size() < 4 || byte != kFrameEnd) {
+        if (_frame.size() > kFrameMax) {
             note("loader: frame too long, dropped");
-            upload_damaged_ = true;
-            frame_.clear();
+            _upload_damaged = true;
+            _frame.clear();
         }
         return;
     }
     // An end byte right after an escape is data.
     std::size_t escapes = 0;
-    for (auto at = frame_.size() - 1; at > 3 && frame_[at - 1] == kEscape; --at) ++escapes;
+    for (auto at = _frame.size() - 1; at > 3 && _frame[at - 1] == kEscape; --at) ++escapes;
     if (escapes % 2 == 1) return;
 
-    const Bytes frame = std::exchange(frame_, Bytes());
+    const Bytes frame = std::exchange(_frame, Bytes());
     const char type = frame[2];
     const Bytes body = frame.substr(3, frame.size() - 4);
     if (type == kEndOfData && body == "\x87") return end_frame();
     const auto data = type == kDataPacket ? packet_data(body) : std::nullopt;
-    ++packets_;
+    ++_packets;
     if (!data) {
-        note("loader: packet " + std::to_string(packets_) + " damaged");
-        upload_damaged_ = true;
+        note("loader: packet " + std::to_string(_packets) + " damaged");
+        _upload_damaged = true;
     } else {
-        upload_ += *data;
+        _upload += *data;
     }
-    send(Bytes(1, data ? kPacketGood : kPacketBad), faults_.late_answers ? kLateAnswerSeconds : 0);
+    send(Bytes(1, data ? kPacketGood : kPacketBad), _faults.late_answers ? kLateAnswerSeconds : 0);
 }
 
 void BootLoaderDevice::identity_byte(char byte) {
     static const Bytes poll = orbiscope::identity_poll_frame();
-    poll_window_.push_back(byte);
-    if (poll_window_.size() > poll.size()) poll_window_.erase(0, 1);
-    if (poll_window_ != poll) return;
-    poll_window_.clear();
-    if (faults_.nmea_chatter) {
-        if (!next_chatter_) {
+    _poll_window.push_back(byte);
+    if (_poll_window.size() > poll.size()) _poll_window.erase(0, 1);
+    if (_poll_window != poll) return;
+    _poll_window.clear();
+    if (_faults.nmea_chatter) {
+        if (!_next_chatter) {
             note("firmware: sending NMEA instead of its identity");
-            next_chatter_ = now_;
+            _next_chatter = _now;
         }
         return;
     }
-    if (faults_.no_identity) {
+    if (_faults.no_identity) {
         note("firmware: identity poll left unanswered");
         return;
     }
     orbiscope::Message_v identity = identity_record();
-    const Bytes& version = items_.back();
+    const Bytes& version = _items.back();
     if (version.size() == 4) {
         identity.version_major = static_cast<std::uint8_t>(version[0]);
         identity.version_minor = static_cast<std::uint8_t>(version[1]);
@@ -201,146 +201,146 @@ void BootLoaderDevice::identity_byte(char byte) {
 }
 
 void BootLoaderDevice::end_frame() {
-    note("loader: end of data after " + std::to_string(packets_) + " packets, " +
-         std::to_string(upload_.size()) + " bytes");
+    note("loader: end of data after " + std::to_string(_packets) + " packets, " +
+         std::to_string(_upload.size()) + " bytes");
     check_uploaded_tool();
-    upload_.clear();
-    upload_damaged_ = false;
-    packets_ = 0;
+    _upload.clear();
+    _upload_damaged = false;
+    _packets = 0;
 }
 
 void BootLoaderDevice::check_uploaded_tool() {
-    const std::size_t size = upload_.size();
+    const std::size_t size = _upload.size();
     const std::size_t at = orbiscope::FLASH_TOOL_WORD_COUNT_OFFSET;
     std::string fault;
-    if (upload_damaged_)
+    if (_upload_damaged)
         fault = "a packet was damaged";
     else if (size % 4 != 0 || size < at + 8)
         fault = "length " + std::to_string(size) + " is not a flash tool";
-    else if (le32_at(upload_, at) !=
+    else if (le32_at(_upload, at) !=
              orbiscope::FLASH_TOOL_WORD_COUNT_TAG + static_cast<std::uint16_t>(size / 4))
         fault = "embedded word count does not match";
-    else if (orbiscope::firmware_crc(std::string_view(upload_).substr(0, size - 4)) !=
-             le32_at(upload_, size - 4))
+    else if (orbiscope::firmware_crc(std::string_view(_upload).substr(0, size - 4)) !=
+             le32_at(_upload, size - 4))
         fault = "CRC does not match";
     if (!fault.empty()) {
         note("loader: flash tool refused: " + fault);
         return;
     }
     note("loader: flash tool checked, running it");
-    flash_tool_ = upload_;
-    save(kFlashToolFileName, flash_tool_);
-    if (faults_.no_sync) {
-        mode_ = Mode::silent;
+    _flash_tool = _upload;
+    save(kFlashToolFileName, _flash_tool);
+    if (_faults.no_sync) {
+        _mode = Mode::silent;
         return;
     }
-    mode_ = Mode::announcing;
-    next_announce_ = now_;
-    if (faults_.noise_before_sync) send("\x13\xA5\x00\x5A");
+    _mode = Mode::announcing;
+    _next_announce = _now;
+    if (_faults.noise_before_sync) send("\x13\xA5\x00\x5A");
 }
 
 void BootLoaderDevice::flash_tool_bytes() {
-    switch (await_) {
+    switch (_await) {
         case Await::length:
-            if (input_.size() < 4) return;
-            item_length_ = le32_at(input_, 0);
-            input_.clear();
-            item_.clear();
-            if (item_length_ == 0) return finish_item();
+            if (_input.size() < 4) return;
+            _item_length = le32_at(_input, 0);
+            _input.clear();
+            _item.clear();
+            if (_item_length == 0) return finish_item();
             return request_chunk();
         case Await::chunk:
-            if (input_.size() < std::min(item_length_ - item_.size(), orbiscope::CHUNK_SIZE))
+            if (_input.size() < std::min(_item_length - _item.size(), orbiscope::CHUNK_SIZE))
                 return;
-            chunk_ = std::exchange(input_, Bytes());
-            if (faults_.hangup_mid_transfer) {
+            _chunk = std::exchange(_input, Bytes());
+            if (_faults.hangup_mid_transfer) {
                 note("flash tool: hanging up mid-transfer");
-                mode_ = Mode::hung_up;
+                _mode = Mode::hung_up;
                 return;
             }
-            await_ = Await::crc;
+            _await = Await::crc;
             send(Bytes(1, static_cast<char>(orbiscope::GET_CHECKSUM_COMMAND)));
             return;
         case Await::crc:
-            if (input_.size() < 4) return;
-            chunk_checked(std::exchange(input_, Bytes()));
+            if (_input.size() < 4) return;
+            chunk_checked(std::exchange(_input, Bytes()));
             return;
     }
 }
 
 void BootLoaderDevice::request_chunk() {
-    await_ = Await::chunk;
-    if (faults_.wrong_request && !requested_wrongly_) {
-        requested_wrongly_ = true;
+    _await = Await::chunk;
+    if (_faults.wrong_request && !_requested_wrongly) {
+        _requested_wrongly = true;
         note("flash tool: sending a wrong request byte");
         send(Bytes(1, kWrongRequest));
-        mode_ = Mode::silent;
+        _mode = Mode::silent;
         return;
     }
     send(Bytes(1, static_cast<char>(orbiscope::GET_BINARY_IMAGE_COMMAND)));
 }
 
 bool BootLoaderDevice::damage_this_transfer() {
-    if (!faults_.dd_once && !faults_.dd_always) return false;
-    const bool same_chunk = items_.size() == damaged_item_ && item_.size() == damaged_offset_;
-    if (transfers_++ == faults_.damaged_chunk) {
-        damaged_item_ = items_.size();
-        damaged_offset_ = item_.size();
+    if (!_faults.dd_once && !_faults.dd_always) return false;
+    const bool same_chunk = _items.size() == _damaged_item && _item.size() == _damaged_offset;
+    if (_transfers++ == _faults.damaged_chunk) {
+        _damaged_item = _items.size();
+        _damaged_offset = _item.size();
         return true;
     }
-    return faults_.dd_always && same_chunk;
+    return _faults.dd_always && same_chunk;
 }
 
 void BootLoaderDevice::chunk_checked(const Bytes& crc) {
     if (damage_this_transfer()) {
-        chunk_[0] = static_cast<char>(chunk_[0] ^ 0xFF);  // as if a bit had flipped on the line
+        _chunk[0] = static_cast<char>(_chunk[0] ^ 0xFF);  // as if a bit had flipped on the line
     }
     bool intact = false;
     try {
-        intact = orbiscope::firmware_crc(chunk_) == le32_at(crc, 0);
+        intact = orbiscope::firmware_crc(_chunk) == le32_at(crc, 0);
     } catch (const orbiscope::FirmwareLengthError&) {
-        note("flash tool: chunk of " + std::to_string(chunk_.size()) + " bytes cannot be checked");
+        note("flash tool: chunk of " + std::to_string(_chunk.size()) + " bytes cannot be checked");
     }
     if (!intact) {
-        ++retries_;
+        ++_retries;
         send(Bytes(1, static_cast<char>(orbiscope::REPEAT_CURRENT_CHUNK_TRANSACTION_COMMAND)));
         return request_chunk();
     }
-    item_ += chunk_;
+    _item += _chunk;
     send(Bytes(1, static_cast<char>(orbiscope::CRC_CORRECT_COMMAND)));
-    if (item_.size() < item_length_) return request_chunk();
+    if (_item.size() < _item_length) return request_chunk();
     finish_item();
 }
 
 void BootLoaderDevice::finish_item() {
-    const auto index = items_.size();
-    items_.push_back(item_);
-    save(boot_item_names()[index], item_);
-    note("flash tool: " + boot_item_names()[index] + " received, " + std::to_string(item_.size()) +
+    const auto index = _items.size();
+    _items.push_back(_item);
+    save(boot_item_names()[index], _item);
+    note("flash tool: " + boot_item_names()[index] + " received, " + std::to_string(_item.size()) +
          " bytes");
-    if (items_.size() == kItemCount) {
-        note(faults_.no_return ? "flash tool: done, receiver silent"
+    if (_items.size() == kItemCount) {
+        note(_faults.no_return ? "flash tool: done, receiver silent"
                                : "flash tool: done, primary loader again");
-        mode_ = faults_.no_return ? Mode::silent : Mode::loader;
+        _mode = _faults.no_return ? Mode::silent : Mode::loader;
         return;
     }
-    if (faults_.silence_after_first_item) {
+    if (_faults.silence_after_first_item) {
         note("flash tool: silent after the first item");
-        mode_ = Mode::silent;
+        _mode = Mode::silent;
         return;
     }
-    await_ = Await::length;
+    _await = Await::length;
     send(Bytes(1, static_cast<char>(orbiscope::GET_SIZE_COMMAND)));
 }
 
 void BootLoaderDevice::save(const std::string& name, const Bytes& data) {
-    if (save_dir_.empty()) return;
-    std::ofstream file(save_dir_ + "/" + name, std::ios::binary | std::ios::trunc);
+    if (_save_dir.empty()) return;
+    std::ofstream file(_save_dir + "/" + name, std::ios::binary | std::ios::trunc);
     file.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!file) note("cannot save " + save_dir_ + "/" + name);
+    if (!file) note("cannot save " + _save_dir + "/" + name);
 }
 
 std::string BootLoaderDevice::report() const {
-    return log_ + "chunks repeated: " + std::to_string(retries_) + "\n";
+    return _log + "chunks repeated: " + std::to_string(_retries) + "\n";
 }
 
 }  // namespace kltrsim

@@ -37,11 +37,11 @@ class BootLoaderDevice {
     std::optional<double> next_output_time() const;
 
     // The line is to be closed (the hang-up fault).
-    bool hung_up() const { return mode_ == Mode::hung_up; }
+    bool hung_up() const { return _mode == Mode::hung_up; }
     // The flash tool as uploaded (with its CRC word), once it checked out.
-    const orbiscope::Bytes& flash_tool() const { return flash_tool_; }
+    const orbiscope::Bytes& flash_tool() const { return _flash_tool; }
     // The items received whole, in order.
-    const std::vector<orbiscope::Bytes>& items() const { return items_; }
+    const std::vector<orbiscope::Bytes>& items() const { return _items; }
     // What happened, for standard error at exit.
     std::string report() const;
 
@@ -60,42 +60,42 @@ class BootLoaderDevice {
     void finish_item();
     void send(const orbiscope::Bytes& bytes, double delay = 0.0);
     void save(const std::string& name, const orbiscope::Bytes& data);
-    void note(const std::string& line) { log_ += line + "\n"; }
+    void note(const std::string& line) { _log += line + "\n"; }
     // Watches the loader's input for the identity poll once the firmware is in.
     void identity_byte(char byte);
 
-    LoaderFaults faults_;
-    std::string save_dir_;
-    Mode mode_ = Mode::loader;
-    double now_ = 0.0;
-    std::deque<std::pair<double, orbiscope::Bytes>> output_;
-    double next_announce_ = 0.0;
+    LoaderFaults _faults;
+    std::string _save_dir;
+    Mode _mode = Mode::loader;
+    double _now = 0.0;
+    std::deque<std::pair<double, orbiscope::Bytes>> _output;
+    double _next_announce = 0.0;
 
     // Primary loader: the raw frame being received and the flash tool gathered so far.
-    orbiscope::Bytes frame_;
-    orbiscope::Bytes upload_;
-    bool upload_damaged_ = false;
-    int packets_ = 0;
-    orbiscope::Bytes flash_tool_;
+    orbiscope::Bytes _frame;
+    orbiscope::Bytes _upload;
+    bool _upload_damaged = false;
+    int _packets = 0;
+    orbiscope::Bytes _flash_tool;
 
     // Flash tool.
-    orbiscope::Bytes input_;
-    Await await_ = Await::length;
-    orbiscope::Bytes item_;
-    std::size_t item_length_ = 0;
-    orbiscope::Bytes chunk_;
+    orbiscope::Bytes _input;
+    Await _await = Await::length;
+    orbiscope::Bytes _item;
+    std::size_t _item_length = 0;
+    orbiscope::Bytes _chunk;
     // Chunk transfers so far, and where the damaged chunk lies once one was damaged.
-    int transfers_ = 0;
-    std::size_t damaged_item_ = SIZE_MAX;
-    std::size_t damaged_offset_ = SIZE_MAX;
-    bool requested_wrongly_ = false;
-    int retries_ = 0;
-    std::vector<orbiscope::Bytes> items_;
-    orbiscope::Bytes poll_window_;
+    int _transfers = 0;
+    std::size_t _damaged_item = SIZE_MAX;
+    std::size_t _damaged_offset = SIZE_MAX;
+    bool _requested_wrongly = false;
+    int _retries = 0;
+    std::vector<orbiscope::Bytes> _items;
+    orbiscope::Bytes _poll_window;
     // The chatter fault: when the next sentence is due, once the first poll came.
-    std::optional<double> next_chatter_;
+    std::optional<double> _next_chatter;
 
-    std::string log_;
+    std::string _log;
 };
 
 }  // namespace kltrsim

@@ -50,35 +50,35 @@ HostCommand interpret(const Bytes& payload, const orbiscope::CommandFrame& frame
 }  // namespace
 
 std::vector<HostCommand> CommandInterpreter::feed(const Bytes& input) {
-    buffer_ += input;
+    _buffer += input;
     std::vector<HostCommand> commands;
     for (;;) {
-        const std::size_t start = buffer_.find(PREAMBLE);
+        const std::size_t start = _buffer.find(PREAMBLE);
         if (start == Bytes::npos) {
             // Keep a tail that may be the beginning of a preamble.
-            if (buffer_.size() > PREAMBLE.size() - 1)
-                buffer_.erase(0, buffer_.size() - (PREAMBLE.size() - 1));
+            if (_buffer.size() > PREAMBLE.size() - 1)
+                _buffer.erase(0, _buffer.size() - (PREAMBLE.size() - 1));
             return commands;
         }
-        buffer_.erase(0, start);
-        if (buffer_.size() <= PREAMBLE.size()) return commands;
-        const orbiscope::CommandFrame* frame = orbiscope::find_command(buffer_[PREAMBLE.size()]);
+        _buffer.erase(0, start);
+        if (_buffer.size() <= PREAMBLE.size()) return commands;
+        const orbiscope::CommandFrame* frame = orbiscope::find_command(_buffer[PREAMBLE.size()]);
         if (!frame) {  // not a command: hunt on from the next byte
-            buffer_.erase(0, 1);
+            _buffer.erase(0, 1);
             continue;
         }
         const std::size_t length = frame->payload_len();
         const std::size_t end = PREAMBLE.size() + length;
         // Cut short: the next frame began inside this one. Only a preamble wholly inside counts,
         // so that the verdict does not hang on whether the bytes after the frame have arrived.
-        const std::size_t next = buffer_.find(PREAMBLE, 1);
+        const std::size_t next = _buffer.find(PREAMBLE, 1);
         if (next != Bytes::npos && next + PREAMBLE.size() <= end) {
-            buffer_.erase(0, next);
+            _buffer.erase(0, next);
             continue;
         }
-        if (buffer_.size() < end) return commands;  // the rest is still on its way
-        commands.push_back(interpret(buffer_.substr(PREAMBLE.size(), length), *frame));
-        buffer_.erase(0, end);
+        if (_buffer.size() < end) return commands;  // the rest is still on its way
+        commands.push_back(interpret(_buffer.substr(PREAMBLE.size(), length), *frame));
+        _buffer.erase(0, end);
     }
 }
 

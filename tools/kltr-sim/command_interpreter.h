@@ -23,7 +23,7 @@ class CommandInterpreter {
     std::vector<HostCommand> feed(const orbiscope::Bytes& input);
 
   private:
-    orbiscope::Bytes buffer_;
+    orbiscope::Bytes _buffer;
 };
 
 }  // namespace kltrsim

@@ -17,21 +17,21 @@ constexpr double kGpsGlonassOffset = 11.7;  // m
 
 EpochBuilder::EpochBuilder(std::int64_t start_utc_ms, const Geodetic& position, Motion motion,
                            std::uint64_t seed, bool ionosphere)
-    : sky_(seed),
-      motion_(position, motion, seed),
-      measurements_(seed, ionosphere),
-      utc_ms_(start_utc_ms) {}
+    : _sky(seed),
+      _motion(position, motion, seed),
+      _measurements(seed, ionosphere),
+      _utc_ms(start_utc_ms) {}
 
 Epoch EpochBuilder::next(const ReceiverSettings& settings) {
     const std::int64_t interval_ms = 1000 / settings.rate_hz;
     Epoch epoch;
-    epoch.index = index_++;
-    epoch.utc_ms = utc_ms_;
-    utc_ms_ += interval_ms;
+    epoch.index = _index++;
+    epoch.utc_ms = _utc_ms;
+    _utc_ms += interval_ms;
     const std::int64_t gps_ms = epoch.utc_ms - kGpsEpochUnixSeconds * 1000 + kLeapSeconds * 1000;
     epoch.gps_week = static_cast<int>(gps_ms / kMillisecondsPerWeek);
     epoch.tow_ms = gps_ms % kMillisecondsPerWeek;
-    epoch.fix = motion_.advance(interval_ms / 1000.0);
+    epoch.fix = _motion.advance(interval_ms / 1000.0);
     epoch.ecef = to_ecef(epoch.fix.position);
     epoch.ecef_velocity = enu_to_ecef(epoch.fix.position, epoch.fix.velocity_enu);
     const double gps_seconds = gps_ms / 1000.0;
@@ -44,7 +44,7 @@ Epoch EpochBuilder::next(const ReceiverSettings& settings) {
     // The epoch is tagged with the receiver's clock; the signals arrive at the true time.
     const double true_seconds = gps_seconds - epoch.clock_bias_m / kLightSpeed;
     std::vector<SatelliteView> views =
-        sky_.visible(epoch.fix.true_position, true_seconds,
+        _sky.visible(epoch.fix.true_position, true_seconds,
                      enu_to_ecef(epoch.fix.true_position, epoch.fix.true_velocity_enu));
     // The strongest-placed satellites of each constellation get the channels.
     std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) {
@@ -75,15 +75,15 @@ Epoch EpochBuilder::next(const ReceiverSettings& settings) {
         lines.push_back({std::cos(el) * std::sin(az), std::cos(el) * std::cos(az), std::sin(el)});
     }
     for (int number : now)
-        if (!tracked_.count(number)) epoch.risen.push_back(number);
-    for (int number : tracked_)
+        if (!_tracked.count(number)) epoch.risen.push_back(number);
+    for (int number : _tracked)
         if (!now.count(number)) {
             epoch.lost.push_back(number);
-            measurements_.forget(number);
+            _measurements.forget(number);
         }
     for (TrackedSatellite& satellite : epoch.satellites)
-        satellite.measured = measurements_.measure(satellite.view, epoch);
-    tracked_ = std::move(now);
+        satellite.measured = _measurements.measure(satellite.view, epoch);
+    _tracked = std::move(now);
     epoch.dop = dilution_of_precision(lines);
     epoch.valid = lines.size() >= 4;
     return epoch;
@@ -93,8 +93,8 @@ void EpochBuilder::assign_channels(std::vector<TrackedSatellite>& satellites) {
     std::map<int, int> kept;
     std::set<int> busy;
     for (const TrackedSatellite& s : satellites) {
-        const auto found = channels_.find(s.view.kltr_number);
-        if (found != channels_.end()) {
+        const auto found = _channels.find(s.view.kltr_number);
+        if (found != _channels.end()) {
             kept.insert(*found);
             busy.insert(found->second);
         }
@@ -109,7 +109,7 @@ void EpochBuilder::assign_channels(std::vector<TrackedSatellite>& satellites) {
         }
         s.channel = found->second;
     }
-    channels_ = std::move(kept);
+    _channels = std::move(kept);
 }
 
 Dop dilution_of_precision(const std::vector<Vec3>& lines) {

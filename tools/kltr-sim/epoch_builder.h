@@ -28,18 +28,18 @@ class EpochBuilder {
     // interval of the settings' rate.
     Epoch next(const ReceiverSettings& settings);
 
-    std::int64_t next_utc_ms() const { return utc_ms_; }
+    std::int64_t next_utc_ms() const { return _utc_ms; }
 
   private:
     void assign_channels(std::vector<TrackedSatellite>& satellites);
 
-    SkyModel sky_;
-    ReceiverMotion motion_;
-    MeasurementModel measurements_;
-    std::int64_t utc_ms_;
-    std::int64_t index_ = 0;
-    std::map<int, int> channels_;  // satellite number -> channel
-    std::set<int> tracked_;
+    SkyModel _sky;
+    ReceiverMotion _motion;
+    MeasurementModel _measurements;
+    std::int64_t _utc_ms;
+    std::int64_t _index = 0;
+    std::map<int, int> _channels;  // satellite number -> channel
+    std::set<int> _tracked;
 };
 
 // Dilution of precision of the used satellites (position and one clock); zero below four.

@@ -12,11 +12,11 @@ const std::vector<std::string>& fault_names() {
 }
 
 FaultInjector::FaultInjector(const FaultRates& rates, std::uint64_t seed)
-    : rates_(rates), random_(seed ^ 0x6661756C7473ull) {}
+    : _rates(rates), _random(seed ^ 0x6661756C7473ull) {}
 
 bool FaultInjector::happens(Fault fault) {
-    if (rates_[fault] <= 0.0 || !random_.chance(rates_[fault])) return false;
-    ++counts_[static_cast<int>(fault)];
+    if (_rates[fault] <= 0.0 || !_random.chance(_rates[fault])) return false;
+    ++_counts[static_cast<int>(fault)];
     return true;
 }
 
@@ -32,14 +32,14 @@ std::vector<Bytes> FaultInjector::apply(std::vector<Bytes> messages) {
             digit = digit == '0' ? '1' : '0';
         }
         if (message.size() > 1 && happens(Fault::cut))
-            message.resize(1 + random_.next() % (message.size() - 1));
+            message.resize(1 + _random.next() % (message.size() - 1));
         out.push_back(std::move(message));
         if (happens(Fault::garbage)) {
             // No '$' and no line end, so garbage never passes for the start of a sentence.
             Bytes garbage;
-            for (int n = random_.between(1, 16); n > 0; --n) {
+            for (int n = _random.between(1, 16); n > 0; --n) {
                 char byte;
-                do byte = static_cast<char>(random_.next() & 0xFF);
+                do byte = static_cast<char>(_random.next() & 0xFF);
                 while (byte == '$' || byte == '\n');
                 garbage.push_back(byte);
             }
@@ -60,7 +60,7 @@ bool FaultInjector::hangs_up() {
 std::string FaultInjector::report() const {
     std::string text;
     for (int i = 0; i < kFaultKinds; ++i)
-        text += fault_names()[i] + ": " + std::to_string(counts_[i]) + "\n";
+        text += fault_names()[i] + ": " + std::to_string(_counts[i]) + "\n";
     return text;
 }
 

@@ -39,16 +39,16 @@ class FaultInjector {
     bool starts_silence();
     bool hangs_up();
 
-    long count(Fault fault) const { return counts_[static_cast<int>(fault)]; }
+    long count(Fault fault) const { return _counts[static_cast<int>(fault)]; }
     // One line per fault: "name: count".
     std::string report() const;
 
   private:
     bool happens(Fault fault);
 
-    FaultRates rates_;
-    RandomSource random_;
-    long counts_[kFaultKinds] = {};
+    FaultRates _rates;
+    RandomSource _random;
+    long _counts[kFaultKinds] = {};
 };
 
 }  // namespace kltrsim

@@ -34,7 +34,7 @@ double glonass_seconds(double gps_seconds) {
 
 GlonassConstellation::GlonassConstellation(RandomSource& random, int first_number,
                                            const std::vector<int>& letters)
-    : first_number_(first_number) {
+    : _first_number(first_number) {
     const double node0 = random.uniform(0, 2 * kPi);
     for (std::size_t slot = 0; slot < letters.size(); ++slot) {
         const int plane = static_cast<int>(slot) / 8;
@@ -50,16 +50,16 @@ GlonassConstellation::GlonassConstellation(RandomSource& random, int first_numbe
         s.clock_rate = random.uniform(-3e-12, 3e-12);
         s.healthy = !random.chance(0.12);
         s.minutes.resize(2 * kMinutesEachSide + 1);
-        satellites_.push_back(std::move(s));
+        _satellites.push_back(std::move(s));
     }
 }
 
 bool GlonassConstellation::healthy(int number) const {
-    return satellites_.at(static_cast<std::size_t>(number - first_number_)).healthy;
+    return _satellites.at(static_cast<std::size_t>(number - _first_number)).healthy;
 }
 
 GlonassConstellation::Satellite& GlonassConstellation::satellite(int number) {
-    return satellites_.at(static_cast<std::size_t>(number - first_number_));
+    return _satellites.at(static_cast<std::size_t>(number - _first_number));
 }
 
 std::shared_ptr<const orbiscope::Message_e> GlonassConstellation::ephemeris(int number,

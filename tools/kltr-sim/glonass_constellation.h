@@ -49,8 +49,8 @@ class GlonassConstellation {
     GlonassMotion true_motion(Satellite& s, std::int64_t block);
     const GlonassMotion& minute(Satellite& s, int index);
 
-    int first_number_;
-    std::vector<Satellite> satellites_;
+    int _first_number;
+    std::vector<Satellite> _satellites;
 };
 
 }  // namespace kltrsim

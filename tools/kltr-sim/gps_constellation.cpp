@@ -27,7 +27,7 @@ double wrapped(double semicircles) {
 }  // namespace
 
 GpsConstellation::GpsConstellation(RandomSource& random, int first_prn, int count)
-    : first_prn_(first_prn) {
+    : _first_prn(first_prn) {
     const double node0 = random.uniform(-1, 1);
     for (int index = 0; index < count; ++index) {
         const int plane = index % kPlanes;
@@ -55,12 +55,12 @@ GpsConstellation::GpsConstellation(RandomSource& random, int first_prn, int coun
         o.clock_rate = random.uniform(-6e-12, 6e-12);
         o.group_delay = -1.1e-8 + random.uniform(-3e-9, 3e-9);
         o.healthy = !random.chance(0.12);
-        orbits_.push_back(o);
+        _orbits.push_back(o);
     }
 }
 
 bool GpsConstellation::healthy(int prn) const {
-    return orbits_.at(static_cast<std::size_t>(prn - first_prn_)).healthy;
+    return _orbits.at(static_cast<std::size_t>(prn - _first_prn)).healthy;
 }
 
 std::shared_ptr<const orbiscope::Message_i> GpsConstellation::ephemeris(int prn,
@@ -69,14 +69,14 @@ std::shared_ptr<const orbiscope::Message_i> GpsConstellation::ephemeris(int prn,
     const int block = static_cast<int>(
         std::floor((gps_seconds - static_cast<double>(week) * kSecondsPerWeek) / kBlockSeconds));
     const std::int64_t key = week * kBlocksPerWeek + block;
-    auto& slot = current_[prn];
+    auto& slot = _current[prn];
     if (!slot.second || slot.first != key) slot = {key, broadcast(prn, week, block)};
     return slot.second;
 }
 
 std::shared_ptr<const orbiscope::Message_i> GpsConstellation::broadcast(int prn, std::int64_t week,
                                                                         int block) {
-    const Orbit& o = orbits_.at(static_cast<std::size_t>(prn - first_prn_));
+    const Orbit& o = _orbits.at(static_cast<std::size_t>(prn - _first_prn));
     const std::int64_t toe = std::int64_t{block} * kBlockSeconds + kBlockSeconds / 2;
     const double week_start = static_cast<double>(week) * kSecondsPerWeek;
     const double since_reference = week_start + static_cast<double>(toe) - kReferenceSeconds;

@@ -34,9 +34,9 @@ class GpsConstellation {
 
     std::shared_ptr<const orbiscope::Message_i> broadcast(int prn, std::int64_t week, int block);
 
-    int first_prn_;
-    std::vector<Orbit> orbits_;
-    std::map<int, std::pair<std::int64_t, std::shared_ptr<const orbiscope::Message_i>>> current_;
+    int _first_prn;
+    std::vector<Orbit> _orbits;
+    std::map<int, std::pair<std::int64_t, std::shared_ptr<const orbiscope::Message_i>>> _current;
 };
 
 }  // namespace kltrsim

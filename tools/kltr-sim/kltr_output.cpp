@@ -198,8 +198,8 @@ std::vector<Bytes> KltrOutput::epoch_frames(const Epoch& epoch) {
     for (const TrackedSatellite& s : epoch.satellites)
         if (s.used && !is_glonass(s.view.kltr_number)) gps_used.push_back(&s);
     if (whole_second && !gps_used.empty()) {
-        const TrackedSatellite& s = *gps_used[l5_turn_++ % gps_used.size()];
-        frames.push_back(second_frequency(s, l5_counter_++ % 256).frame());
+        const TrackedSatellite& s = *gps_used[_l5_turn++ % gps_used.size()];
+        frames.push_back(second_frequency(s, _l5_counter++ % 256).frame());
     }
     frames.push_back(solution_record(epoch).frame());
     frames.push_back(course_record(epoch.fix).frame());
@@ -209,7 +209,7 @@ std::vector<Bytes> KltrOutput::epoch_frames(const Epoch& epoch) {
     const std::int64_t second = epoch.utc_ms / 1000;
     frames.push_back(geodetic_position(epoch).frame());
     if (second % 2 == 0 && !epoch.satellites.empty()) {
-        const SatelliteView& v = epoch.satellites[ephemeris_turn_++ % epoch.satellites.size()].view;
+        const SatelliteView& v = epoch.satellites[_ephemeris_turn++ % epoch.satellites.size()].view;
         frames.push_back(is_glonass(v.kltr_number) ? v.glonass_ephemeris->frame()
                                                    : gps_ephemeris(v, epoch).frame());
     }

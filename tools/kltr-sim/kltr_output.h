@@ -27,9 +27,9 @@ class KltrOutput {
     std::vector<orbiscope::Bytes> epoch_frames(const Epoch& epoch);
 
   private:
-    std::size_t ephemeris_turn_ = 0;
-    std::size_t l5_turn_ = 0;
-    int l5_counter_ = 0;
+    std::size_t _ephemeris_turn = 0;
+    std::size_t _l5_turn = 0;
+    int _l5_counter = 0;
 };
 
 orbiscope::Message_r satellite_record(const TrackedSatellite& satellite, const Epoch& epoch);

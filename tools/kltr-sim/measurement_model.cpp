@@ -24,13 +24,13 @@ double l2_frequency(const SatelliteView& v) {
 }
 
 MeasurementModel::MeasurementModel(std::uint64_t seed, bool ionosphere)
-    : random_(seed ^ 0x6F62736572766564ull), ionosphere_(ionosphere) {}
+    : _random(seed ^ 0x6F62736572766564ull), _ionosphere(ionosphere) {}
 
 Measurements MeasurementModel::measure(const SatelliteView& v, const Epoch& epoch) {
-    auto [found, fresh] = ambiguities_.try_emplace(v.kltr_number);
+    auto [found, fresh] = _ambiguities.try_emplace(v.kltr_number);
     if (fresh)
         for (double& n : found->second)
-            n = std::nearbyint(random_.uniform(-kAmbiguityRange, kAmbiguityRange));
+            n = std::nearbyint(_random.uniform(-kAmbiguityRange, kAmbiguityRange));
     const std::array<double, 3>& ambiguity = found->second;
 
     // What every band shares: geometry, both clocks, the troposphere and, for GLONASS, the
@@ -40,7 +40,7 @@ Measurements MeasurementModel::measure(const SatelliteView& v, const Epoch& epoc
                           (is_glonass(v.kltr_number) ? epoch.gps_glonass_offset_m : 0.0);
     const double rate = v.range_rate_mps + epoch.clock_drift_mps - kLightSpeed * v.clock_drift;
     const double electrons =
-        ionosphere_ ? slant_electron_content(epoch.fix.true_position, v.elevation_deg,
+        _ionosphere ? slant_electron_content(epoch.fix.true_position, v.elevation_deg,
                                              static_cast<double>(epoch.utc_ms % 86400000) / 1000.0)
                     : 0.0;
     const double f1 = l1_frequency(v);
@@ -52,10 +52,10 @@ Measurements MeasurementModel::measure(const SatelliteView& v, const Epoch& epoc
         // The satellite's clock is that of the two-frequency combination: L1 comes tgd late,
         // L2 (f1/f2)^2 tgd.
         m.code_m =
-            common + kLightSpeed * v.group_delay_s * ratio + iono + code_noise * random_.normal();
+            common + kLightSpeed * v.group_delay_s * ratio + iono + code_noise * _random.normal();
         m.phase_cycles =
-            (common - iono + kPhaseNoise * random_.normal()) / wavelength + whole_cycles;
-        m.doppler_hz = -(rate + kDopplerNoise * random_.normal()) / wavelength;
+            (common - iono + kPhaseNoise * _random.normal()) / wavelength + whole_cycles;
+        m.doppler_hz = -(rate + kDopplerNoise * _random.normal()) / wavelength;
         return m;
     };
     Measurements m;

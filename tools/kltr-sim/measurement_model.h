@@ -33,12 +33,12 @@ class MeasurementModel {
 
     Measurements measure(const SatelliteView& v, const Epoch& epoch);
     // A satellite lost from track: its carrier phase starts over with a new ambiguity.
-    void forget(int kltr_number) { ambiguities_.erase(kltr_number); }
+    void forget(int kltr_number) { _ambiguities.erase(kltr_number); }
 
   private:
-    RandomSource random_;
-    bool ionosphere_;
-    std::map<int, std::array<double, 3>> ambiguities_;  // whole cycles on L1, L2, L5
+    RandomSource _random;
+    bool _ionosphere;
+    std::map<int, std::array<double, 3>> _ambiguities;  // whole cycles on L1, L2, L5
 };
 
 }  // namespace kltrsim

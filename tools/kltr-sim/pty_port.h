@@ -17,7 +17,7 @@ class PtyPort {
     PtyPort& operator=(const PtyPort&) = delete;
 
     // The path the app opens, for example /dev/pts/3.
-    const std::string& device() const { return device_; }
+    const std::string& device() const { return _device; }
 
     // Waits up to timeout_ms for bytes from the app, writing queued output meanwhile; returns
     // what came (nothing on time-out or when interrupted by a signal), including what the app
@@ -38,9 +38,9 @@ class PtyPort {
   private:
     void flush();
 
-    int master_ = -1;
-    std::string device_;
-    orbiscope::Bytes pending_;
+    int _master = -1;
+    std::string _device;
+    orbiscope::Bytes _pending;
 };
 
 }  // namespace kltrsim

@@ -10,10 +10,10 @@ namespace kltrsim {
 
 class RandomSource {
   public:
-    explicit RandomSource(std::uint64_t seed) : state_(seed) {}
+    explicit RandomSource(std::uint64_t seed) : _state(seed) {}
 
     std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
@@ -38,7 +38,7 @@ class RandomSource {
     }
 
   private:
-    std::uint64_t state_;
+    std::uint64_t _state;
 };
 
 }  // namespace kltrsim

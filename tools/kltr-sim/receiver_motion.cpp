@@ -31,45 +31,45 @@ double cruise_speed(Motion motion) {
 }  // namespace
 
 ReceiverMotion::ReceiverMotion(const Geodetic& start, Motion motion, std::uint64_t seed)
-    : truth_(start),
-      motion_(motion),
-      random_(seed ^ 0x6D6F74696F6Eull),
-      heading_deg_(random_.uniform(0, 360)),
-      speed_mps_(cruise_speed(motion)) {}
+    : _truth(start),
+      _motion(motion),
+      _random(seed ^ 0x6D6F74696F6Eull),
+      _heading_deg(_random.uniform(0, 360)),
+      _speed_mps(cruise_speed(motion)) {}
 
 ReceiverFix ReceiverMotion::advance(double dt_s) {
     ReceiverFix fix;
     fix.position = {
-        truth_.lat_deg + error_m_.y / kEarthRadius / kDeg,
-        truth_.lon_deg + error_m_.x / (kEarthRadius * std::cos(truth_.lat_deg * kDeg)) / kDeg,
-        truth_.height_m + error_m_.z};
-    fix.true_position = truth_;
-    const double heading = heading_deg_ * kDeg;
-    fix.true_velocity_enu = {speed_mps_ * std::sin(heading), speed_mps_ * std::cos(heading), 0};
-    fix.velocity_enu = {speed_mps_ * std::sin(heading) + kVelocityNoise * random_.normal(),
-                        speed_mps_ * std::cos(heading) + kVelocityNoise * random_.normal(),
-                        kVelocityNoise * random_.normal()};
+        _truth.lat_deg + _error_m.y / kEarthRadius / kDeg,
+        _truth.lon_deg + _error_m.x / (kEarthRadius * std::cos(_truth.lat_deg * kDeg)) / kDeg,
+        _truth.height_m + _error_m.z};
+    fix.true_position = _truth;
+    const double heading = _heading_deg * kDeg;
+    fix.true_velocity_enu = {_speed_mps * std::sin(heading), _speed_mps * std::cos(heading), 0};
+    fix.velocity_enu = {_speed_mps * std::sin(heading) + kVelocityNoise * _random.normal(),
+                        _speed_mps * std::cos(heading) + kVelocityNoise * _random.normal(),
+                        kVelocityNoise * _random.normal()};
     fix.speed_mps = std::hypot(fix.velocity_enu.x, fix.velocity_enu.y);
     fix.course_deg = std::atan2(fix.velocity_enu.x, fix.velocity_enu.y) / kDeg;
     if (fix.course_deg < 0) fix.course_deg += 360.0;
 
     // Move the truth on, turning and changing pace a little.
-    if (motion_ != Motion::stationary) {
-        const double north = speed_mps_ * std::cos(heading) * dt_s;
-        const double east = speed_mps_ * std::sin(heading) * dt_s;
-        truth_.lat_deg += north / kEarthRadius / kDeg;
-        truth_.lon_deg += east / (kEarthRadius * std::cos(truth_.lat_deg * kDeg)) / kDeg;
-        heading_deg_ =
-            std::fmod(heading_deg_ + random_.normal() * 4.0 * std::sqrt(dt_s) + 360.0, 360.0);
-        const double cruise = cruise_speed(motion_);
-        speed_mps_ = std::clamp(speed_mps_ + random_.normal() * 0.1 * cruise * std::sqrt(dt_s),
+    if (_motion != Motion::stationary) {
+        const double north = _speed_mps * std::cos(heading) * dt_s;
+        const double east = _speed_mps * std::sin(heading) * dt_s;
+        _truth.lat_deg += north / kEarthRadius / kDeg;
+        _truth.lon_deg += east / (kEarthRadius * std::cos(_truth.lat_deg * kDeg)) / kDeg;
+        _heading_deg =
+            std::fmod(_heading_deg + _random.normal() * 4.0 * std::sqrt(dt_s) + 360.0, 360.0);
+        const double cruise = cruise_speed(_motion);
+        _speed_mps = std::clamp(_speed_mps + _random.normal() * 0.1 * cruise * std::sqrt(dt_s),
                                 0.5 * cruise, 1.5 * cruise);
     }
     const double keep = std::exp(-dt_s / kCorrelationTime);
     const double fresh = std::sqrt(1.0 - keep * keep);
-    error_m_ = {keep * error_m_.x + fresh * kHorizontalSigma * random_.normal(),
-                keep * error_m_.y + fresh * kHorizontalSigma * random_.normal(),
-                keep * error_m_.z + fresh * kVerticalSigma * random_.normal()};
+    _error_m = {keep * _error_m.x + fresh * kHorizontalSigma * _random.normal(),
+                keep * _error_m.y + fresh * kHorizontalSigma * _random.normal(),
+                keep * _error_m.z + fresh * kVerticalSigma * _random.normal()};
     return fix;
 }
 

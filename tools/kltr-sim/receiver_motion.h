@@ -29,12 +29,12 @@ class ReceiverMotion {
     ReceiverFix advance(double dt_s);
 
   private:
-    Geodetic truth_;
-    Motion motion_;
-    RandomSource random_;
-    double heading_deg_;
-    double speed_mps_;
-    Vec3 error_m_;  // east, north, up
+    Geodetic _truth;
+    Motion _motion;
+    RandomSource _random;
+    double _heading_deg;
+    double _speed_mps;
+    Vec3 _error_m;  // east, north, up
 };
 
 }  // namespace kltrsim

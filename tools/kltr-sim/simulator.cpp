@@ -9,32 +9,32 @@ namespace kltrsim {
 using orbiscope::Bytes;
 
 Simulator::Simulator(const SimOptions& options, std::int64_t start_utc_ms)
-    : settings_(options.receiver),
-      epochs_(start_utc_ms, options.position, options.motion, options.seed, options.ionosphere),
-      faults_(options.faults, options.seed),
-      start_utc_ms_(start_utc_ms) {}
+    : _settings(options.receiver),
+      _epochs(start_utc_ms, options.position, options.motion, options.seed, options.ionosphere),
+      _faults(options.faults, options.seed),
+      _start_utc_ms(start_utc_ms) {}
 
 std::vector<Bytes> Simulator::next_epoch(bool host_listening) {
-    const Epoch epoch = epochs_.next(settings_);
-    ++epochs_done_;
-    if (hung_up_ || (host_listening && faults_.hangs_up())) {
-        hung_up_ = true;
+    const Epoch epoch = _epochs.next(_settings);
+    ++_epochs_done;
+    if (_hung_up || (host_listening && _faults.hangs_up())) {
+        _hung_up = true;
         return {};
     }
-    if (epoch.utc_ms < silent_until_ms_) return {};
-    if (faults_.starts_silence()) {
-        silent_until_ms_ = epoch.utc_ms + static_cast<std::int64_t>(kSilenceSeconds * 1000);
+    if (epoch.utc_ms < _silent_until_ms) return {};
+    if (_faults.starts_silence()) {
+        _silent_until_ms = epoch.utc_ms + static_cast<std::int64_t>(kSilenceSeconds * 1000);
         return {};
     }
-    return faults_.apply(settings_.protocol == OutputProtocol::kltr
-                             ? kltr_.epoch_frames(epoch)
-                             : encode_nmea_epoch(epoch, settings_.nmea_flags));
+    return _faults.apply(_settings.protocol == OutputProtocol::kltr
+                             ? _kltr.epoch_frames(epoch)
+                             : encode_nmea_epoch(epoch, _settings.nmea_flags));
 }
 
 std::vector<Bytes> Simulator::receive(const Bytes& host_bytes) {
     std::vector<Bytes> answers;
-    if (hung_up_) return answers;
-    for (const HostCommand& command : commands_.feed(host_bytes)) {
+    if (_hung_up) return answers;
+    for (const HostCommand& command : _commands.feed(host_bytes)) {
         answers.push_back(orbiscope::acknowledgement_frame(command.id, command.accepted));
         if (!command.accepted) continue;
         apply(command);
@@ -46,20 +46,20 @@ std::vector<Bytes> Simulator::receive(const Bytes& host_bytes) {
 void Simulator::apply(const HostCommand& command) {
     switch (command.id) {
         case orbiscope::NMEA_OUTPUT_ID:
-            settings_.protocol = OutputProtocol::nmea;
-            settings_.nmea_flags = static_cast<std::uint16_t>(command.value);
+            _settings.protocol = OutputProtocol::nmea;
+            _settings.nmea_flags = static_cast<std::uint16_t>(command.value);
             break;
         case orbiscope::KLTR_OUTPUT_ID:
-            settings_.protocol = OutputProtocol::kltr;
+            _settings.protocol = OutputProtocol::kltr;
             break;
         case orbiscope::SOLUTION_RATE_ID:
-            settings_.rate_hz = command.value;
+            _settings.rate_hz = command.value;
             break;
         case orbiscope::CONSTELLATIONS_ID:
-            settings_.constellation_mode = command.value;
+            _settings.constellation_mode = command.value;
             break;
         case orbiscope::RAIM_ID:
-            settings_.raim_on = command.value == 1;
+            _settings.raim_on = command.value == 1;
             break;
         default:
             break;  // the identity poll and DGR8 change nothing

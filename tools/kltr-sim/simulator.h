@@ -30,24 +30,24 @@ class Simulator {
     std::vector<orbiscope::Bytes> receive(const orbiscope::Bytes& host_bytes);
 
     // Receiver time of the next epoch since the first one.
-    std::int64_t elapsed_ms() const { return epochs_.next_utc_ms() - start_utc_ms_; }
-    std::int64_t epochs_done() const { return epochs_done_; }
-    bool hung_up() const { return hung_up_; }
-    const ReceiverSettings& settings() const { return settings_; }
-    const FaultInjector& faults() const { return faults_; }
+    std::int64_t elapsed_ms() const { return _epochs.next_utc_ms() - _start_utc_ms; }
+    std::int64_t epochs_done() const { return _epochs_done; }
+    bool hung_up() const { return _hung_up; }
+    const ReceiverSettings& settings() const { return _settings; }
+    const FaultInjector& faults() const { return _faults; }
 
   private:
     void apply(const HostCommand& command);
 
-    ReceiverSettings settings_;
-    EpochBuilder epochs_;
-    FaultInjector faults_;
-    KltrOutput kltr_;
-    CommandInterpreter commands_;
-    std::int64_t start_utc_ms_;
-    std::int64_t epochs_done_ = 0;
-    std::int64_t silent_until_ms_ = 0;
-    bool hung_up_ = false;
+    ReceiverSettings _settings;
+    EpochBuilder _epochs;
+    FaultInjector _faults;
+    KltrOutput _kltr;
+    CommandInterpreter _commands;
+    std::int64_t _start_utc_ms;
+    std::int64_t _epochs_done = 0;
+    std::int64_t _silent_until_ms = 0;
+    bool _hung_up = false;
 };
 
 }  // namespace kltrsim

@@ -32,16 +32,16 @@ double distance(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 SkyModel::SkyModel(std::uint64_t seed)
-    : random_(seed),
-      gps_(random_, kFirstGps, kLastGps - kFirstGps + 1),
-      glonass_(random_, kFirstGlonass, kGlonassLetters) {
+    : _random(seed),
+      _gps(_random, kFirstGps, kLastGps - kFirstGps + 1),
+      _glonass(_random, kFirstGlonass, kGlonassLetters) {
     for (int number = kFirstGps; number < kFirstGlonass + kGlonassSlots; ++number)
-        snr_.push_back({random_.uniform(-3, 3), random_.uniform(0, 2 * kPi)});
+        _snr.push_back({_random.uniform(-3, 3), _random.uniform(0, 2 * kPi)});
 }
 
 SatelliteState SkyModel::state(int number, double t, double broadcast_at) {
-    if (is_glonass(number)) return glonass_.state(number, t, broadcast_at);
-    return gps_satellite_state(*gps_.ephemeris(number, broadcast_at), t);
+    if (is_glonass(number)) return _glonass.state(number, t, broadcast_at);
+    return gps_satellite_state(*_gps.ephemeris(number, broadcast_at), t);
 }
 
 std::vector<SatelliteView> SkyModel::visible(const Geodetic& receiver, double t,
@@ -68,7 +68,7 @@ std::vector<SatelliteView> SkyModel::visible(const Geodetic& receiver, double t,
                        (seen.z - here.z) / look.range_m};
         const double range_rate = (moving.x - velocity.x) * los.x +
                                   (moving.y - velocity.y) * los.y + (moving.z - velocity.z) * los.z;
-        const Snr& snr_model = snr_[static_cast<std::size_t>(number - kFirstGps)];
+        const Snr& snr_model = _snr[static_cast<std::size_t>(number - kFirstGps)];
         const double elevation_gain = 18.0 * std::sin(look.elevation_deg * kPi / 180.0);
         const double wobble = 1.5 * std::sin(t / 47.0 + snr_model.wobble_phase);
         const int snr =
@@ -85,12 +85,12 @@ std::vector<SatelliteView> SkyModel::visible(const Geodetic& receiver, double t,
         view.snr = std::clamp(snr, 20, 55);
         if (is_glonass(number)) {
             view.letter = kGlonassLetters[static_cast<std::size_t>(number - kFirstGlonass)];
-            view.glonass_ephemeris = glonass_.ephemeris(number, t);
-            view.healthy = glonass_.healthy(number);
+            view.glonass_ephemeris = _glonass.ephemeris(number, t);
+            view.healthy = _glonass.healthy(number);
         } else {
-            view.gps_ephemeris = gps_.ephemeris(number, t);
+            view.gps_ephemeris = _gps.ephemeris(number, t);
             view.group_delay_s = view.gps_ephemeris->tgd;
-            view.healthy = gps_.healthy(number);
+            view.healthy = _gps.healthy(number);
         }
         views.push_back(std::move(view));
     }

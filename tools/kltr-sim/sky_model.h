@@ -59,10 +59,10 @@ class SkyModel {
     // At `gps_seconds`, from the ephemeris broadcast at `broadcast_at`.
     SatelliteState state(int number, double gps_seconds, double broadcast_at);
 
-    RandomSource random_;
-    GpsConstellation gps_;
-    GlonassConstellation glonass_;
-    std::vector<Snr> snr_;  // by satellite number - 1
+    RandomSource _random;
+    GpsConstellation _gps;
+    GlonassConstellation _glonass;
+    std::vector<Snr> _snr;  // by satellite number - 1
 };
 
 }  // namespace kltrsim

@@ -25,24 +25,24 @@ constexpr std::size_t kMaxPending = 64 * 1024;
 }  // namespace
 
 TcpPort::TcpPort(int port) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listener_ < 0) fail("cannot open a socket");
+    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (_listener < 0) fail("cannot open a socket");
     const int on = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 4) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(_listener, 4) != 0 ||
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         const int error = errno;
-        close(listener_);
+        close(_listener);
         errno = error;
         fail("cannot listen on 127.0.0.1:" + std::to_string(port));
     }
-    device_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    _device = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 TcpPort::~TcpPort() {
@@ -51,51 +51,51 @@ TcpPort::~TcpPort() {
 
 void TcpPort::hang_up() {
     drop_host();
-    if (listener_ >= 0) close(listener_);
-    listener_ = -1;
+    if (_listener >= 0) close(_listener);
+    _listener = -1;
 }
 
 void TcpPort::drop_host() {
-    if (host_ >= 0) close(host_);
-    host_ = -1;
-    pending_.clear();
+    if (_host >= 0) close(_host);
+    _host = -1;
+    _pending.clear();
 }
 
 orbiscope::Bytes TcpPort::wait_for_input(int timeout_ms) {
-    if (listener_ < 0) return {};
-    if (host_ < 0) {
-        pollfd watch{listener_, POLLIN, 0};
+    if (_listener < 0) return {};
+    if (_host < 0) {
+        pollfd watch{_listener, POLLIN, 0};
         if (poll(&watch, 1, std::max(timeout_ms, 0)) <= 0) return {};
-        host_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        _host = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         return {};
     }
-    pollfd watch{host_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
+    pollfd watch{_host, static_cast<short>(POLLIN | (_pending.empty() ? 0 : POLLOUT)), 0};
     if (poll(&watch, 1, std::max(timeout_ms, 0)) <= 0) return {};
     if (watch.revents & POLLOUT) flush();
     if (!(watch.revents & (POLLIN | POLLHUP | POLLERR))) return {};
     char buffer[4096];
-    const ssize_t got = recv(host_, buffer, sizeof buffer, 0);
+    const ssize_t got = recv(_host, buffer, sizeof buffer, 0);
     if (got > 0) return orbiscope::Bytes(buffer, static_cast<std::size_t>(got));
     if (got == 0 || (errno != EAGAIN && errno != EINTR)) drop_host();  // the host left
     return {};
 }
 
 void TcpPort::send(const orbiscope::Bytes& bytes) {
-    if (host_ < 0) return;
-    if (pending_.size() > kMaxPending) pending_.clear();
-    pending_ += bytes;
+    if (_host < 0) return;
+    if (_pending.size() > kMaxPending) _pending.clear();
+    _pending += bytes;
     flush();
 }
 
 void TcpPort::flush() {
-    while (!pending_.empty()) {
-        const ssize_t written = ::send(host_, pending_.data(), pending_.size(), MSG_NOSIGNAL);
+    while (!_pending.empty()) {
+        const ssize_t written = ::send(_host, _pending.data(), _pending.size(), MSG_NOSIGNAL);
         if (written < 0 && errno != EAGAIN && errno != EINTR) {
             drop_host();
             return;
         }
         if (written <= 0) return;  // full: the rest waits for the next poll
-        pending_.erase(0, static_cast<std::size_t>(written));
+        _pending.erase(0, static_cast<std::size_t>(written));
     }
 }
 

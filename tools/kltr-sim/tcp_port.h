@@ -19,7 +19,7 @@ class TcpPort {
     TcpPort& operator=(const TcpPort&) = delete;
 
     // "127.0.0.1:PORT", what the app connects to.
-    const std::string& device() const { return device_; }
+    const std::string& device() const { return _device; }
 
     // Waits up to timeout_ms for bytes from the host, taking a new host in when none is connected
     // and writing queued output meanwhile; returns what came (nothing on time-out).
@@ -29,7 +29,7 @@ class TcpPort {
     void send(const orbiscope::Bytes& bytes);
 
     // Whether a host is connected.
-    bool peer_connected() const { return host_ >= 0; }
+    bool peer_connected() const { return _host >= 0; }
 
     // Closes the connection and stops listening: the host sees its peer close.
     void hang_up();
@@ -38,10 +38,10 @@ class TcpPort {
     void drop_host();
     void flush();
 
-    int listener_ = -1;
-    int host_ = -1;
-    std::string device_;
-    orbiscope::Bytes pending_;
+    int _listener = -1;
+    int _host = -1;
+    std::string _device;
+    orbiscope::Bytes _pending;
 };
 
 }  // namespace kltrsim

@@ -12,38 +12,38 @@ template <typename T>
 class MessageQueue {
   public:
     void push(T item) {
-        std::lock_guard lock(mutex_);
-        items_.push_back(std::move(item));
+        std::lock_guard lock(_mutex);
+        _items.push_back(std::move(item));
     }
 
     // The oldest item, or nothing when the queue is empty; never waits.
     std::optional<T> try_pop() {
-        std::lock_guard lock(mutex_);
-        if (items_.empty()) return std::nullopt;
-        T item = std::move(items_.front());
-        items_.pop_front();
+        std::lock_guard lock(_mutex);
+        if (_items.empty()) return std::nullopt;
+        T item = std::move(_items.front());
+        _items.pop_front();
         return item;
     }
 
     // Drops every waiting item.
     void clear() {
-        std::lock_guard lock(mutex_);
-        items_.clear();
+        std::lock_guard lock(_mutex);
+        _items.clear();
     }
 
     bool empty() const {
-        std::lock_guard lock(mutex_);
-        return items_.empty();
+        std::lock_guard lock(_mutex);
+        return _items.empty();
     }
 
     std::size_t size() const {
-        std::lock_guard lock(mutex_);
-        return items_.size();
+        std::lock_guard lock(_mutex);
+        return _items.size();
     }
 
   private:
-    mutable std::mutex mutex_;
-    std::deque<T> items_;
+    mutable std::mutex _mutex;
+    std::deque<T> _items;
 };
 
 }  // namespace orbiscope

@@ -48,18 +48,18 @@ int leave_open(std::FILE*) {
 }  // namespace
 
 FileStream::FileStream(const std::string& path, Kind kind)
-    : path_(path),
-      file_(kind == Kind::Recording ? open_recording(path) : system_file::open(path, "rb"),
+    : _path(path),
+      _file(kind == Kind::Recording ? open_recording(path) : system_file::open(path, "rb"),
             &std::fclose) {
     const int open_error = errno;
     // A directory opens like a file on Linux and fails to open on Windows; either way, say what
     // it is before any read fails on it.
     if (system_file::is_directory(path)) throw StreamError(path + ": " + std::strerror(EISDIR));
-    if (!file_) throw StreamError(path + ": " + std::strerror(open_error));
+    if (!_file) throw StreamError(path + ": " + std::strerror(open_error));
 }
 
 FileStream::FileStream(std::string name, std::FILE* file, int (*close)(std::FILE*))
-    : path_(std::move(name)), file_(file, close) {}
+    : _path(std::move(name)), _file(file, close) {}
 
 FileStream FileStream::standard_input() {
     system_file::set_binary(stdin);
@@ -67,12 +67,12 @@ FileStream FileStream::standard_input() {
 }
 
 void FileStream::throw_if_failed() const {
-    if (std::ferror(file_.get())) throw StreamError(path_ + ": " + std::strerror(errno));
+    if (std::ferror(_file.get())) throw StreamError(_path + ": " + std::strerror(errno));
 }
 
 Bytes FileStream::read(std::size_t n) {
     Bytes out(n, '\0');
-    const std::size_t got = std::fread(out.data(), 1, n, file_.get());
+    const std::size_t got = std::fread(out.data(), 1, n, _file.get());
     throw_if_failed();
     out.resize(got);
     return out;
@@ -80,7 +80,7 @@ Bytes FileStream::read(std::size_t n) {
 
 Bytes FileStream::readline(std::size_t limit) {
     Bytes line;
-    std::FILE* file = file_.get();
+    std::FILE* file = _file.get();
     {
         // One lock for the line; the unlocked reads then cost next to nothing a byte.
         system_file::LockedReader reader(file);
@@ -95,21 +95,21 @@ Bytes FileStream::readline(std::size_t limit) {
 }
 
 std::uint64_t FileStream::position() const {
-    return system_file::tell(file_.get()).value_or(0);
+    return system_file::tell(_file.get()).value_or(0);
 }
 
 std::uint64_t FileStream::size() const {
-    const auto info = system_file::info(file_.get());
+    const auto info = system_file::info(_file.get());
     return info ? info->size : 0;
 }
 
 void FileStream::seek(std::uint64_t offset) {
     const std::uint64_t to = std::min(offset, size());
-    if (!system_file::seek(file_.get(), to)) throw StreamError(path_ + ": " + std::strerror(errno));
+    if (!system_file::seek(_file.get(), to)) throw StreamError(_path + ": " + std::strerror(errno));
 }
 
 void FileStream::write(const Bytes&) {
-    throw StreamError(path_ + ": a recorded file is read-only");
+    throw StreamError(_path + ": a recorded file is read-only");
 }
 
 }  // namespace orbiscope

@@ -40,8 +40,8 @@ class FileStream : public ByteStream {
     FileStream(std::string name, std::FILE* file, int (*close)(std::FILE*));
     void throw_if_failed() const;
 
-    std::string path_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    std::string _path;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> _file;
 };
 
 }  // namespace orbiscope

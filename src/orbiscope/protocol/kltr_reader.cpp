@@ -69,20 +69,20 @@ void add_one(StreamCounters::CountsByName& counts, std::string_view name) {
 KLTRReader::KLTRReader(ByteStream& stream, NmeaParser parse_nmea)
     : messages_list(table_identifiers()),
       preamble(PREAMBLE),
-      stream_(stream),
-      parse_nmea_(std::move(parse_nmea)) {}
+      _stream(stream),
+      _parse_nmea(std::move(parse_nmea)) {}
 
 Bytes KLTRReader::take_kept_back(std::size_t size) {
-    Bytes taken = kept_back_.substr(0, size);
-    kept_back_.erase(0, taken.size());
+    Bytes taken = _kept_back.substr(0, size);
+    _kept_back.erase(0, taken.size());
     return taken;
 }
 
 Bytes KLTRReader::_read_up_to(std::size_t size) {
-    Bytes data = kept_back_.empty() ? Bytes() : take_kept_back(size);
+    Bytes data = _kept_back.empty() ? Bytes() : take_kept_back(size);
     if (data.size() < size) {
-        Bytes more = stream_.read(size - data.size());
-        taken_ += more.size();
+        Bytes more = _stream.read(size - data.size());
+        _taken += more.size();
         // Nearly always nothing was kept back: take the bytes read without copying them.
         if (data.empty())
             data = std::move(more);
@@ -118,11 +118,11 @@ bool KLTRReader::_cut_short(Bytes& payload) {
 }
 
 std::optional<Bytes> KLTRReader::_read_line(std::size_t limit) {
-    const std::size_t line_feed = kept_back_.find('\n');
+    const std::size_t line_feed = _kept_back.find('\n');
     Bytes line = take_kept_back(line_feed == Bytes::npos ? limit : std::min(limit, line_feed + 1));
     if (line.size() < limit && !line.ends_with('\n')) {
-        Bytes more = stream_.readline(limit - line.size());
-        taken_ += more.size();
+        Bytes more = _stream.readline(limit - line.size());
+        _taken += more.size();
         if (line.empty())
             line = std::move(more);
         else
@@ -132,7 +132,7 @@ std::optional<Bytes> KLTRReader::_read_line(std::size_t limit) {
     return line;
 }
 
-ReadResult KLTRReader::_parse_nmea(const Bytes& window) {
+ReadResult KLTRReader::_complete_sentence(const Bytes& window) {
     const auto rest = _read_line(MAX_SENTENCE - window.size());
     if (!rest) return {};
     Bytes sentence = window + *rest;
@@ -146,9 +146,9 @@ ReadResult KLTRReader::_parse_nmea(const Bytes& window) {
     // A line end that never came: the bytes so far go on unparsed, the rest is hunted through.
     if (sentence.size() == MAX_SENTENCE && !sentence.ends_with('\n')) return {sentence, nullptr};
     MessagePtr parsed;
-    if (parse_nmea_) {
+    if (_parse_nmea) {
         try {
-            parsed = parse_nmea_(sentence);
+            parsed = _parse_nmea(sentence);
         } catch (...) {
             // Whatever the parser objects to, the sentence still goes on, unparsed.
         }
@@ -159,18 +159,18 @@ ReadResult KLTRReader::_parse_nmea(const Bytes& window) {
 void KLTRReader::count(const ReadResult& result) {
     const Bytes& raw = *result.raw;
     if (raw.starts_with(PREAMBLE)) {
-        ++counters_.kltr_records[static_cast<unsigned char>(raw[PREAMBLE.size()])];
+        ++_counters.kltr_records[static_cast<unsigned char>(raw[PREAMBLE.size()])];
         // Only frames start with the preamble, and a frame carries its record or, cut short,
         // none: it failed its check as well.
         if (const auto* record = static_cast<const KLTRRecord*>(result.parsed.get());
             !record || !record->vflg)
-            ++counters_.kltr_checksum_failures;
+            ++_counters.kltr_checksum_failures;
     } else if (result.parsed) {
-        add_one(counters_.nmea_sentences, sentence_type(raw));
+        add_one(_counters.nmea_sentences, sentence_type(raw));
     } else if (nmea::has_wrong_checksum(raw)) {
-        ++counters_.nmea_checksum_failures;
+        ++_counters.nmea_checksum_failures;
     } else {
-        ++counters_.nmea_unparsed;
+        ++_counters.nmea_unparsed;
     }
 }
 
@@ -197,18 +197,18 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         ~CountBytes() {
             if (counting) bytes += taken - before;
         }
-    } count_bytes{counting, taken_, taken_, counters_.bytes};
+    } count_bytes{counting, _taken, _taken, _counters.bytes};
     // Set from the start of another talker's sentence to its line end: those bytes are not garbage.
     bool in_foreign_sentence = false;
     const auto skip = [&](std::size_t bytes) {
-        if (counting && !in_foreign_sentence) counters_.garbage_bytes += bytes;
+        if (counting && !in_foreign_sentence) _counters.garbage_bytes += bytes;
     };
 
     Bytes window;
     std::size_t skipped = 0;
     while (true) {
-        if (give_up_ && skipped >= GIVE_UP_CHECK_BYTES) {
-            if (give_up_()) return {};
+        if (_give_up && skipped >= GIVE_UP_CHECK_BYTES) {
+            if (_give_up()) return {};
             skipped = 0;
         }
         const Bytes more = _read_up_to(WINDOW - window.size());
@@ -245,12 +245,12 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         }
         if (counting) {
             if (starts_nmea_sentence(window)) {
-                ReadResult sentence = _parse_nmea(window);
+                ReadResult sentence = _complete_sentence(window);
                 if (sentence.raw) count(sentence);
                 return sentence;
             }
             if (const auto talker = foreign_talker(window)) {
-                add_one(counters_.foreign_talkers, *talker);
+                add_one(_counters.foreign_talkers, *talker);
                 in_foreign_sentence = true;
             }
         }

@@ -53,17 +53,17 @@ class KLTRReader {
 
     // What the unfiltered reads have returned and skipped so far; filtered reads (the command
     // replies) count nothing.
-    const StreamCounters& counters() const { return counters_; }
-    void reset_counters() { counters_ = StreamCounters{}; }
+    const StreamCounters& counters() const { return _counters; }
+    void reset_counters() { _counters = StreamCounters{}; }
 
     // Drops the bytes kept back from the last read, for a stream that was moved elsewhere.
-    void forget_kept_back() { kept_back_.clear(); }
+    void forget_kept_back() { _kept_back.clear(); }
     // How many bytes are kept back for the next read.
-    std::size_t kept_back_size() const { return kept_back_.size(); }
+    std::size_t kept_back_size() const { return _kept_back.size(); }
 
     // A read hunting through garbage asks `give_up` after every GIVE_UP_CHECK_BYTES it skipped
     // and returns nothing once it says so: a file of zeros would keep it searching for minutes.
-    void set_give_up(std::function<bool()> give_up) { give_up_ = std::move(give_up); }
+    void set_give_up(std::function<bool()> give_up) { _give_up = std::move(give_up); }
 
     const std::vector<char> messages_list;  // identifiers of the table
     const std::string preamble;
@@ -83,18 +83,18 @@ class KLTRReader {
     // The first `size` kept-back bytes (fewer when fewer are kept).
     Bytes take_kept_back(std::size_t size);
     // Puts bytes back in front of the stream: the next read starts with them.
-    void keep_back(const Bytes& bytes) { kept_back_.insert(0, bytes); }
+    void keep_back(const Bytes& bytes) { _kept_back.insert(0, bytes); }
     // Completes and parses a sentence whose first four bytes are `window`.
-    ReadResult _parse_nmea(const Bytes& window);
+    ReadResult _complete_sentence(const Bytes& window);
     // Counts a returned frame or sentence.
     void count(const ReadResult& result);
 
-    ByteStream& stream_;
-    NmeaParser parse_nmea_;
-    StreamCounters counters_;
-    StreamCounters::Count taken_ = 0;  // bytes taken from the stream so far
-    Bytes kept_back_;                  // taken from the stream, not yet returned or dropped
-    std::function<bool()> give_up_;
+    ByteStream& _stream;
+    NmeaParser _parse_nmea;
+    StreamCounters _counters;
+    StreamCounters::Count _taken = 0;  // bytes taken from the stream so far
+    Bytes _kept_back;                  // taken from the stream, not yet returned or dropped
+    std::function<bool()> _give_up;
 };
 
 }  // namespace orbiscope

@@ -14,51 +14,51 @@ MemoryStream::MemoryStream(std::initializer_list<Bytes> chunks) {
 }
 
 void MemoryStream::append_chunk(Bytes chunk) {
-    chunks_.push_back(std::move(chunk));
+    _chunks.push_back(std::move(chunk));
 }
 
 void MemoryStream::pass_pause_if_exhausted() {
-    if (!chunks_.empty() && position_ >= chunks_.front().size()) {
-        chunks_.pop_front();
-        position_ = 0;
+    if (!_chunks.empty() && _position >= _chunks.front().size()) {
+        _chunks.pop_front();
+        _position = 0;
     }
 }
 
 Bytes MemoryStream::read(std::size_t n) {
-    if (chunks_.empty()) return {};
-    const Bytes& chunk = chunks_.front();
-    const std::size_t take = std::min(n, chunk.size() - position_);
-    Bytes out = chunk.substr(position_, take);
-    position_ += take;
+    if (_chunks.empty()) return {};
+    const Bytes& chunk = _chunks.front();
+    const std::size_t take = std::min(n, chunk.size() - _position);
+    Bytes out = chunk.substr(_position, take);
+    _position += take;
     if (take < n) pass_pause_if_exhausted();
     return out;
 }
 
 Bytes MemoryStream::readline(std::size_t limit) {
-    if (chunks_.empty()) return {};
-    const Bytes& chunk = chunks_.front();
-    const std::size_t line_feed = chunk.find('\n', position_);
+    if (_chunks.empty()) return {};
+    const Bytes& chunk = _chunks.front();
+    const std::size_t line_feed = chunk.find('\n', _position);
     const std::size_t line_end = line_feed == Bytes::npos ? chunk.size() : line_feed + 1;
-    const std::size_t end = std::min(line_end, position_ + std::min(limit, chunk.size()));
-    Bytes out = chunk.substr(position_, end - position_);
-    position_ = end;
+    const std::size_t end = std::min(line_end, _position + std::min(limit, chunk.size()));
+    Bytes out = chunk.substr(_position, end - _position);
+    _position = end;
     if (line_feed == Bytes::npos && out.size() < limit) pass_pause_if_exhausted();
     return out;
 }
 
 void MemoryStream::write(const Bytes& data) {
-    written_ += data;
+    _written += data;
 }
 
 void MemoryStream::set_timeout(std::optional<double> seconds) {
-    timeout_ = seconds;
-    timeout_history_.push_back(seconds);
+    _timeout = seconds;
+    _timeout_history.push_back(seconds);
 }
 
 std::size_t MemoryStream::remaining() const {
     std::size_t total = 0;
-    for (const auto& chunk : chunks_) total += chunk.size();
-    return chunks_.empty() ? 0 : total - position_;
+    for (const auto& chunk : _chunks) total += chunk.size();
+    return _chunks.empty() ? 0 : total - _position;
 }
 
 }  // namespace orbiscope

@@ -24,12 +24,12 @@ class MemoryStream : public ByteStream {
     Bytes read(std::size_t n) override;
     Bytes readline(std::size_t limit) override;
     void write(const Bytes& data) override;
-    std::optional<double> timeout() const override { return timeout_; }
+    std::optional<double> timeout() const override { return _timeout; }
     void set_timeout(std::optional<double> seconds) override;
 
-    const Bytes& written() const { return written_; }
+    const Bytes& written() const { return _written; }
     // Every time-out set, in order.
-    const std::vector<std::optional<double>>& timeout_history() const { return timeout_history_; }
+    const std::vector<std::optional<double>>& timeout_history() const { return _timeout_history; }
     // Bytes not yet read.
     std::size_t remaining() const;
 
@@ -37,11 +37,11 @@ class MemoryStream : public ByteStream {
     // Moves past a pause that a short read ran into.
     void pass_pause_if_exhausted();
 
-    std::deque<Bytes> chunks_;
-    std::size_t position_ = 0;  // in chunks_.front()
-    Bytes written_;
-    std::optional<double> timeout_;
-    std::vector<std::optional<double>> timeout_history_;
+    std::deque<Bytes> _chunks;
+    std::size_t _position = 0;  // in _chunks.front()
+    Bytes _written;
+    std::optional<double> _timeout;
+    std::vector<std::optional<double>> _timeout_history;
 };
 
 }  // namespace orbiscope

@@ -52,25 +52,25 @@ FieldValue typed_value(FieldKind kind, const std::string& text, const std::strin
 
 NMEAMessage::NMEAMessage(std::string talker, std::string sentence_type,
                          std::vector<std::string> fields)
-    : talker_(std::move(talker)),
-      sentence_type_(std::move(sentence_type)),
-      raw_fields_(std::move(fields)) {
-    const auto layout = nmea::field_layout(sentence_type_, raw_fields_.size());
-    fields_.reserve(raw_fields_.size());
-    for (std::size_t i = 0; i < raw_fields_.size(); ++i) {
+    : _talker(std::move(talker)),
+      _sentence_type(std::move(sentence_type)),
+      _raw_fields(std::move(fields)) {
+    const auto layout = nmea::field_layout(_sentence_type, _raw_fields.size());
+    _fields.reserve(_raw_fields.size());
+    for (std::size_t i = 0; i < _raw_fields.size(); ++i) {
         if (i >= layout.size()) {
-            fields_.push_back({{}, FieldKind::Text, raw_fields_[i]});
+            _fields.push_back({{}, FieldKind::Text, _raw_fields[i]});
             continue;
         }
         // A coordinate's hemisphere letter is the field after it.
-        const std::string* next = i + 1 < raw_fields_.size() ? &raw_fields_[i + 1] : nullptr;
-        fields_.push_back(
-            {layout[i].name, layout[i].kind, typed_value(layout[i].kind, raw_fields_[i], next)});
+        const std::string* next = i + 1 < _raw_fields.size() ? &_raw_fields[i + 1] : nullptr;
+        _fields.push_back(
+            {layout[i].name, layout[i].kind, typed_value(layout[i].kind, _raw_fields[i], next)});
     }
 }
 
 const NMEAMessage::Field* NMEAMessage::find(std::string_view name) const {
-    for (const auto& field : fields_)
+    for (const auto& field : _fields)
         if (field.name == name) return &field;
     return nullptr;
 }
@@ -86,12 +86,12 @@ const FieldValue& NMEAMessage::get(std::string_view name) const {
 
 std::string NMEAMessage::str() const {
     std::string out;
-    out.reserve(TEXT_FORM_BYTES_PER_FIELD * (fields_.size() + 1));
-    out += talker_;
-    out += sentence_type_;
+    out.reserve(TEXT_FORM_BYTES_PER_FIELD * (_fields.size() + 1));
+    out += _talker;
+    out += _sentence_type;
     out += '(';
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const Field& field = fields_[i];
+    for (std::size_t i = 0; i < _fields.size(); ++i) {
+        const Field& field = _fields[i];
         if (i > 0) out += ", ";
         if (!field.name.empty()) {
             out += field.name;
@@ -104,7 +104,7 @@ std::string NMEAMessage::str() const {
             (field.kind == FieldKind::Time || field.kind == FieldKind::Date ||
              field.kind == FieldKind::Latitude || field.kind == FieldKind::Longitude);
         if (!typed_form) {
-            out += raw_fields_[i];
+            out += _raw_fields[i];
         } else if (const auto degrees = nmea::as_number(field.value)) {
             out += text::fixed(*degrees, COORDINATE_DECIMALS);
         } else {

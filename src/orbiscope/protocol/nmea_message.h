@@ -25,12 +25,12 @@ class NMEAMessage : public Message {
     // talker "GN", sentence type "GGA", the fields between the address and the checksum.
     NMEAMessage(std::string talker, std::string sentence_type, std::vector<std::string> fields);
 
-    const std::string& talker() const { return talker_; }
-    const std::string& sentence_type() const { return sentence_type_; }
+    const std::string& talker() const { return _talker; }
+    const std::string& sentence_type() const { return _sentence_type; }
     // The fields as received, in order.
-    const std::vector<std::string>& raw_fields() const { return raw_fields_; }
+    const std::vector<std::string>& raw_fields() const { return _raw_fields; }
     // Every field in order, typed; one for each received field.
-    const std::vector<Field>& fields() const { return fields_; }
+    const std::vector<Field>& fields() const { return _fields; }
 
     // Whether the sentence carries the named field (an RMC of NMEA 2.0 has no "posMode").
     bool has(std::string_view name) const;
@@ -45,10 +45,10 @@ class NMEAMessage : public Message {
   private:
     const Field* find(std::string_view name) const;
 
-    std::string talker_;
-    std::string sentence_type_;
-    std::vector<std::string> raw_fields_;
-    std::vector<Field> fields_;
+    std::string _talker;
+    std::string _sentence_type;
+    std::vector<std::string> _raw_fields;
+    std::vector<Field> _fields;
 };
 
 using NMEAMessagePtr = std::shared_ptr<const NMEAMessage>;

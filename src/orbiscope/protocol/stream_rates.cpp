@@ -4,19 +4,19 @@
 namespace orbiscope {
 
 void StreamRates::add(double seconds, const StreamCounters& counters) {
-    if (!samples_.empty() && seconds < samples_.back().first) samples_.clear();
+    if (!_samples.empty() && seconds < _samples.back().first) _samples.clear();
     // A later reading at the same instant supersedes the earlier one: both would otherwise
     // count a burst that took no time against the seconds that follow.
-    if (!samples_.empty() && seconds == samples_.back().first) samples_.pop_back();
-    samples_.emplace_back(seconds, counters);
+    if (!_samples.empty() && seconds == _samples.back().first) _samples.pop_back();
+    _samples.emplace_back(seconds, counters);
     // Keep the newest sample that is at least a window old, as the start of the window.
-    while (samples_.size() > 2 && seconds - samples_[1].first >= window_) samples_.pop_front();
+    while (_samples.size() > 2 && seconds - _samples[1].first >= _window) _samples.pop_front();
 }
 
 double StreamRates::rate(const Pick& pick) const {
-    if (samples_.size() < 2) return 0.0;
-    const auto& [first_time, first] = samples_.front();
-    const auto& [last_time, last] = samples_.back();
+    if (_samples.size() < 2) return 0.0;
+    const auto& [first_time, first] = _samples.front();
+    const auto& [last_time, last] = _samples.back();
     const double span = last_time - first_time;
     const auto from = pick(first);
     const auto to = pick(last);

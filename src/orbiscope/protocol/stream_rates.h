@@ -17,19 +17,19 @@ class StreamRates {
     // A few seconds smooth a 1 Hz receiver's bursts without hiding a stall for long.
     static constexpr double DEFAULT_WINDOW_S = 5.0;
 
-    explicit StreamRates(double window_seconds = DEFAULT_WINDOW_S) : window_(window_seconds) {}
+    explicit StreamRates(double window_seconds = DEFAULT_WINDOW_S) : _window(window_seconds) {}
 
     // A sample taken at `seconds` (any clock that only moves forward). A sample older than the
     // newest is taken as a restart of the clock and starts over.
     void add(double seconds, const StreamCounters& counters);
-    void clear() { samples_.clear(); }
+    void clear() { _samples.clear(); }
 
     // Per second between the oldest sample in the window and the newest; 0 until two samples.
     double rate(const Pick& pick) const;
 
   private:
-    double window_;
-    std::deque<std::pair<double, StreamCounters>> samples_;
+    double _window;
+    std::deque<std::pair<double, StreamCounters>> _samples;
 };
 
 }  // namespace orbiscope

@@ -59,14 +59,14 @@ void set_binary(std::FILE* file) {
     _setmode(_fileno(file), _O_BINARY);
 }
 
-LockedReader::LockedReader(std::FILE* file) : file_(file) {
-    _lock_file(file_);
+LockedReader::LockedReader(std::FILE* file) : _file(file) {
+    _lock_file(_file);
 }
 LockedReader::~LockedReader() {
-    _unlock_file(file_);
+    _unlock_file(_file);
 }
 int LockedReader::get() {
-    return _getc_nolock(file_);
+    return _getc_nolock(_file);
 }
 
 #else
@@ -93,14 +93,14 @@ bool seek(std::FILE* file, std::uint64_t offset) {
 
 void set_binary(std::FILE*) {}
 
-LockedReader::LockedReader(std::FILE* file) : file_(file) {
-    flockfile(file_);
+LockedReader::LockedReader(std::FILE* file) : _file(file) {
+    flockfile(_file);
 }
 LockedReader::~LockedReader() {
-    funlockfile(file_);
+    funlockfile(_file);
 }
 int LockedReader::get() {
-    return getc_unlocked(file_);
+    return getc_unlocked(_file);
 }
 
 #endif

@@ -39,7 +39,7 @@ class LockedReader {
     int get();
 
   private:
-    std::FILE* file_;
+    std::FILE* _file;
 };
 
 }  // namespace orbiscope::system_file

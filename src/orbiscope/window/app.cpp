@@ -51,9 +51,9 @@ WidgetKeys widget_keys(const WidgetState& widgets) {
 
 }  // namespace
 
-App::App(QMainWindow* appmaster_, AppOptions options)
-    : QObject(appmaster_),
-      appmaster(appmaster_),
+App::App(QMainWindow* _appmaster, AppOptions options)
+    : QObject(_appmaster),
+      appmaster(_appmaster),
       dialogs(std::move(options.dialogs)),
       clock(std::move(options.clock)),
       monotonic_clock(std::move(options.monotonic_clock)),
