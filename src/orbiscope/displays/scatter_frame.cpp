@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <nlohmann/json.hpp>
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/configuration.h"
@@ -28,6 +26,7 @@
 #include "orbiscope/displays/point_set_item.h"
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_scale.h"
+#include "orbiscope/displays/scatter_settings.h"
 #include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {
@@ -69,10 +68,6 @@ constexpr double Z_OLDER = 1;
 constexpr double Z_FIXED = 2;
 constexpr double Z_NEWEST = 3;
 constexpr double Z_STATISTICS = 4;
-
-// Fallbacks for a stored map that lacks a key; the same as the store's defaults.
-constexpr int DEFAULT_SCALE = 100;
-constexpr int DEFAULT_INTERVAL = 1;
 
 // Foreground on the display background, through the palette so the style keeps its metrics.
 void set_colours(QWidget& widget, const char* foreground) {
@@ -121,19 +116,6 @@ std::string exponent3(double value) {
 
 bool same_area(const Area& a, const Area& b) {
     return a.lat1 == b.lat1 && a.lon1 == b.lon1 && a.lat2 == b.lat2 && a.lon2 == b.lon2;
-}
-
-const nlohmann::ordered_json* stored_member(const nlohmann::ordered_json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-double stored_number(const nlohmann::ordered_json& map, const char* key, double fallback) {
-    const auto* value = stored_member(map, key);
-    if (!value || !(value->is_number() || value->is_boolean())) return fallback;
-    const double number = value->is_boolean() ? value->get<bool>() : value->get<double>();
-    return std::isfinite(number) ? number : fallback;
 }
 
 }  // namespace
@@ -240,26 +222,16 @@ void ScatterViewFrame::_build_controls(const QFont& title_font) {
 void ScatterViewFrame::reset() {
     const QSignalBlocker block_lat(_ent_reflat), block_lon(_ent_reflon), block_center(_spn_center),
         block_auto(_chk_autorange), block_interval(_spn_interval), block_range(_sld_range);
-    const auto& stored = _configuration.get(setting::SCATTER_SETTINGS);
-    for (auto [field, key] : {std::pair{_ent_reflat, setting::SCATTER_LAT},
-                              std::pair{_ent_reflon, setting::SCATTER_LON}}) {
-        const double value = stored_number(stored, key, 0.0);
-        // 0.0 stands for no reference: the field shows its placeholder.
+    const ScatterSettings settings =
+        read_scatter_settings(_configuration.get(setting::SCATTER_SETTINGS));
+    for (auto [field, value] : {std::pair{_ent_reflat, settings.reference_lat},
+                                std::pair{_ent_reflon, settings.reference_lon}})
         field->setText(value == 0.0 ? QString() : QString::fromStdString(text::shortest(value)));
-    }
-    const auto* autorange = stored_member(stored, setting::SCATTER_AUTORANGE);
-    _chk_autorange->setChecked(autorange ? is_truthy(*autorange) : true);
-    // The slider keeps the index within its ends: the default 100 becomes 17.
-    const double scale = stored_number(stored, setting::SCATTER_SCALE, DEFAULT_SCALE);
-    _sld_range->setValue(static_cast<int>(std::clamp(scale, 0.0, double(MAX_SCALE_INDEX))));
-    const double interval = stored_number(stored, setting::SCATTER_INTERVAL, DEFAULT_INTERVAL);
-    _spn_interval->set_current_text(QString::number(
-        interval >= 1 && interval <= std::numeric_limits<int>::max() ? static_cast<int>(interval)
-                                                                     : DEFAULT_INTERVAL));
-    const auto* center = stored_member(stored, setting::SCATTER_CENTER);
-    const bool fixed = center && center->is_string() &&
-                       center->get<std::string>() == strings::SCATTER_FIXED.toStdString();
-    _spn_center->set_current_text(fixed ? strings::SCATTER_FIXED : strings::SCATTER_AVERAGE);
+    _chk_autorange->setChecked(settings.autorange);
+    _sld_range->setValue(settings.scale_index);
+    _spn_interval->set_current_text(QString::number(settings.interval));
+    _spn_center->set_current_text(settings.centre_on_fixed ? strings::SCATTER_FIXED
+                                                           : strings::SCATTER_AVERAGE);
 }
 
 std::pair<int, int> ScatterViewFrame::get_size() {
@@ -328,15 +300,15 @@ void ScatterViewFrame::_store_settings() {
     bool interval_ok = false;
     const int interval = _spn_interval->current_text().toInt(&interval_ok);
     if (!lat || !lon || !interval_ok) return;
-    auto settings = nlohmann::ordered_json::object();
-    settings[setting::SCATTER_MAX_POINTS] = ScatterData::MAXPOINTS;
-    settings[setting::SCATTER_AUTORANGE] = _chk_autorange->isChecked() ? 1 : 0;
-    settings[setting::SCATTER_CENTER] = _spn_center->current_text().toStdString();
-    settings[setting::SCATTER_INTERVAL] = interval;
-    settings[setting::SCATTER_SCALE] = scale_index();
-    settings[setting::SCATTER_LAT] = *lat;
-    settings[setting::SCATTER_LON] = *lon;
-    _configuration.set(setting::SCATTER_SETTINGS, std::move(settings));
+    const ScatterSettings settings{
+        .reference_lat = *lat,
+        .reference_lon = *lon,
+        .centre_on_fixed = _spn_center->current_text() == strings::SCATTER_FIXED,
+        .autorange = _chk_autorange->isChecked(),
+        .interval = interval,
+        .scale_index = scale_index(),
+    };
+    _configuration.set(setting::SCATTER_SETTINGS, scatter_settings_map(settings));
 }
 
 // The new range shows in the bounds and rings from the next accepted point; until then the old
