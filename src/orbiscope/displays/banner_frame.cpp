@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "orbiscope/core/colours.h"
@@ -19,7 +18,6 @@
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/banner_texts.h"
 #include "orbiscope/displays/display_constants.h"
-#include "orbiscope/displays/font_scaling.h"
 #include "orbiscope/displays/helpers.h"
 
 namespace orbiscope {
@@ -38,15 +36,6 @@ constexpr const char* RAIM_COLOUR = "hotpink";
 // Values that no longer come from the receiver are drawn in this colour.
 constexpr const char* STALE_COLOUR = "grey50";
 
-// Values count as stale after two solution intervals without data, but never sooner than this,
-// so the ordinary unevenness of delivery at 10 or 20 Hz does not make them flicker.
-constexpr double STALE_MINIMUM_S = 0.5;
-
-constexpr int VALUE_BASE = 16;
-constexpr int CAPTION_BASE = 12;
-constexpr int SMALL_BASE = 10;
-constexpr int REFERENCE_LENGTH = 100;
-
 constexpr int GROUP_SPACE = 12;  // after each group of caption and value
 constexpr int LABEL_PAD = 3;     // above and below captions and values
 constexpr int FRAME_PAD = 3;
@@ -54,9 +43,6 @@ constexpr int BUTTON_WIDTH = 30;
 constexpr int BUTTON_HEIGHT = 25;
 constexpr int BUTTON_PAD_X = 8;
 constexpr int ICON_PAD_X = 2;
-
-// The number of text lines a value label is sized for, whatever it shows.
-const char* const LINES_PROPERTY = "lines";
 
 // A black widget that fills its own background: drawn opaque, so a repaint of it (a value that
 // changed) does not repaint the frames behind it. Palettes rather than style sheets, which
@@ -97,17 +83,18 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
     : _configuration(configuration),
       _status(status),
       _session(session),
-      _monotonic_clock(std::move(monotonic_clock)),
       _img_serial(QPixmap(ICON_SERIAL)),
       _img_logread(QPixmap(ICON_LOGREAD)),
       _img_socket(QPixmap(ICON_SOCKET)),
       _img_disconn(QPixmap(ICON_DISCONN)),
       _img_expand(QPixmap(ICON_EXPAND)),
       _img_contract(QPixmap(ICON_CONTRACT)),
-      _font_caption(fonts.md2),
-      _font_value(fonts.lg),
-      _font_small(fonts.sm),
-      _stale_timer(this) {
+      _fonts(fonts),
+      _stale_values(
+          std::move(monotonic_clock),
+          [&session] { return session.status() != ConnectionStatus::Disconnected; },
+          [&configuration] { return configuration.number(setting::SOLUTION_RATE).value_or(0.0); },
+          this) {
     paint_black(*this);
     // The banner keeps the height its rows need: spare height of the window goes elsewhere.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -163,48 +150,49 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
 
     // Basic row.
     _add_caption(*basic, strings::BANNER_UTC);
-    _lbl_time = _add_value(*basic, TIME_COLOUR, FontClass::Value);
+    _lbl_time = _add_value(*basic, TIME_COLOUR, BannerFonts::Kind::Value);
     basic->addSpacing(GROUP_SPACE);
     _lbl_llat = _add_caption(*basic, strings::BANNER_LAT);
-    _lbl_lat = _add_value(*basic, POSITION_COLOUR, FontClass::Value);
+    _lbl_lat = _add_value(*basic, POSITION_COLOUR, BannerFonts::Kind::Value);
     basic->addSpacing(GROUP_SPACE);
     _lbl_llon = _add_caption(*basic, strings::BANNER_LON);
-    _lbl_lon = _add_value(*basic, POSITION_COLOUR, FontClass::Value);
+    _lbl_lon = _add_value(*basic, POSITION_COLOUR, BannerFonts::Kind::Value);
     basic->addSpacing(GROUP_SPACE);
     _lbl_lalt = _add_caption(*basic, strings::BANNER_HMSL);
-    _lbl_alt = _add_value(*basic, POSITION_COLOUR, FontClass::Value);
-    _lbl_alt_u = _add_value(*basic, POSITION_COLOUR, FontClass::Small, false);
+    _lbl_alt = _add_value(*basic, POSITION_COLOUR, BannerFonts::Kind::Value);
+    _lbl_alt_u = _add_value(*basic, POSITION_COLOUR, BannerFonts::Kind::Small, false, 0);
     _lbl_alt_u->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     basic->addSpacing(GROUP_SPACE);
     _lbl_lspd = _add_caption(*basic, strings::BANNER_SPEED);
-    _lbl_spd = _add_value(*basic, SPEED_COLOUR, FontClass::Value);
-    _lbl_spd_u = _add_value(*basic, SPEED_COLOUR, FontClass::Small, false);
+    _lbl_spd = _add_value(*basic, SPEED_COLOUR, BannerFonts::Kind::Value);
+    _lbl_spd_u = _add_value(*basic, SPEED_COLOUR, BannerFonts::Kind::Small, false, 0);
     _lbl_spd_u->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     basic->addSpacing(GROUP_SPACE);
     _add_caption(*basic, strings::BANNER_COURSE);
-    _lbl_trk = _add_value(*basic, SPEED_COLOUR, FontClass::Value);
+    _lbl_trk = _add_value(*basic, SPEED_COLOUR, BannerFonts::Kind::Value);
     basic->addSpacing(GROUP_SPACE);
     _add_caption(*basic, strings::BANNER_FIX);
-    _lbl_fix = _add_value(*basic, ERRCOL, FontClass::Value);
+    _lbl_fix = _add_value(*basic, ERRCOL, BannerFonts::Kind::Value);
+    _fix_value = _value_labels.size() - 1;
     basic->addSpacing(GROUP_SPACE);
 
     // Advanced row.
     _add_caption(*advanced, strings::BANNER_SIV);
-    _lbl_siv = _add_value(*advanced, SATELLITE_COLOUR, FontClass::Value);
+    _lbl_siv = _add_value(*advanced, SATELLITE_COLOUR, BannerFonts::Kind::Value);
     advanced->addSpacing(GROUP_SPACE);
     _add_caption(*advanced, strings::BANNER_SIP);
-    _lbl_sip = _add_value(*advanced, SATELLITE_COLOUR, FontClass::Value);
-    _lbl_gnss_used = _add_value(*advanced, SATELLITE_COLOUR, FontClass::Small, false);
+    _lbl_sip = _add_value(*advanced, SATELLITE_COLOUR, BannerFonts::Kind::Value);
+    _lbl_gnss_used = _add_value(*advanced, SATELLITE_COLOUR, BannerFonts::Kind::Small, false, 2);
     advanced->addSpacing(GROUP_SPACE);
     _lbl_lpdop = _add_caption(*advanced, strings::BANNER_PDOP);
-    _lbl_pdop = _add_value(*advanced, DOP_COLOUR, FontClass::Value);
-    _lbl_hvdop = _add_value(*advanced, DOP_COLOUR, FontClass::Small, false);
+    _lbl_pdop = _add_value(*advanced, DOP_COLOUR, BannerFonts::Kind::Value);
+    _lbl_hvdop = _add_value(*advanced, DOP_COLOUR, BannerFonts::Kind::Small, false, 2);
     advanced->addSpacing(GROUP_SPACE);
     _add_caption(*advanced, strings::BANNER_MODE);
-    _lbl_mode = _add_value(*advanced, MODE_COLOUR, FontClass::Value, false);
+    _lbl_mode = _add_value(*advanced, MODE_COLOUR, BannerFonts::Kind::Value, false);
     advanced->addSpacing(GROUP_SPACE);
     _add_caption(*advanced, strings::BANNER_RAIM);
-    _lbl_raim = _add_value(*advanced, RAIM_COLOUR, FontClass::Value);
+    _lbl_raim = _add_value(*advanced, RAIM_COLOUR, BannerFonts::Kind::Value);
     advanced->addSpacing(GROUP_SPACE);
 
     // The names by which the labels, the fold button and the advanced row are found from outside.
@@ -219,125 +207,71 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
         {_lbl_raim, "lbl_raim"},   {_btn_toggle, "btn_toggle"}, {_frm_advanced, "frm_advanced"}};
     for (const auto& [widget, name] : names) widget->setObjectName(name);
 
-    _lbl_gnss_used->setProperty(LINES_PROPERTY, 2);
-    _lbl_hvdop->setProperty(LINES_PROPERTY, 2);
-    _apply_fonts();
+    _fonts.apply();
+    _fit_values();
 
-    _stale_timer.setObjectName("stale_timer");
-    _stale_timer.setSingleShot(true);
-    connect(&_stale_timer, &QTimer::timeout, this, &BannerFrame::check_stale);
+    connect(&_stale_values, &StaleValues::stale_changed, this, &BannerFrame::_paint_values);
 
     connect(&session, &ReceiverSession::status_changed, this, &BannerFrame::update_conn_status);
     update_conn_status(session.status());
 }
 
-QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, FontClass font_class) {
+QLabel* BannerFrame::_label(const QString& text, const QString& colour_name, BannerFonts::Kind kind,
+                            int lines) {
     auto* label = new QLabel(text, this);
     paint_black(*label, colour(colour_name));
-    label->setProperty("font_class", static_cast<int>(font_class));
-    label->setFont(font_class == FontClass::Caption ? _font_caption
-                   : font_class == FontClass::Value ? _font_value
-                                                    : _font_small);
+    _fonts.add(label, kind, lines);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
 QLabel* BannerFrame::_add_caption(QHBoxLayout& row, const QString& text) {
-    QLabel* label = _label(text, FGCOL, FontClass::Caption);
+    QLabel* label = _label(text, FGCOL, BannerFonts::Kind::Caption, 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setContentsMargins(0, LABEL_PAD, 0, LABEL_PAD);
     row.addWidget(label);
     return label;
 }
 
-QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name, FontClass font_class,
-                                bool padded) {
-    QLabel* label = _label(QString(), colour_name, font_class);
-    if (font_class == FontClass::Value) label->setProperty(LINES_PROPERTY, 1);
-    label->setProperty("live_colour", colour_name);
-    _value_labels.push_back(label);
-    _paint_value(label);
+QLabel* BannerFrame::_add_value(QHBoxLayout& row, const QString& colour_name,
+                                BannerFonts::Kind kind, bool padded, int lines) {
+    QLabel* label = _label(QString(), colour_name, kind, lines);
+    _value_labels.push_back({label, colour_name, std::nullopt});
+    _paint_value(_value_labels.back());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (padded) label->setContentsMargins(0, LABEL_PAD, 0, LABEL_PAD);
     row.addWidget(label);
     return label;
 }
 
-void BannerFrame::_paint_value(QLabel* label) {
-    const QColor foreground =
-        colour(_stale ? QString(STALE_COLOUR) : label->property("live_colour").toString());
-    if (label->palette().color(QPalette::WindowText) != foreground) paint_black(*label, foreground);
+void BannerFrame::_paint_value(const ValueLabel& value) {
+    const QColor foreground = colour(values_stale() ? QString(STALE_COLOUR) : value.live_colour);
+    if (value.label->palette().color(QPalette::WindowText) != foreground)
+        paint_black(*value.label, foreground);
 }
 
-void BannerFrame::check_stale() {
-    bool stale = _session.status() == ConnectionStatus::Disconnected || !_last_data_time;
-    double left_s = 0.0;  // until the values go stale
-    if (!stale) {
-        const double rate = _configuration.number(setting::SOLUTION_RATE).value_or(0.0);
-        const double hz = rate > 0 ? rate : 1.0;
-        left_s = std::max(2.0 / hz, STALE_MINIMUM_S) - (_monotonic_clock() - *_last_data_time);
-        stale = left_s < 0;
-    }
-    // Silence has no event: the timer comes back at the moment the values would go stale, and
-    // stays off while they are (a connection or the next data calls this again).
-    if (stale)
-        _stale_timer.stop();
-    else
-        _stale_timer.start(static_cast<int>(std::ceil(left_s * 1000)));
-    if (stale == _stale) return;
-    _stale = stale;
-    for (QLabel* label : _value_labels) _paint_value(label);
-}
-
-void BannerFrame::_apply_fonts() {
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const QVariant font_class = label->property("font_class");
-        if (!font_class.isValid()) continue;
-        switch (static_cast<FontClass>(font_class.toInt())) {
-            case FontClass::Caption:
-                label->setFont(_font_caption);
-                break;
-            case FontClass::Value:
-                label->setFont(_font_value);
-                break;
-            case FontClass::Small:
-                label->setFont(_font_small);
-                break;
-        }
-        // An empty label asks for another height than a filled one; sized by its lines instead,
-        // the banner keeps its height when the first data arrives.
-        const int lines = label->property(LINES_PROPERTY).toInt();
-        if (lines > 0) {
-            const QMargins pad = label->contentsMargins();
-            label->setFixedHeight(lines * QFontMetrics(label->font()).lineSpacing() + pad.top() +
-                                  pad.bottom());
-        }
-    }
-    _fitted_texts.clear();
-    _fit_values();
+void BannerFrame::_paint_values() {
+    for (const ValueLabel& value : _value_labels) _paint_value(value);
 }
 
 void BannerFrame::_fit_values() {
     // A value label of fixed height is as wide as its text, as the row would make it. Held at
     // that width, a new text of the same width (most new figures) leaves the layouts alone; a
     // label free to change size would have every layout up to the window's run again.
-    _fitted_texts.resize(_value_labels.size());
-    for (std::size_t i = 0; i < _value_labels.size(); ++i) {
-        QLabel* label = _value_labels[i];
-        if (label->minimumHeight() != label->maximumHeight() || _fitted_texts[i] == label->text())
+    for (ValueLabel& value : _value_labels) {
+        QLabel* label = value.label;
+        if (label->minimumHeight() != label->maximumHeight() || value.fitted_text == label->text())
             continue;
         label->setFixedWidth(plain_text_width(*label));
-        _fitted_texts[i] = label->text();
+        value.fitted_text = label->text();
     }
 }
 
 void BannerFrame::resizeEvent(QResizeEvent* event) {
     DisplayFrame::resizeEvent(event);
-    const int width = event->size().width();
-    _font_value = scale_font(width, VALUE_BASE, REFERENCE_LENGTH).first;
-    _font_caption = scale_font(width, CAPTION_BASE, REFERENCE_LENGTH).first;
-    _font_small = scale_font(width, SMALL_BASE, REFERENCE_LENGTH).first;
-    _apply_fonts();
+    _fonts.scale_to(event->size().width());
+    for (ValueLabel& value : _value_labels) value.fitted_text.reset();
+    _fit_values();
 }
 
 std::pair<int, int> BannerFrame::get_size() {
@@ -387,8 +321,9 @@ void BannerFrame::update_frame() {
                                                         {_lbl_mode, texts.mode},
                                                         {_lbl_raim, texts.raim}};
     for (const auto& [label, text] : shown) label->setText(text);
-    _lbl_fix->setProperty("live_colour", fix_colour(_status.fix));
-    _paint_value(_lbl_fix);
+    ValueLabel& fix = _value_labels[_fix_value];
+    fix.live_colour = fix_colour(_status.fix);
+    _paint_value(fix);
     _fit_values();
 }
 

@@ -5,7 +5,6 @@
 // which the fold button hides and shows. It keeps no data: each update reads the status record.
 #include <QPixmap>
 #include <QString>
-#include <QTimer>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "orbiscope/core/display_frame.h"
 #include "orbiscope/core/fonts.h"
 #include "orbiscope/core/monotonic_clock.h"
+#include "orbiscope/displays/banner_fonts.h"
+#include "orbiscope/displays/stale_values.h"
 #include "orbiscope/gnss/gnss_status.h"
 
 class QFrame;
@@ -44,16 +45,15 @@ class BannerFrame : public DisplayFrame {
     bool advanced_shown() const { return _show_advanced; }
     // Whether the values are drawn dimmed: not connected, or no data for more than two solution
     // intervals. The texts stay as they were.
-    bool values_stale() const { return _stale; }
+    bool values_stale() const { return _stale_values.stale(); }
     // A message from the receiver arrived at `now`, monotonic seconds.
-    void data_arrived(double now) { _last_data_time = now; }
+    void data_arrived(double now) { _stale_values.data_arrived(now); }
 
   public slots:
     // Shows or hides the advanced row.
     void toggle_advanced();
-    // Dims the values or brings back their own colours; also runs on a timer set for the moment
-    // the values would go stale, as silence has no event.
-    void check_stale();
+    // Dims the values or brings back their own colours.
+    void check_stale() { _stale_values.check(); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -86,31 +86,33 @@ class BannerFrame : public DisplayFrame {
     QPushButton* _btn_toggle = nullptr;
     QFrame* _frm_advanced = nullptr;
 
-    enum class FontClass { Caption, Value, Small };
+    // A value label with the colour it has while the values are live, and the text it was last
+    // made as wide as (none after a change of fonts).
+    struct ValueLabel {
+        QLabel* label;
+        QString live_colour;
+        std::optional<QString> fitted_text;
+    };
 
-    QLabel* _label(const QString& text, const QString& colour, FontClass font_class);
+    QLabel* _label(const QString& text, const QString& colour, BannerFonts::Kind kind, int lines);
     QLabel* _add_caption(QHBoxLayout& row, const QString& text);
-    QLabel* _add_value(QHBoxLayout& row, const QString& colour, FontClass font_class,
-                       bool padded = true);
-    void _apply_fonts();
-    // Sets a value's colour: its own ("live_colour") or the stale one.
-    void _paint_value(QLabel* label);
+    // Sized for `lines` lines of its font, or as its text asks when 0.
+    QLabel* _add_value(QHBoxLayout& row, const QString& colour, BannerFonts::Kind kind,
+                       bool padded = true, int lines = 1);
+    // Sets a value's colour: its own or the stale one.
+    void _paint_value(const ValueLabel& value);
+    void _paint_values();
     void _fit_values();
 
     const Configuration& _configuration;
     const GNSSStatus& _status;
     const ReceiverSession& _session;
-    const MonotonicClock _monotonic_clock;
-    // Monotonic seconds of the last message from the receiver; none before the first.
-    std::optional<double> _last_data_time;
     QPixmap _img_serial, _img_logread, _img_socket, _img_disconn, _img_expand, _img_contract;
-    QFont _font_caption, _font_value, _font_small;
+    BannerFonts _fonts;
     bool _show_advanced = true;
-    bool _stale = true;
-    std::vector<QLabel*> _value_labels;
-    // The text each value label was last made as wide as; none after a change of fonts.
-    std::vector<std::optional<QString>> _fitted_texts;
-    QTimer _stale_timer;
+    std::vector<ValueLabel> _value_labels;
+    std::size_t _fix_value = 0;  // the fix's entry in _value_labels
+    StaleValues _stale_values;
 };
 
 }  // namespace orbiscope
