@@ -90,6 +90,21 @@ TEST(CommandFrames, RefusedValuesCarryTheirTexts) {
     }
 }
 
+// The rate command carries 20 Hz divided by the rate; a divisor that selects no rate offered
+// (5 Hz, a remainder, none at all) selects nothing.
+TEST(SolutionRates, RateOfADivisor) {
+    const std::pair<std::int64_t, std::optional<int>> cases[] = {{20, 1},
+                                                                 {2, 10},
+                                                                 {1, 20},
+                                                                 {4, std::nullopt},
+                                                                 {3, std::nullopt},
+                                                                 {0, std::nullopt},
+                                                                 {-2, std::nullopt},
+                                                                 {40, std::nullopt},
+                                                                 {255, std::nullopt}};
+    for (const auto& [divisor, rate] : cases) EXPECT_EQ(rate_of_divisor(divisor), rate) << divisor;
+}
+
 TEST(NmeaFlags, NamesInAnyCase) {
     EXPECT_EQ(nmea_flag("gga"), NMEAFlags::GGA);
     EXPECT_EQ(nmea_flag("Rmc"), NMEAFlags::RMC);

@@ -28,9 +28,10 @@ HostCommand interpret(const Bytes& payload, const orbiscope::CommandFrame& frame
     const std::int64_t value = frame.value ? frame.value->raw(payload) : 0;
     switch (command.id) {
         case orbiscope::SOLUTION_RATE_ID:
-            command.accepted = value == 1 || value == 2 || value == 20;
-            command.value =
-                command.accepted ? orbiscope::RECEIVER_RATE_HZ / static_cast<int>(value) : 0;
+            if (const auto rate = orbiscope::rate_of_divisor(value)) {
+                command.accepted = true;
+                command.value = *rate;
+            }
             break;
         case orbiscope::CONSTELLATIONS_ID:
             command.accepted = value <= 2;

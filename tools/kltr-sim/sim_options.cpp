@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "orbiscope/protocol/kltr_commands.h"
+
 namespace kltrsim {
 namespace {
 
@@ -154,7 +156,8 @@ SimOptions parse_options(const std::vector<std::string>& args) {
                 throw UsageError("--protocol: nmea or kltr");
         } else if (option == "--rate") {
             const auto rate = to_whole(value, option);
-            if (rate != 1 && rate != 10 && rate != 20) throw UsageError("--rate: 1, 10 or 20");
+            if (!orbiscope::is_solution_rate(static_cast<double>(rate)))
+                throw UsageError("--rate: " + orbiscope::solution_rate_choices());
             options.receiver.rate_hz = static_cast<int>(rate);
         } else if (option == "--faults") {
             faults = value;  // its names depend on --bootloader, which may come later
@@ -201,7 +204,8 @@ the host's command frames on the pseudo-terminal.
                         advanced on every band by the same electron content, (f1/f2)^2
                         more on L2, as a two-frequency solution expects (default: none)
   --protocol P          nmea or kltr (default nmea, as the receiver starts)
-  --rate R              solution rate 1, 10 or 20 Hz (default 1)
+  --rate R              solution rate )" +
+           orbiscope::solution_rate_choices() + R"( Hz (default 1)
   --start T             receiver time at the first epoch, YYYY-MM-DDThh:mm:ss UTC
                         (default: now on a pty or socket, 2026-01-01T12:00:00 for a file)
   --faults LIST         NAME=RATE items separated by commas; rates 0..1 per message for

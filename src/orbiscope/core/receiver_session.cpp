@@ -222,9 +222,8 @@ void ReceiverSession::set_protocol() {
 
 void ReceiverSession::set_solution_rate() {
     const double requested = _configuration.number(setting::SOLUTION_RATE).value_or(0.0);
-    // Anything but 1, 10 or 20 reaches the frame builder as 0, which it refuses.
-    const int rate =
-        requested == 1 || requested == 10 || requested == 20 ? static_cast<int>(requested) : 0;
+    // A rate not offered reaches the frame builder as 0, which it refuses.
+    const int rate = is_solution_rate(requested) ? static_cast<int>(requested) : 0;
     _queue_command(solution_rate_frame(rate));
     _data_rate_20_Hz = rate == 20;
 }

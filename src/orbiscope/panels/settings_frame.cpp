@@ -33,6 +33,7 @@
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/setting_values.h"
 #include "orbiscope/panels/socketconfig_frame.h"
+#include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/message_format.h"
 #include "orbiscope/protocol/nmea_constants.h"
@@ -57,7 +58,6 @@ constexpr int LOGO_LEFT = 170;
 constexpr int LOGO_ABOVE = 95;
 constexpr int LOGO_BELOW = 15;
 const QStringList MAXLINES = {"200", "500", "1000", "2000", "100"};
-constexpr std::array<int, 3> RATES = {1, 10, 20};
 
 QStringList format_names() {
     QStringList names;
@@ -184,7 +184,7 @@ void SettingsFrame::_body() {
     receiver->addWidget(new QLabel(strings::LBL_SOLUTION_RATE, _column), 1, 0);
     _grp_rate = new QButtonGroup(this);
     col = 1;
-    for (int rate : RATES) {
+    for (int rate : SOLUTION_RATES_HZ) {
         auto* btn = new QRadioButton(strings::LBL_RATE_HZ.arg(rate), _column);
         _grp_rate->addButton(btn, rate);
         receiver->addWidget(btn, 1, col++);

@@ -61,9 +61,25 @@ Bytes kltr_output_frame() {
     return KLTR_OUTPUT.build();
 }
 
+std::optional<int> rate_of_divisor(std::int64_t divisor) {
+    if (divisor <= 0 || RECEIVER_RATE_HZ % divisor != 0) return std::nullopt;
+    const int rate = RECEIVER_RATE_HZ / static_cast<int>(divisor);
+    if (!is_solution_rate(rate)) return std::nullopt;
+    return rate;
+}
+
+std::string solution_rate_choices() {
+    std::string text;
+    for (std::size_t i = 0; i < SOLUTION_RATES_HZ.size(); ++i) {
+        if (i > 0) text += i + 1 == SOLUTION_RATES_HZ.size() ? " or " : ", ";
+        text += std::to_string(SOLUTION_RATES_HZ[i]);
+    }
+    return text;
+}
+
 Bytes solution_rate_frame(int rate_hz) {
-    if (rate_hz != 1 && rate_hz != 10 && rate_hz != 20)
-        throw CommandRefused(std::string(RATE_REFUSED));
+    if (!is_solution_rate(rate_hz))
+        throw CommandRefused("Rate could be " + solution_rate_choices() + " Hz");
     return SOLUTION_RATE.build(RECEIVER_RATE_HZ / rate_hz);
 }
 

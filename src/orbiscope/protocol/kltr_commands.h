@@ -3,6 +3,8 @@
 // The command frames the host sends the receiver, byte for byte, and the refusal of values the
 // receiver does not take. Each command's frame is declared once, as a CommandFrame; the frame
 // builders here and the simulated receiver's interpreter both read it.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,7 +23,6 @@ class CommandRefused : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::string_view RATE_REFUSED = "Rate could be 1, 10 or 20 Hz";
 inline constexpr std::string_view MODE_REFUSED = "Mode value error. Value = ";   // + the mode
 inline constexpr std::string_view SENTENCE_REFUSED = "Unknown NMEA sentence: ";  // + the name
 
@@ -56,6 +57,17 @@ inline constexpr char DGR8_ID = '\xD8';
 
 // The receiver computes its solution at this rate; the rate command carries the divisor.
 inline constexpr int RECEIVER_RATE_HZ = 20;
+
+// The solution rates the receiver offers, in Hz, slowest first.
+inline constexpr std::array<int, 3> SOLUTION_RATES_HZ = {1, 10, 20};
+
+constexpr bool is_solution_rate(double hz) {
+    return std::ranges::find(SOLUTION_RATES_HZ, hz) != SOLUTION_RATES_HZ.end();
+}
+// The rate that a rate command's divisor selects, or absent when it selects none offered.
+std::optional<int> rate_of_divisor(std::int64_t divisor);
+// The rates as a text lists them: "1, 10 or 20".
+std::string solution_rate_choices();
 
 // The shape of one command frame: "KLTR", the identifier, a body of fixed length (zeros, its
 // leading bytes and its value), the word sum of identifier and body, and for some commands ten
@@ -102,7 +114,7 @@ inline constexpr char NOT_ACCEPTED_SIGN = '-';
 
 Bytes nmea_output_frame(std::uint16_t sentence_flags);
 Bytes kltr_output_frame();
-// Throws CommandRefused for a rate other than 1, 10 or 20 Hz.
+// Throws CommandRefused for a rate outside SOLUTION_RATES_HZ.
 Bytes solution_rate_frame(int rate_hz);
 // Throws CommandRefused for a mode other than 0, 1 or 2.
 Bytes constellation_frame(int mode);
