@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace orbiscope {
 namespace {
@@ -19,6 +21,37 @@ TEST(GNSSStatus, FreshRecordHoldsTheInitialValues) {
     EXPECT_EQ(status.raim_status, "N/A");
     EXPECT_EQ(status.used_groups, "N/A");
     EXPECT_TRUE(status.gsv_data.empty());
+}
+
+// What the displays show as 0 at the start is empty in a record that knows nothing; the texts
+// and counters start alike in both.
+TEST(GNSSStatus, UnknownRecordLeavesTheStartingZerosEmpty) {
+    const GNSSStatus fresh;
+    const GNSSStatus unknown = GNSSStatus::unknown();
+    const std::pair<const char*, std::function<bool(const GNSSStatus&)>> values[] = {
+        {"utc", [](const GNSSStatus& s) { return s.utc.has_value(); }},
+        {"lat", [](const GNSSStatus& s) { return s.lat.has_value(); }},
+        {"lon", [](const GNSSStatus& s) { return s.lon.has_value(); }},
+        {"alt", [](const GNSSStatus& s) { return s.alt.has_value(); }},
+        {"speed", [](const GNSSStatus& s) { return s.speed.has_value(); }},
+        {"course", [](const GNSSStatus& s) { return s.course.has_value(); }},
+        {"siv", [](const GNSSStatus& s) { return s.siv.has_value(); }},
+        {"sip", [](const GNSSStatus& s) { return s.sip.has_value(); }},
+        {"pdop", [](const GNSSStatus& s) { return s.pdop.has_value(); }},
+        {"hdop", [](const GNSSStatus& s) { return s.hdop.has_value(); }},
+        {"vdop", [](const GNSSStatus& s) { return s.vdop.has_value(); }},
+        {"diff_age", [](const GNSSStatus& s) { return s.diff_age.has_value(); }},
+    };
+    for (const auto& [name, known] : values) {
+        EXPECT_TRUE(known(fresh)) << name;
+        EXPECT_FALSE(known(unknown)) << name;
+    }
+    EXPECT_EQ(unknown.fix, fresh.fix);
+    EXPECT_EQ(unknown.raim_status, fresh.raim_status);
+    EXPECT_EQ(unknown.used_groups, fresh.used_groups);
+    EXPECT_EQ(unknown.diff_station, fresh.diff_station);
+    EXPECT_EQ(unknown.used_gps + unknown.used_gln + unknown.diff_corr, 0);
+    EXPECT_FALSE(unknown.dop_kind || unknown.speed_kind);
 }
 
 TEST(GNSSStatus, StartsAtTheCurrentUtcTimeOfDayInWholeSeconds) {

@@ -28,24 +28,6 @@ struct NoNotifications : StatusNotifications {
     void device_information_received(const DeviceInformation&) override {}
 };
 
-// A recording has no values until its messages give them, whatever a fresh record shows.
-GNSSStatus empty_status() {
-    GNSSStatus status;
-    status.utc.reset();
-    status.lat.reset();
-    status.lon.reset();
-    status.alt.reset();
-    status.speed.reset();
-    status.course.reset();
-    status.siv.reset();
-    status.sip.reset();
-    status.pdop.reset();
-    status.hdop.reset();
-    status.vdop.reset();
-    status.diff_age.reset();
-    return status;
-}
-
 // Feeds the handlers with the recording's own clock and writes the status lines.
 class StatusDecoder {
   public:
@@ -103,7 +85,8 @@ class StatusDecoder {
 
     StatusMode _mode;
     std::FILE* _out;
-    GNSSStatus _status = empty_status();
+    // A recording has no values until its messages give them, whatever a fresh record shows.
+    GNSSStatus _status = GNSSStatus::unknown();
     FixedSettings _settings;
     NoNotifications _notifications;
     RecordingClock _clock;

@@ -48,25 +48,30 @@ enum class DopKind { GDOP, PDOP };
 enum class SpeedKind { Speed, GroundSpeed };
 
 struct GNSSStatus {
-    // The current UTC time of day, microseconds 0.
+    // The record the displays start from: the current UTC time of day (microseconds 0), and 0
+    // in the values listed in gnss_status.cpp's STARTING_ZEROS. Give a new optional member its
+    // starting 0 there, not here, so that unknown() leaves it empty as well.
     GNSSStatus();
+    // A record that knows nothing yet: every optional member empty. A recording's decoder starts
+    // here, as the recording has no values until its messages give them.
+    static GNSSStatus unknown();
 
-    std::optional<TimeOfDay> utc;     // empty when a sentence carried no time
-    std::optional<double> lat = 0.0;  // degrees; KLTR [0, 360) for lon, NMEA [-180, 180]
-    std::optional<double> lon = 0.0;
-    std::optional<double> alt = 0.0;     // metres: ellipsoidal (KLTR) or above sea level (NMEA)
-    std::optional<double> speed = 0.0;   // m/s
-    std::optional<double> course = 0.0;  // degrees
+    std::optional<TimeOfDay> utc;  // empty when a sentence carried no time
+    std::optional<double> lat;     // degrees; KLTR [0, 360) for lon, NMEA [-180, 180]
+    std::optional<double> lon;
+    std::optional<double> alt;     // metres: ellipsoidal (KLTR) or above sea level (NMEA)
+    std::optional<double> speed;   // m/s
+    std::optional<double> course;  // degrees
     std::string fix = "NO FIX";
-    std::optional<int> siv = 0;  // satellites in view
-    std::optional<int> sip = 0;  // satellites used in the solution
+    std::optional<int> siv;  // satellites in view
+    std::optional<int> sip;  // satellites used in the solution
     int used_gps = 0;
     int used_gln = 0;
-    std::optional<double> pdop = 0.0;  // GDOP from KLTR, PDOP from NMEA: see dop_kind
-    std::optional<double> hdop = 0.0;
-    std::optional<double> vdop = 0.0;
-    int diff_corr = 0;                     // differential corrections in use, 0 or 1
-    std::optional<double> diff_age = 0.0;  // seconds; empty when the sentence left it out
+    std::optional<double> pdop;  // GDOP from KLTR, PDOP from NMEA: see dop_kind
+    std::optional<double> hdop;
+    std::optional<double> vdop;
+    int diff_corr = 0;               // differential corrections in use, 0 or 1
+    std::optional<double> diff_age;  // seconds; empty when the sentence left it out
     std::string diff_station = "N/A";
     SatelliteMap gsv_data;
     std::string raim_status = "N/A";
@@ -76,6 +81,10 @@ struct GNSSStatus {
     std::optional<SpeedKind> speed_kind;
 
     bool operator==(const GNSSStatus&) const = default;
+
+  private:
+    struct Unknown {};
+    explicit GNSSStatus(Unknown) {}
 };
 
 }  // namespace orbiscope
