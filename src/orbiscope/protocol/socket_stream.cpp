@@ -138,6 +138,8 @@ SocketStream::Wait SocketStream::wait_for(short events, int milliseconds) const 
 }
 
 void SocketStream::receive() {
+    _received.erase(0, _read_from);
+    _read_from = 0;
     const std::size_t had = _received.size();
     _received.resize(had + RECEIVE_CHUNK);
     const ssize_t got = recv(_socket, _received.data() + had, RECEIVE_CHUNK, 0);
@@ -154,17 +156,19 @@ void SocketStream::receive() {
 }
 
 bool SocketStream::take_received(Bytes& data, std::size_t limit, Until until) {
-    std::size_t take = std::min(limit - data.size(), _received.size());
+    std::size_t take = std::min(limit - data.size(), _received.size() - _read_from);
     bool complete = data.size() + take >= limit;
     if (until == Until::LineFeed) {
-        const auto line_feed = _received.find('\n');
-        if (line_feed != Bytes::npos && line_feed < take) {
-            take = line_feed + 1;
+        const auto line_feed = _received.find('\n', _read_from);
+        if (line_feed != Bytes::npos && line_feed - _read_from < take) {
+            take = line_feed - _read_from + 1;
             complete = true;
         }
     }
-    data.append(_received, 0, take);
-    _received.erase(0, take);
+    data.append(_received, _read_from, take);
+    // The taken bytes stay until the next receive: erasing them here would move the rest of the
+    // buffer for every byte a caller reads on its own.
+    _read_from += take;
     return complete;
 }
 
@@ -221,7 +225,7 @@ void SocketStream::write(const Bytes& data) {
 }
 
 bool SocketStream::wait_for_news(int news_handle, int wait_ms) {
-    if (!_received.empty() || _closed) return false;
+    if (_read_from < _received.size() || _closed) return false;
     const int cancel_handle = _cancel.poll_handle();
     if (cancel_handle < 0 || news_handle < 0) return false;
     pollfd handles[] = {{_socket, POLLIN, 0}, {cancel_handle, POLLIN, 0}, {news_handle, POLLIN, 0}};

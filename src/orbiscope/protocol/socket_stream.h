@@ -67,8 +67,9 @@ class SocketStream : public ByteStream {
     std::optional<double> _timeout;
     const OnClose _on_close;
     int _socket = -1;
-    Bytes _received;       // received, not yet read
-    bool _closed = false;  // the peer closed its side
+    Bytes _received;             // received; read up to _read_from
+    std::size_t _read_from = 0;  // where the bytes not yet read begin
+    bool _closed = false;        // the peer closed its side
 };
 
 // The texts that end a connection, after the peer's name and ": ".
