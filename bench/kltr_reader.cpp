@@ -80,6 +80,24 @@ void BM_ReaderAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderAlone)->Unit(benchmark::kMillisecond);
 
+// A stream of nothing but noise, as from a wrong baud rate or a peer sending something else: the
+// reader hunts through every byte for a message start.
+void BM_GarbageHunt(benchmark::State& state) {
+    constexpr std::size_t GARBAGE_BYTES = std::size_t{8} << 20;
+    std::mt19937 random(13);
+    Bytes garbage(GARBAGE_BYTES, '\0');
+    for (char& byte : garbage) byte = static_cast<char>(random());
+    for (auto _ : state) {
+        MemoryStream stream(garbage);
+        KLTRReader reader(stream, nmea::parse_message);
+        while (reader.read().raw) {
+        }
+        if (reader.counters().bytes != garbage.size()) state.SkipWithError("bytes not all read");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(garbage.size()) * state.iterations());
+}
+BENCHMARK(BM_GarbageHunt)->Unit(benchmark::kMillisecond);
+
 // The console and the parsed log call str() on every record; one of each type here.
 void BM_RecordTextForms(benchmark::State& state) {
     std::mt19937 random(11);

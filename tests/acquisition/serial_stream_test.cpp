@@ -56,6 +56,27 @@ TEST(SerialStream, ReadsEndAtTheirLimitOrLineFeedAndLeaveTheRest) {
     }
 }
 
+// read_some takes what has arrived and waits for nothing more: on a blocking port, a read that
+// waited for its full count would never come back.
+TEST(SerialStream, ReadSomeTakesWhatHasArrived) {
+    PtyPair pty;
+    SerialSettings settings;
+    settings.port = QString::fromStdString(pty.slave_path());
+    settings.bpsrate = 115200;
+    settings.timeout = std::nullopt;
+    StopSignal stop;
+    SerialStream port(settings, stop);
+    const Bytes sent = "$GNGGA,1*00\r\n";
+    pty.send(sent);
+    Bytes received;
+    while (received.size() < sent.size()) {
+        const Bytes some = port.read_some(1024);
+        ASSERT_FALSE(some.empty());
+        received += some;
+    }
+    EXPECT_EQ(received, sent);
+}
+
 TEST(SerialStream, APortAnotherReaderHoldsIsInUseNotAPermissionError) {
     PtyPair pty;
     SerialSettings settings;

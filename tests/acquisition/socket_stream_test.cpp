@@ -118,6 +118,21 @@ TEST(SocketStream, UdpToAClosedPortIsRefused) {
 
 // The peer closing: the bytes it sent before are still read; then a live connection fails with
 // its text, and a stream read to its end just ends.
+// read_some takes what has arrived and waits for nothing more: without a time-out, a read that
+// waited for its full count would never come back, the peer sending nothing while it waits.
+TEST(SocketStream, ReadSomeTakesWhatHasArrived) {
+    LoopbackPort peer(AF_INET, SOCK_STREAM);
+    StopSignal stop;
+    SocketStream stream(endpoint_of("TCP IPv4", peer.port()), stop, std::nullopt);
+    const Socket far = peer.accept(PEER_WAIT);
+    ASSERT_TRUE(far);
+    far.send_all("KLTR");
+    EXPECT_EQ(stream.read_some(1024), "KLTR");
+    far.send_all("$GPGGA");
+    EXPECT_EQ(stream.read_some(2), "$G");
+    EXPECT_EQ(stream.read_some(1024), "PGGA");
+}
+
 TEST(SocketStream, PeerClosingEndsTheStreamAfterItsLastBytes) {
     for (const auto on_close : {SocketStream::OnClose::Fail, SocketStream::OnClose::EndOfStream}) {
         const bool fails = on_close == SocketStream::OnClose::Fail;

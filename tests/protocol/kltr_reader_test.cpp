@@ -74,7 +74,7 @@ TEST(KLTRReader, FramesBackToBack) {
     EXPECT_FALSE(end.parsed);
 }
 
-TEST(KLTRReader, HuntsThroughGarbageOneByteAtATime) {
+TEST(KLTRReader, HuntsThroughGarbageAndFalseStarts) {
     // Garbage, including false starts of the preamble, ahead of a frame.
     for (const Bytes& garbage :
          {Bytes("ab"), Bytes("KLT"), Bytes("KLTKL"), Bytes("\0\xFF$G", 4), Bytes("KLTR\x01")}) {
@@ -83,7 +83,28 @@ TEST(KLTRReader, HuntsThroughGarbageOneByteAtATime) {
         const ReadResult result = reader.read();
         ASSERT_TRUE(result.raw) << garbage;
         EXPECT_EQ(*result.raw, x_frame());
-        EXPECT_EQ(stream.remaining(), 4u) << "read past the frame";
+        // What the reader took beyond the frame waits for the next read.
+        EXPECT_EQ(stream.remaining() + reader.kept_back_size(), 4u);
+    }
+}
+
+// The hunt takes what the stream has in blocks: a message start that lies across two of them,
+// wherever the border falls, is found as well as one within a block.
+TEST(KLTRReader, FindsAMessageAfterGarbageOfAnyLength) {
+    for (const std::size_t length : {1, 4095, 4096, 4097, 16383, 16384, 16385, 65537}) {
+        SCOPED_TRACE(length);
+        for (const Bytes& message : {x_frame(), GGA}) {
+            MemoryStream stream(Bytes(length, 'z') + message + "KL" + message);
+            KLTRReader reader(stream);
+            const ReadResult first = reader.read();
+            ASSERT_TRUE(first.raw);
+            EXPECT_EQ(*first.raw, message);
+            const ReadResult second = reader.read();
+            ASSERT_TRUE(second.raw);
+            EXPECT_EQ(*second.raw, message);
+            EXPECT_EQ(reader.counters().garbage_bytes, length + 2);
+            EXPECT_EQ(reader.counters().bytes, length + 2 + 2 * message.size());
+        }
     }
 }
 

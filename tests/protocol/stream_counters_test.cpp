@@ -98,6 +98,9 @@ TEST(StreamCounters, CountWhatTheReaderReturnsAndSkips) {
         {"a line of an other talker ends at its line feed",
          GALILEO + "##" + GGA,
          {.returned = 1, .nmea = {{"GGA", 1}}, .foreign = {{"GA", 1}}, .garbage = 2}},
+        {"a long line of an other talker, false starts within it",
+         "$GAXXX," + Bytes(3000, 'z') + "KL$\r\n" + Bytes(3000, 'z') + GGA,
+         {.returned = 1, .nmea = {{"GGA", 1}}, .foreign = {{"GA", 1}}, .garbage = 3000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

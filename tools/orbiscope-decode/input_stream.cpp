@@ -47,6 +47,7 @@ class InterruptibleSocket : public ByteStream {
     explicit InterruptibleSocket(const SocketEndpoint& endpoint)
         : _socket(endpoint, _interruption, std::nullopt, SocketStream::OnClose::EndOfStream) {}
     Bytes read(std::size_t n) override { return _socket.read(n); }
+    Bytes read_some(std::size_t n) override { return _socket.read_some(n); }
     Bytes readline(std::size_t limit) override { return _socket.readline(limit); }
     void write(const Bytes& data) override { _socket.write(data); }
     std::optional<double> timeout() const override { return _socket.timeout(); }

@@ -185,7 +185,8 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
 
         const auto time = result.parsed ? message_time(*result.parsed) : std::nullopt;
         if (time) progress.time = time;
-        progress.position = file.position();
+        // The reader reads ahead of the messages it returned; the place is where it stands.
+        progress.position = file.position() - reader.kept_back_size();
         progress.size = file.size();
         control.publish(progress);
 

@@ -23,6 +23,7 @@ Bytes SerialStream::read_until(std::size_t limit, Until until) {
     while (true) {
         if (data.size() < limit && take_received(data, limit, until)) {
             if (until == Until::LineFeed && data.back() == '\n') return data;
+            if (until == Until::Some) return data;
             continue;
         }
         if (data.size() >= limit || _stop) return data;
@@ -40,6 +41,11 @@ Bytes SerialStream::read_until(std::size_t limit, Until until) {
 Bytes SerialStream::read(std::size_t n) {
     if (n == 0) return {};
     return read_until(n, Until::Limit);
+}
+
+Bytes SerialStream::read_some(std::size_t n) {
+    if (n == 0) return {};
+    return read_until(n, Until::Some);
 }
 
 Bytes SerialStream::readline(std::size_t limit) {

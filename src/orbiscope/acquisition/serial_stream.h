@@ -27,6 +27,7 @@ class SerialStream : public LiveStream {
     ~SerialStream() override;
 
     Bytes read(std::size_t n) override;
+    Bytes read_some(std::size_t n) override;
     Bytes readline(std::size_t limit) override;
     // Throws StreamError when the port refuses the bytes or the device has gone.
     void write(const Bytes& data) override;
@@ -40,8 +41,8 @@ class SerialStream : public LiveStream {
     void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
 
   private:
-    // Where a read may end early, before `limit` bytes.
-    enum class Until { Limit, LineFeed };
+    // Where a read may end early, before `limit` bytes: at a line feed, or once any have come.
+    enum class Until { Limit, LineFeed, Some };
     // Reads up to `limit` bytes, or up to and including a line feed, until the time-out expires
     // or the stop signal is set.
     Bytes read_until(std::size_t limit, Until until);

@@ -20,6 +20,7 @@ class SocketLiveStream : public LiveStream {
         : _socket(endpoint, stop, READ_TIMEOUT) {}
 
     Bytes read(std::size_t n) override { return _socket.read(n); }
+    Bytes read_some(std::size_t n) override { return _socket.read_some(n); }
     Bytes readline(std::size_t limit) override { return _socket.readline(limit); }
     void write(const Bytes& data) override { _socket.write(data); }
     std::optional<double> timeout() const override { return _socket.timeout(); }

@@ -34,6 +34,7 @@ class TappedStream : public LiveStream {
         : _stream(std::move(stream)), _tap(tap) {}
 
     Bytes read(std::size_t n) override { return copied(_stream->read(n)); }
+    Bytes read_some(std::size_t n) override { return copied(_stream->read_some(n)); }
     Bytes readline(std::size_t limit) override { return copied(_stream->readline(limit)); }
     void write(const Bytes& data) override { _stream->write(data); }
     std::optional<double> timeout() const override { return _stream->timeout(); }

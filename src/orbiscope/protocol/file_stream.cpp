@@ -41,6 +41,11 @@ std::FILE* open_recording(const std::string& path) {
 #endif
 }
 
+bool is_regular(std::FILE* file) {
+    const auto info = system_file::info(file);
+    return info && info->regular;
+}
+
 int leave_open(std::FILE*) {
     return 0;
 }
@@ -56,10 +61,13 @@ FileStream::FileStream(const std::string& path, Kind kind)
     // it is before any read fails on it.
     if (system_file::is_directory(path)) throw StreamError(path + ": " + std::strerror(EISDIR));
     if (!_file) throw StreamError(path + ": " + std::strerror(open_error));
+    _regular = is_regular(_file.get());
 }
 
 FileStream::FileStream(std::string name, std::FILE* file, int (*close)(std::FILE*))
-    : _path(std::move(name)), _file(file, close) {}
+    : _path(std::move(name)), _file(file, close) {
+    _regular = is_regular(_file.get());
+}
 
 FileStream FileStream::standard_input() {
     system_file::set_binary(stdin);
@@ -76,6 +84,10 @@ Bytes FileStream::read(std::size_t n) {
     throw_if_failed();
     out.resize(got);
     return out;
+}
+
+Bytes FileStream::read_some(std::size_t n) {
+    return _regular ? read(n) : ByteStream::read_some(n);
 }
 
 Bytes FileStream::readline(std::size_t limit) {

@@ -22,6 +22,9 @@ class FileStream : public ByteStream {
     static FileStream standard_input();
 
     Bytes read(std::size_t n) override;
+    // A regular file never waits for its bytes, so this reads n of them; a pipe, a terminal or
+    // a device reads one byte, as it may wait for the rest.
+    Bytes read_some(std::size_t n) override;
     Bytes readline(std::size_t limit) override;
     // A recording is never given commands: throws StreamError.
     void write(const Bytes& data) override;
@@ -42,6 +45,7 @@ class FileStream : public ByteStream {
 
     std::string _path;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> _file;
+    bool _regular = false;  // never waits for its bytes
 };
 
 }  // namespace orbiscope

@@ -13,6 +13,25 @@ namespace orbiscope {
 namespace {
 
 constexpr std::size_t WINDOW = PREAMBLE.size();
+// How much of what the stream has received a hunt takes at once. Bigger blocks only move the
+// stream's own buffering into the reader.
+constexpr std::size_t HUNT_BLOCK = 16384;
+
+// The bytes a message or the state of a hunt can start with: the preamble's first letter, a
+// sentence's "$", and the line end that closes another talker's sentence. A hunt skips every
+// other byte without looking at it again.
+constexpr std::array<bool, 256> HUNT_STOPS = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {PREAMBLE[0], '$', '\n'}) stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
+// How many bytes from the start of `bytes` are no hunt stop.
+std::size_t run_without_stop(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size() && !HUNT_STOPS[static_cast<unsigned char>(bytes[at])]) ++at;
+    return at;
+}
 
 std::vector<char> table_identifiers() {
     std::vector<char> ids;
@@ -21,7 +40,7 @@ std::vector<char> table_identifiers() {
 }
 
 // Sentences of the talkers GN, GL and GP; other talkers are hunted through like garbage.
-bool starts_nmea_sentence(const Bytes& window) {
+bool starts_nmea_sentence(std::string_view window) {
     return window[0] == '$' && window[1] == 'G' &&
            (window[2] == 'N' || window[2] == 'L' || window[2] == 'P');
 }
@@ -32,11 +51,11 @@ bool is_upper(char c) {
 
 // "$", a two-letter talker and the first letter of the sentence type, of a talker the reader
 // does not pass on: the start of a sentence that is skipped but counted by its talker.
-std::optional<std::string_view> foreign_talker(const Bytes& window) {
+std::optional<std::string_view> foreign_talker(std::string_view window) {
     if (window[0] != '$' || !is_upper(window[1]) || !is_upper(window[2]) || !is_upper(window[3]))
         return std::nullopt;
     // A proprietary sentence: "P" and the maker's code.
-    return std::string_view(window).substr(1, window[1] == 'P' ? 1 : 2);
+    return window.substr(1, window[1] == 'P' ? 1 : 2);
 }
 
 // "GGA" of "$GNGGA,...": the address after the two talker letters.
@@ -72,14 +91,18 @@ KLTRReader::KLTRReader(ByteStream& stream, NmeaParser parse_nmea)
       _stream(stream),
       _parse_nmea(std::move(parse_nmea)) {}
 
-Bytes KLTRReader::take_kept_back(std::size_t size) {
-    Bytes taken = _kept_back.substr(0, size);
-    _kept_back.erase(0, taken.size());
-    return taken;
+bool KLTRReader::_look_ahead(std::size_t size) {
+    while (_kept_back.size() < size) {
+        const Bytes more = _stream.read_some(std::max(size - _kept_back.size(), HUNT_BLOCK));
+        if (more.empty()) return false;
+        _taken += more.size();
+        _kept_back.append(more);
+    }
+    return true;
 }
 
 Bytes KLTRReader::_read_up_to(std::size_t size) {
-    Bytes data = _kept_back.empty() ? Bytes() : take_kept_back(size);
+    Bytes data = _kept_back.empty() ? Bytes() : _kept_back.take(size);
     if (data.size() < size) {
         Bytes more = _stream.read(size - data.size());
         _taken += more.size();
@@ -118,8 +141,8 @@ bool KLTRReader::_cut_short(Bytes& payload) {
 }
 
 std::optional<Bytes> KLTRReader::_read_line(std::size_t limit) {
-    const std::size_t line_feed = _kept_back.find('\n');
-    Bytes line = take_kept_back(line_feed == Bytes::npos ? limit : std::min(limit, line_feed + 1));
+    const std::size_t line_feed = _kept_back.view().find('\n');
+    Bytes line = _kept_back.take(line_feed == Bytes::npos ? limit : std::min(limit, line_feed + 1));
     if (line.size() < limit && !line.ends_with('\n')) {
         Bytes more = _stream.readline(limit - line.size());
         _taken += more.size();
@@ -188,38 +211,39 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         }
     }
     const bool counting = !message_name;
-    // Every byte this read takes counts, whichever way it returns.
+    // Every byte this read uses counts, whichever way it returns; bytes it keeps back count
+    // when a later read uses them.
     struct CountBytes {
+        KLTRReader& reader;
         const bool counting;
-        const StreamCounters::Count& taken;
-        const StreamCounters::Count before;
-        StreamCounters::Count& bytes;
+        const StreamCounters::Count before = used();
+        StreamCounters::Count used() const { return reader._taken - reader._kept_back.size(); }
         ~CountBytes() {
-            if (counting) bytes += taken - before;
+            if (counting) reader._counters.bytes += used() - before;
         }
-    } count_bytes{counting, _taken, _taken, _counters.bytes};
+    } count_bytes{*this, counting};
     // Set from the start of another talker's sentence to its line end: those bytes are not garbage.
     bool in_foreign_sentence = false;
     const auto skip = [&](std::size_t bytes) {
         if (counting && !in_foreign_sentence) _counters.garbage_bytes += bytes;
     };
 
-    Bytes window;
     std::size_t skipped = 0;
     while (true) {
         if (_give_up && skipped >= GIVE_UP_CHECK_BYTES) {
             if (_give_up()) return {};
             skipped = 0;
         }
-        const Bytes more = _read_up_to(WINDOW - window.size());
-        window += more;
-        if (window.size() < WINDOW) {
+        if (!_look_ahead(WINDOW)) {
             // The stream ended (or timed out) within the window: what it holds is lost with it.
-            skip(window.size());
+            skip(_kept_back.size());
+            _kept_back.clear();
             return {};
         }
+        const std::string_view window = _kept_back.view().substr(0, WINDOW);
 
         if (window == PREAMBLE) {
+            _kept_back.drop(WINDOW);
             const auto id = _read_bytes(1);
             if (!id) return {};
             if (!acceptable[static_cast<unsigned char>((*id)[0])]) {
@@ -228,7 +252,6 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
                 in_foreign_sentence = false;
                 skip(WINDOW);
                 keep_back(*id);
-                window.clear();
                 continue;
             }
             const MessageClass* cls = find_message_class((*id)[0]);
@@ -245,7 +268,7 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         }
         if (counting) {
             if (starts_nmea_sentence(window)) {
-                ReadResult sentence = _complete_sentence(window);
+                ReadResult sentence = _complete_sentence(_kept_back.take(WINDOW));
                 if (sentence.raw) count(sentence);
                 return sentence;
             }
@@ -255,9 +278,12 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             }
         }
         skip(1);
-        ++skipped;
         if (window[0] == '\n') in_foreign_sentence = false;
-        window.erase(0, 1);
+        // This byte starts nothing, nor do those up to the next stop: they go in one step.
+        const std::size_t run = 1 + run_without_stop(_kept_back.view().substr(1));
+        skip(run - 1);
+        skipped += run;
+        _kept_back.drop(run);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orbiscope/protocol/byte_stream.h"
+#include "orbiscope/protocol/look_ahead.h"
 #include "orbiscope/protocol/message.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "orbiscope/protocol/stream_counters.h"
@@ -37,9 +38,11 @@ inline constexpr std::size_t GIVE_UP_CHECK_BYTES = std::size_t{1} << 20;
 
 class KLTRReader {
   public:
-    // The reader neither opens nor closes the stream. It keeps back only bytes it had to take
-    // to see that a message was cut short: the start of the next message, which the next read
-    // returns. Sentences go to the NMEA module unless the caller brings another parser.
+    // The reader neither opens nor closes the stream. It keeps back bytes it took and has not
+    // used yet: the start of the next message, when it had to look at it to see that a message
+    // was cut short, and what the stream had already received when the reader looked for a
+    // message start (read_some), which the next reads use first. Sentences go to the NMEA module
+    // unless the caller brings another parser.
     explicit KLTRReader(ByteStream& stream, NmeaParser parse_nmea = nmea::parse_message);
 
     // One KLTR frame (preamble + payload, record) or, without a filter, one NMEA sentence (its
@@ -52,7 +55,7 @@ class KLTRReader {
     ReadResult read(const std::optional<std::vector<std::string>>& message_name = std::nullopt);
 
     // What the unfiltered reads have returned and skipped so far; filtered reads (the command
-    // replies) count nothing.
+    // replies) count nothing. Bytes kept back count once a read uses them.
     const StreamCounters& counters() const { return _counters; }
     void reset_counters() { _counters = StreamCounters{}; }
 
@@ -69,6 +72,9 @@ class KLTRReader {
     const std::string preamble;
 
   private:
+    // Reads what the stream has received until at least `size` bytes are kept back; false when
+    // the stream ends or times out first.
+    bool _look_ahead(std::size_t size);
     // Up to `size` bytes, kept-back ones first; fewer when the stream ends or times out first.
     Bytes _read_up_to(std::size_t size);
     // Exactly `size` bytes, kept-back ones first, or absent when the stream ends or times out
@@ -80,10 +86,8 @@ class KLTRReader {
     bool _cut_short(Bytes& payload);
     // One line of at most `limit` bytes, kept-back ones first, or absent at end of stream.
     std::optional<Bytes> _read_line(std::size_t limit);
-    // The first `size` kept-back bytes (fewer when fewer are kept).
-    Bytes take_kept_back(std::size_t size);
     // Puts bytes back in front of the stream: the next read starts with them.
-    void keep_back(const Bytes& bytes) { _kept_back.insert(0, bytes); }
+    void keep_back(const Bytes& bytes) { _kept_back.put_back(bytes); }
     // Completes and parses a sentence whose first four bytes are `window`.
     ReadResult _complete_sentence(const Bytes& window);
     // Counts a returned frame or sentence.
@@ -93,7 +97,7 @@ class KLTRReader {
     NmeaParser _parse_nmea;
     StreamCounters _counters;
     StreamCounters::Count _taken = 0;  // bytes taken from the stream so far
-    Bytes _kept_back;                  // taken from the stream, not yet returned or dropped
+    LookAhead _kept_back;              // taken from the stream, not yet returned or dropped
     std::function<bool()> _give_up;
 };
 

@@ -34,6 +34,19 @@ Bytes MemoryStream::read(std::size_t n) {
     return out;
 }
 
+Bytes MemoryStream::read_some(std::size_t n) {
+    if (_chunks.empty() || n == 0) return {};
+    if (_position >= _chunks.front().size()) {
+        pass_pause_if_exhausted();
+        return {};
+    }
+    const Bytes& chunk = _chunks.front();
+    const std::size_t take = std::min(n, chunk.size() - _position);
+    Bytes out = chunk.substr(_position, take);
+    _position += take;
+    return out;
+}
+
 Bytes MemoryStream::readline(std::size_t limit) {
     if (_chunks.empty()) return {};
     const Bytes& chunk = _chunks.front();

@@ -22,6 +22,8 @@ class MemoryStream : public ByteStream {
     void append_chunk(Bytes chunk);
 
     Bytes read(std::size_t n) override;
+    // What is left of the current chunk; at its end, nothing (the pause) and then the next one.
+    Bytes read_some(std::size_t n) override;
     Bytes readline(std::size_t limit) override;
     void write(const Bytes& data) override;
     std::optional<double> timeout() const override { return _timeout; }

@@ -180,6 +180,7 @@ Bytes SocketStream::read_until(std::size_t limit, Until until) {
     bool polled = false;  // a time-out of 0 still takes what the socket holds
     while (true) {
         if (take_received(data, limit, until)) return data;
+        if (until == Until::Some && !data.empty()) return data;
         if (_closed) {
             if (!data.empty() || _on_close == OnClose::EndOfStream) return data;
             fail(CONNECTION_CLOSED_TEXT);
@@ -201,6 +202,11 @@ Bytes SocketStream::read_until(std::size_t limit, Until until) {
 Bytes SocketStream::read(std::size_t n) {
     if (n == 0) return {};
     return read_until(n, Until::Limit);
+}
+
+Bytes SocketStream::read_some(std::size_t n) {
+    if (n == 0) return {};
+    return read_until(n, Until::Some);
 }
 
 Bytes SocketStream::readline(std::size_t limit) {

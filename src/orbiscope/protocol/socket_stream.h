@@ -31,6 +31,7 @@ class SocketStream : public ByteStream {
     SocketStream& operator=(const SocketStream&) = delete;
 
     Bytes read(std::size_t n) override;
+    Bytes read_some(std::size_t n) override;
     Bytes readline(std::size_t limit) override;
     // Throws StreamError when the peer has gone or takes nothing for WRITE_TIMEOUT.
     void write(const Bytes& data) override;
@@ -46,7 +47,8 @@ class SocketStream : public ByteStream {
     const SocketEndpoint& endpoint() const { return _endpoint; }
 
   private:
-    enum class Until { Limit, LineFeed };
+    // Where a read may end early, before `limit` bytes: at a line feed, or once any have come.
+    enum class Until { Limit, LineFeed, Some };
     enum class Wait { Ready, TimedOut, Cancelled };
 
     void connect_to_peer();

@@ -42,7 +42,8 @@ std::FILE* open(const std::string& name, const char* mode) {
 std::optional<Info> info(std::FILE* file) {
     struct _stat64 status {};
     if (_fstat64(_fileno(file), &status) != 0) return std::nullopt;
-    return Info{(status.st_mode & _S_IFDIR) != 0, static_cast<std::uint64_t>(status.st_size)};
+    return Info{(status.st_mode & _S_IFDIR) != 0, static_cast<std::uint64_t>(status.st_size),
+                (status.st_mode & _S_IFREG) != 0};
 }
 
 std::optional<std::uint64_t> tell(std::FILE* file) {
@@ -78,7 +79,8 @@ std::FILE* open(const std::string& name, const char* mode) {
 std::optional<Info> info(std::FILE* file) {
     struct stat status {};
     if (fstat(fileno(file), &status) != 0) return std::nullopt;
-    return Info{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size)};
+    return Info{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size),
+                S_ISREG(status.st_mode)};
 }
 
 std::optional<std::uint64_t> tell(std::FILE* file) {

@@ -18,6 +18,7 @@ std::filesystem::path path(const std::string& utf8);
 struct Info {
     bool directory = false;
     std::uint64_t size = 0;
+    bool regular = false;  // a file on a disk, not a pipe, terminal or device
 };
 std::optional<Info> info(std::FILE* file);
 // Whether the name is a directory (Windows refuses to open one with "Permission denied").
