@@ -61,8 +61,7 @@ TEST(CommandFrames, ByteExact) {
         {"raim on", raim_frame(true), kltr({0x51, 1, 0, 0, 0x51, 0x01}) + FF10},
         {"raim off", raim_frame(false), kltr({0x51, 0, 0, 0, 0x51, 0x00}) + FF10},
         {"identity", identity_poll_frame(), kltr({0x56, 0, 0, 0, 0x56, 0x00})},
-        {"message h", enable_message_h_frame(), kltr({0x46, 0x04, 0x00, 0x01, 0x46, 0x05})},
-        {"dgr8", enable_dgr8_frame(), kltr({0xD8, 0, 0, 1, 0, 0, 0xD8, 0x01})},
+        {"dgr8", ENABLE_DGR8.build(), kltr({0xD8, 0, 0, 1, 0, 0, 0xD8, 0x01})},
         {"ack", acknowledgement_frame('X', true), kltr({0x2B, 0x58, 0x2B, 0x58})},
         {"nack", acknowledgement_frame('5', false), kltr({0x2D, 0x35, 0x2D, 0x35})},
     };

@@ -138,17 +138,9 @@ TEST(StreamCounters, ADifferenceKeepsWhatCameSinceTheEarlierSnapshot) {
     EXPECT_EQ(earlier - later, StreamCounters{});
 }
 
-TEST(StreamCounters, FilteredReadsAndResetLeaveNothingCounted) {
+TEST(StreamCounters, FilteredReadsLeaveNothingCounted) {
     MemoryStream stream(GALILEO + "junk" + x_frame() + frame_of(zero_payload<Message_v>()));
     KLTRReader reader(stream);
     ASSERT_TRUE(reader.read(std::vector<std::string>{"v"}).raw);
     EXPECT_EQ(reader.counters(), StreamCounters{});
-
-    MemoryStream more(GGA + "junk");
-    KLTRReader counting(more);
-    while (counting.read().raw) {
-    }
-    ASSERT_NE(counting.counters(), StreamCounters{});
-    counting.reset_counters();
-    EXPECT_EQ(counting.counters(), StreamCounters{});
 }

@@ -30,7 +30,7 @@ TEST(CommandInterpreter, ReadsEveryFrameTheAppSends) {
         {raim_frame(true), 'Q', 1},
         {raim_frame(false), 'Q', 0},
         {identity_poll_frame(), 'V', 0},
-        {enable_dgr8_frame(), DGR8_ID, 0},
+        {ENABLE_DGR8.build(), DGR8_ID, 0},
     };
     for (const Case& c : cases) {
         CommandInterpreter interpreter;

@@ -97,14 +97,6 @@ Bytes identity_poll_frame() {
     return IDENTITY_POLL.build();
 }
 
-Bytes enable_message_h_frame() {
-    return ENABLE_MESSAGE_H.build();
-}
-
-Bytes enable_dgr8_frame() {
-    return ENABLE_DGR8.build();
-}
-
 Bytes acknowledgement_frame(char command_id, bool accepted) {
     const char sign = accepted ? ACCEPTED_SIGN : NOT_ACCEPTED_SIGN;
     return build_frame(sign, Bytes(1, command_id));

@@ -98,9 +98,7 @@ inline constexpr CommandFrame CONSTELLATIONS{.id = CONSTELLATIONS_ID,
 inline constexpr CommandFrame RAIM{
     .id = RAIM_ID, .body_len = 3, .value = Field{1, 1}, .filler = true};
 inline constexpr CommandFrame IDENTITY_POLL{.id = IDENTITY_POLL_ID, .body_len = 3};
-// The constellation command's identifier and body with the value 1, without the filler.
-inline constexpr CommandFrame ENABLE_MESSAGE_H{
-    .id = CONSTELLATIONS_ID, .body_len = 3, .leading = std::string_view("\x04\x00\x01", 3)};
+// The app never sends it; the simulated receiver acknowledges it, as the receiver does.
 inline constexpr CommandFrame ENABLE_DGR8{
     .id = DGR8_ID, .body_len = 5, .leading = std::string_view("\x00\x00\x01", 3)};
 
@@ -120,8 +118,6 @@ Bytes solution_rate_frame(int rate_hz);
 Bytes constellation_frame(int mode);
 Bytes raim_frame(bool enable);
 Bytes identity_poll_frame();
-Bytes enable_message_h_frame();
-Bytes enable_dgr8_frame();
 
 // The receiver's answer to a command frame with the given identifier.
 Bytes acknowledgement_frame(char command_id, bool accepted);

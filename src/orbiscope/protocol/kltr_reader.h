@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "orbiscope/protocol/byte_stream.h"
@@ -28,10 +27,6 @@ inline constexpr std::size_t MAX_SENTENCE = 1024;
 
 // Parses the bytes of one sentence (line end included); a null result means it did not parse.
 using NmeaParser = std::function<MessagePtr(const Bytes& sentence)>;
-
-// A ByteStream always has read(); the text stays for callers that wrap other stream kinds.
-inline constexpr std::string_view STREAM_WITHOUT_READ =
-    "Stream object of type '%s' has no attribute 'read'";
 
 // How many bytes a hunt through garbage skips between two looks at whether to give up.
 inline constexpr std::size_t GIVE_UP_CHECK_BYTES = std::size_t{1} << 20;
@@ -57,7 +52,6 @@ class KLTRReader {
     // What the unfiltered reads have returned and skipped so far; filtered reads (the command
     // replies) count nothing. Bytes kept back count once a read uses them.
     const StreamCounters& counters() const { return _counters; }
-    void reset_counters() { _counters = StreamCounters{}; }
 
     // Drops the bytes kept back from the last read, for a stream that was moved elsewhere.
     void forget_kept_back() { _kept_back.clear(); }
