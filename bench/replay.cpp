@@ -42,9 +42,9 @@ class Consumer : public QObject, public StreamEvents {
         if (!item) return;
         if (!item->parsed) {
         } else if (const auto* sentence = item->parsed->as_sentence()) {
-            _nmea.process_data(item->raw, *sentence);
+            _nmea.apply(item->raw, *sentence);
         } else if (const auto* record = item->parsed->as_record()) {
-            _kltr.process_data(item->raw, *record);
+            _kltr.apply(item->raw, *record);
         }
         ++handled;
     }

@@ -107,7 +107,7 @@ void handle_traffic(AppHarness& h) {
           "GNRMC,092725.00,A,4717.11437,N,00833.91522,E,0.004,77.52,091202,,,A",
           "GPGSV,1,1,02,05,45,120,40,12,10,300,22", "GNGSA,A,3,05,12,,,,,,,,,,,1.9,1.0,1.6"}) {
         const Bytes sentence = nmea::make_sentence(body);
-        h.app->process_data(sentence, nmea::parse_message(sentence));
+        h.app->on_message_received(sentence, nmea::parse_message(sentence));
         h.clock->advance(1s);
     }
     h.app->refresh_widgets();

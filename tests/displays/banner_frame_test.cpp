@@ -256,7 +256,7 @@ TEST_F(Banner, ReceiverSolutionNamesGdopAndLeavesHdopVdopOut) {
     ASSERT_TRUE(result.raw && result.parsed);
     ASSERT_TRUE(static_cast<const KLTRRecord&>(*result.parsed).vflg);
     app->gnss_status.speed_kind = SpeedKind::GroundSpeed;
-    app->process_data(*result.raw, result.parsed);
+    app->on_message_received(*result.raw, result.parsed);
     banner().update_frame();
     EXPECT_EQ(label("lbl_lpdop")->text(), "GDOP:");
     EXPECT_EQ(label("lbl_lspd")->text(), "speed:");

@@ -30,7 +30,7 @@ class BannerStale : public ::testing::Test {
     BannerFrame& banner() { return *child<BannerFrame>(h.app->appmaster, "frm_banner"); }
     QLabel* label(const char* name) { return child<QLabel>(&banner(), name); }
     void receive() {
-        h.app->process_data(GGA, nmea::parse_message(GGA));
+        h.app->on_message_received(GGA, nmea::parse_message(GGA));
         banner().update_frame();
     }
     QColor drawn(QLabel* label) {

@@ -239,14 +239,14 @@ class GraphExpiry : public SatelliteDisplays {
   protected:
     void feed_satellites() {
         const Bytes gsv = nmea::make_sentence("GPGSV,1,1,01,05,45,123,42");
-        h.app->process_data(gsv, nmea::parse_message(gsv));
+        h.app->on_message_received(gsv, nmea::parse_message(gsv));
         Message_r used;
         used.sv_num = 9;
         used.snr = 40;
         used.status = 1;
         // With its word sum: the handler takes only intact records.
         const Bytes payload = used.payload();
-        h.app->process_data(payload, std::make_shared<Message_r>(payload));
+        h.app->on_message_received(payload, std::make_shared<Message_r>(payload));
         ASSERT_FALSE(h.app->gnss_status.gsv_data.empty());
         ASSERT_FALSE(h.app->nmea_handler.gsv_data().empty());
         ASSERT_FALSE(h.app->kltr_handler.satellites().empty());

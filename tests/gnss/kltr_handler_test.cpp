@@ -60,7 +60,7 @@ Message_r satellite(int number, bool used, int snr = 40) {
 
 class KLTRHandlerTest : public ::testing::Test {
   protected:
-    void feed(const KLTRRecord& parsed) { handler.process_data(Bytes("raw"), parsed); }
+    void feed(const KLTRRecord& parsed) { handler.apply(Bytes("raw"), parsed); }
 
     GNSSStatus status;
     FakeSettings settings;
@@ -184,7 +184,7 @@ TEST_F(KLTRHandlerTest, RecordsWhoseChecksumFailedLeaveEverythingAlone) {
 
 TEST_F(KLTRHandlerTest, RecordWithoutRawBytesChangesNothing) {
     const GNSSStatus before = status;
-    handler.process_data(std::nullopt, solution(2, 3, 3));
+    handler.apply(std::nullopt, solution(2, 3, 3));
     EXPECT_EQ(status, before);
 }
 

@@ -20,7 +20,7 @@ class NMEAHandlerTest : public ::testing::Test {
         const Bytes raw = nmea::make_sentence(body);
         const auto parsed = nmea::parse(raw);
         ASSERT_TRUE(parsed) << body << ": " << nmea::describe(parsed.error);
-        handler.process_data(raw, *parsed.message);
+        handler.apply(raw, *parsed.message);
     }
 
     GNSSStatus status;
@@ -124,7 +124,7 @@ TEST_F(NMEAHandlerTest, SentenceWithoutRawBytesOnlyClearsModeAndRaim) {
     status.raim_status = "OK";
     const auto parsed = nmea::parse(nmea::make_sentence("GNZDA,235959.50,15,12,2026,00,00"));
     const auto before = status.utc;
-    handler.process_data(std::nullopt, *parsed.message);
+    handler.apply(std::nullopt, *parsed.message);
     EXPECT_EQ(status.raim_status, "N/A");
     EXPECT_EQ(status.utc, before);
 }

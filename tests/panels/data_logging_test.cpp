@@ -38,7 +38,7 @@ class DataLogSwitch : public ::testing::Test {
     void handle_message() {
         const Bytes sentence =
             nmea::make_sentence("GPGGA,092725.00,4717.11,N,00833.91,E,1,8,1.0,499.6,M,48.0,M,,");
-        h.app->process_data(sentence, nmea::parse_message(sentence));
+        h.app->on_message_received(sentence, nmea::parse_message(sentence));
     }
     SettingsFrame& panel() { return settings_panel(h); }
 

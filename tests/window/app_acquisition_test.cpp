@@ -64,7 +64,7 @@ class AppAcquisition : public ::testing::Test {
         h.app->configuration.set(key, std::move(value));
     }
     void handle(const Bytes& sentence) {
-        h.app->process_data(sentence, nmea::parse_message(sentence));
+        h.app->on_message_received(sentence, nmea::parse_message(sentence));
     }
 
     testing::PtyPair line;

@@ -76,7 +76,7 @@ class Charts : public ::testing::Test {
     }
 
     void feed(const Bytes& sentence) {
-        h.app->process_data(sentence, nmea::parse_message(sentence));
+        h.app->on_message_received(sentence, nmea::parse_message(sentence));
     }
 
     QString write_file(const QString& name, const Bytes& content) {

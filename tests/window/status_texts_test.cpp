@@ -42,7 +42,7 @@ class SilentLine : public ::testing::Test {
         timer()->start(0);
         ASSERT_TRUE(fired.wait());
     }
-    void receive() { h.app->process_data(GGA, nmea::parse_message(GGA)); }
+    void receive() { h.app->on_message_received(GGA, nmea::parse_message(GGA)); }
     void connect() { testing::open_serial(h.app->session, line); }
     QString silent_for(int seconds) {
         return QStringLiteral("No data from %1 for %2 s")

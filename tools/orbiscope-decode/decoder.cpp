@@ -46,7 +46,7 @@ class StatusDecoder {
             _clock.start_epoch();
         }
         if (step.time) _clock.set_time_of_day(*step.time);
-        _nmea.process_data(raw, sentence);
+        _nmea.apply(raw, sentence);
         _epoch_pending = true;
         if (_mode == StatusMode::Message) write();
     }
@@ -56,7 +56,7 @@ class StatusDecoder {
             _clock.start_epoch();
             _kltr_epoch_ended = false;
         }
-        _kltr.process_data(raw, record);
+        _kltr.apply(raw, record);
         const bool solution = record.as<Message_x>() != nullptr;
         if (solution) {
             // The solution ends the epoch: the next record begins the next one.

@@ -41,7 +41,7 @@ KLTRHandler::KLTRHandler(GNSSStatus& status, const HandlerSettings& settings,
       _notifications(notifications),
       _clock(std::move(clock)) {}
 
-void KLTRHandler::process_data(const std::optional<Bytes>& raw_data,
+void KLTRHandler::apply(const std::optional<Bytes>& raw_data,
                                const KLTRRecord& parsed_data) {
     if (!raw_data || !parsed_data.vflg) return;
     for (const Route& route : ROUTES) {

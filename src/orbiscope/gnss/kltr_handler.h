@@ -30,7 +30,7 @@ class KLTRHandler {
 
     // A record whose checksum failed is left out: its bytes may be anything (a few flipped
     // bytes put a receiver 43,000 km up), so it shows in the console, flagged, and nowhere else.
-    void process_data(const std::optional<Bytes>& raw_data, const KLTRRecord& parsed_data);
+    void apply(const std::optional<Bytes>& raw_data, const KLTRRecord& parsed_data);
 
     // Forgets the satellite table (the stale-data clear of the satellite displays).
     void clear_satellites() { _satellites.clear(); }

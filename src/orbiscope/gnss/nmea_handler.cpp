@@ -69,7 +69,7 @@ NMEAHandler::NMEAHandler(GNSSStatus& status, const HandlerSettings& settings,
       _notifications(notifications),
       _clock(std::move(clock)) {}
 
-void NMEAHandler::process_data(const std::optional<Bytes>& raw_data,
+void NMEAHandler::apply(const std::optional<Bytes>& raw_data,
                                const NMEAMessage& parsed_data) {
     // NMEA output carries neither, whatever the receiver's own records said before.
     _status.used_groups = "N/A";

@@ -29,7 +29,8 @@ class NMEAHandler {
     NMEAHandler(GNSSStatus& status, const HandlerSettings& settings,
                 StatusNotifications& notifications, WallClock clock = system_seconds);
 
-    void process_data(const std::optional<Bytes>& raw_data, const NMEAMessage& parsed_data);
+    // Writes what the sentence says into the status record, through the route of its type.
+    void apply(const std::optional<Bytes>& raw_data, const NMEAMessage& parsed_data);
 
     // Forgets the current satellite map (the stale-data clear of the satellite displays).
     void clear_satellites() { _gsv_data.clear(); }

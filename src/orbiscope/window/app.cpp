@@ -89,7 +89,7 @@ App::App(QMainWindow* _appmaster, AppOptions options)
 
     connect(&session, &ReceiverSession::status_changed, this, &App::_show_conn_status);
     connect(&session, &ReceiverSession::connection_opened, this, &App::reset_displays);
-    connect(&session, &ReceiverSession::message_received, this, &App::process_data);
+    connect(&session, &ReceiverSession::message_received, this, &App::on_message_received);
     connect(&session, &ReceiverSession::stream_ended, this, [this] {
         chart_history.flush();  // the last epoch is complete
         refresh_widgets();
@@ -330,15 +330,15 @@ void App::withdraw_status(const QString& message) {
         frm_status->set_status(QString(), OKCOL);
 }
 
-void App::process_data(const Bytes& raw_data, const MessagePtr& parsed_data) {
+void App::on_message_received(const Bytes& raw_data, const MessagePtr& parsed_data) {
     const double now = monotonic_clock();
     frm_banner->data_arrived(now);
     _silence_watch.data_arrived();
     if (!parsed_data) {
     } else if (const NMEAMessage* sentence = parsed_data->as_sentence()) {
-        nmea_handler.process_data(raw_data, *sentence);
+        nmea_handler.apply(raw_data, *sentence);
     } else if (const KLTRRecord* record = parsed_data->as_record()) {
-        kltr_handler.process_data(raw_data, *record);
+        kltr_handler.apply(raw_data, *record);
     }
 
     if (widget_state.is_visible(WDGCONSOLE)) _consoledata.emplace_back(raw_data, parsed_data);

@@ -98,7 +98,7 @@ class App : public QObject, public StatusSink {
     void withdraw_status(const QString& message) override;
 
     // Handles one message from the reader: handlers, console rows, throttled refresh, data log.
-    void process_data(const Bytes& raw_data, const MessagePtr& parsed_data);
+    void on_message_received(const Bytes& raw_data, const MessagePtr& parsed_data);
     // A fresh status record, as on every connection.
     void reset_gnssstatus();
     // Redraws every visible frame from the status record and hands the console its rows.
