@@ -3,7 +3,6 @@
 // end-of-stream events, and the refresh and clear loops over the frames' hooks.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -115,17 +114,11 @@ TEST_F(AppEvents, ReaderThreadPostsReadEventsThroughTheQueue) {
             inqueue().push({Bytes(1, char('0' + i)), message("m")});
             QMetaObject::invokeMethod(&h.app->session, "on_message_queued", Qt::QueuedConnection);
         }
-        h.app->set_status("from the reader", ERRCOL);
     });
     reader.join();
     ASSERT_TRUE(testing::wait_for_session(h.app->session,
                                           [&] { return h.app->console_rows().size() == 3u; }));
     EXPECT_EQ(h.app->console_rows()[2].first, "2");
-    // The status line was posted after the reads: it is next in the queue.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
-                  ->text(),
-              QString("  from the reader"));
 }
 
 TEST_F(AppEvents, ConsoleRowsAreGatheredOnlyWhileTheConsoleIsVisible) {

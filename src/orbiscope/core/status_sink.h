@@ -10,7 +10,7 @@ namespace orbiscope {
 class StatusSink {
   public:
     virtual ~StatusSink() = default;
-    // Both are callable from any thread.
+    // Called on the GUI thread, as every frame that reports is.
     virtual void set_status(const QString& message, const QString& color = OKCOL) = 0;
     virtual void set_connection(const QString& message, const QString& color = OKCOL) = 0;
     // Clears the message field if it still shows `message`: the message stopped being true.

@@ -38,13 +38,10 @@ struct IndexedNames {
     std::string names[N];
 };
 
-// Satellite system by talker; the reader passes only GN, GL and GP, so only 0 and 6 occur.
+// Satellite system by talker. The reader passes only the talkers GN, GL and GP, and the
+// receiver names its GPS satellites under GP or GN.
 int system_of_talker(const std::string& talker) {
-    if (talker == "GA") return 2;
-    if (talker == "GB" || talker == "BD") return 3;
-    if (talker == "GL") return SYSTEM_GLONASS;
-    if (talker == "GI") return 7;
-    return SYSTEM_GPS;
+    return talker == "GL" ? SYSTEM_GLONASS : SYSTEM_GPS;
 }
 
 // GNS carries one mode letter per constellation; the best one found stands for the fix.
@@ -69,8 +66,7 @@ NMEAHandler::NMEAHandler(GNSSStatus& status, const HandlerSettings& settings,
       _notifications(notifications),
       _clock(std::move(clock)) {}
 
-void NMEAHandler::apply(const std::optional<Bytes>& raw_data,
-                               const NMEAMessage& parsed_data) {
+void NMEAHandler::apply(const std::optional<Bytes>& raw_data, const NMEAMessage& parsed_data) {
     // NMEA output carries neither, whatever the receiver's own records said before.
     _status.used_groups = "N/A";
     _status.raim_status = "N/A";

@@ -14,7 +14,6 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 
 #include "orbiscope/core/strings.h"
 #include "orbiscope/displays/banner_frame.h"
@@ -302,30 +301,15 @@ void App::_show_conn_status(ConnectionStatus status) {
 }
 
 void App::set_status(const QString& message, const QString& color) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, message, color] { set_status(message, color); }, Qt::QueuedConnection);
-        return;
-    }
     // Frames built before the status bar may report while they are built; nothing to show yet.
     if (frm_status) frm_status->set_status(message, color);
 }
 
 void App::set_connection(const QString& message, const QString& color) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, message, color] { set_connection(message, color); }, Qt::QueuedConnection);
-        return;
-    }
     if (frm_status) frm_status->set_connection(message, color);
 }
 
 void App::withdraw_status(const QString& message) {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, message] { withdraw_status(message); }, Qt::QueuedConnection);
-        return;
-    }
     if (frm_status && !message.isEmpty() && frm_status->status() == message)
         frm_status->set_status(QString(), OKCOL);
 }

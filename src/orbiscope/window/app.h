@@ -92,7 +92,7 @@ class App : public QObject, public StatusSink {
     NMEAHandler nmea_handler;
     KLTRHandler kltr_handler;
 
-    // Status bar fields; callable from any thread (carried out on the GUI thread).
+    // Status bar fields.
     void set_status(const QString& message, const QString& color = OKCOL) override;
     void set_connection(const QString& message, const QString& color = OKCOL) override;
     void withdraw_status(const QString& message) override;
