@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -493,6 +494,168 @@ TEST_F(StreamHandlerTest, AReadTimeOutOfZeroSleepsOnASilentLineInsteadOfSpinning
         handler.stop_read_thread();
         finish();
     }
+}
+
+// A live line the test feeds piece by piece. Between two pieces lies a read time-out: a read that
+// runs past the end of a piece comes back short. Once every piece is read, a read waits for the
+// test: for its next piece, for a tick (a time-out the test lets happen) or for the stop. The test
+// learns how often the reader has come to wait.
+class FedLine {
+  public:
+    class Stream : public LiveStream {
+      public:
+        Stream(FedLine& line, const StopSignal& stop) : _line(line), _stop(stop) {}
+        Bytes read(std::size_t n) override { return _line.take(n, false, _stop); }
+        Bytes read_some(std::size_t n) override { return _line.take(n, false, _stop); }
+        Bytes readline(std::size_t limit) override { return _line.take(limit, true, _stop); }
+        void write(const Bytes&) override {}
+        std::optional<double> timeout() const override { return 0.1; }
+        void set_timeout(std::optional<double>) override {}
+        void wait_for_news(WakeSignal& news, std::optional<std::chrono::milliseconds>) override {
+            _line.wait_for_news(news, _stop);
+        }
+
+      private:
+        FedLine& _line;
+        const StopSignal& _stop;
+    };
+
+    // The reader ends before the line goes, even when a test fails half way.
+    explicit FedLine(StreamHandler& reader) : _reader(reader) {}
+    ~FedLine() {
+        _reader.stop_read_thread();
+        _reader.join(std::chrono::milliseconds(WAIT_MS));
+    }
+
+    LiveStreamFactory opener() {
+        return [this](const ConnectionSettings&, const StopSignal& stop) {
+            return std::make_unique<Stream>(*this, stop);
+        };
+    }
+    void give(Bytes piece) {
+        change([&] { _pieces.push_back(std::move(piece)); });
+    }
+    void tick() {
+        change([&] { ++_ticks; });
+    }
+    // Until the reader has come to wait `count` times in all; false after `timeout`.
+    bool wait_for_waits(int count, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(_mutex);
+        return _waited.wait_for(lock, timeout, [&] { return _waits >= count; });
+    }
+
+  private:
+    template <class Change>
+    void change(Change apply) {
+        {
+            std::lock_guard lock(_mutex);
+            apply();
+        }
+        _wake.ring();
+    }
+
+    Bytes take(std::size_t n, bool line, const StopSignal& stop) {
+        std::unique_lock lock(_mutex);
+        if (_pieces.empty()) {
+            if (!wait(lock, stop, [&] { return !_pieces.empty() || _ticks > 0; })) return {};
+            if (_pieces.empty()) {
+                --_ticks;
+                return {};
+            }
+        }
+        Bytes& piece = _pieces.front();
+        if (piece.empty()) {
+            _pieces.pop_front();  // the time-out after it
+            return {};
+        }
+        std::size_t size = std::min(n, piece.size());
+        if (line)
+            size = std::min(size, piece.find('\n') == Bytes::npos ? size : piece.find('\n') + 1);
+        Bytes taken = piece.substr(0, size);
+        piece.erase(0, size);
+        return taken;
+    }
+    void wait_for_news(WakeSignal& news, const StopSignal& stop) {
+        std::unique_lock lock(_mutex);
+        if (_pieces.empty())
+            wait(
+                lock, stop, [&] { return !_pieces.empty() || _ticks > 0; }, &news);
+    }
+    // Waits, the lock let go meanwhile, until `done` holds, the stop is set or `news` rings;
+    // false for the stop.
+    template <class Done>
+    bool wait(std::unique_lock<std::mutex>& lock, const StopSignal& stop, Done done,
+              WakeSignal* news = nullptr) {
+        ++_waits;
+        _waited.notify_all();
+        while (!done()) {
+            if (stop) return false;
+            lock.unlock();
+            pollfd handles[] = {{stop.poll_handle(), POLLIN, 0},
+                                {_wake.poll_handle(), POLLIN, 0},
+                                {news ? news->poll_handle() : -1, POLLIN, 0}};
+            poll(handles, 3, -1);
+            if (handles[1].revents != 0) _wake.clear();
+            lock.lock();
+            if (news && handles[2].revents != 0) {
+                news->clear();
+                return true;
+            }
+        }
+        return true;
+    }
+
+    StreamHandler& _reader;
+    std::mutex _mutex;
+    std::condition_variable _waited;
+    std::deque<Bytes> _pieces;  // a piece that has been read to its end waits for its time-out
+    int _ticks = 0;
+    int _waits = 0;
+    WakeSignal _wake;
+};
+
+TEST_F(StreamHandlerTest, AMessageSplitByAReadTimeOutArrivesWhole) {
+    const Bytes frame = build_frame('s', Bytes(3, '\0'));
+    FedLine line(handler);
+    for (const Bytes& piece : {frame.substr(0, 5), Bytes(frame.substr(5)) + GGA.substr(0, 10),
+                               GGA.substr(10), RMC.substr(0, 1), RMC.substr(1)})
+        line.give(piece);
+    ConnectionSettings settings;
+    settings.open_stream = line.opener();
+    handler.start_read_thread(settings, queues);
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 3; }));
+    EXPECT_EQ(events.raws, (std::vector<Bytes>{frame, GGA, RMC}));
+    EXPECT_EQ(handler.counters()->snapshot().garbage_bytes, 0u);
+    handler.stop_read_thread();
+    finish();
+}
+
+TEST_F(StreamHandlerTest, APieceWhoseRestNeverComesEndsAsGarbageAfterSomeSeconds) {
+    FedLine line(handler);
+    const Bytes piece = GGA.substr(0, 10);
+    line.give(piece);
+    ConnectionSettings settings;
+    settings.open_stream = line.opener();
+    handler.start_read_thread(settings, queues);
+    const auto garbage = [&] { return handler.counters()->snapshot().garbage_bytes; };
+    // The reader took the piece, timed out in it and waits for its rest.
+    ASSERT_TRUE(line.wait_for_waits(1, 5s));
+    // Silence for less than the wait: the piece is kept.
+    clock->advance(4s);
+    line.tick();
+    ASSERT_TRUE(line.wait_for_waits(2, 5s));
+    EXPECT_EQ(garbage(), 0u);
+    // The silence goes on past it: the piece is given up, and the reader waits for news.
+    clock->advance(2s);
+    line.tick();
+    ASSERT_TRUE(line.wait_for_waits(3, 5s));
+    EXPECT_EQ(garbage(), piece.size());
+    line.give(GGA);
+    ASSERT_TRUE(wait_until([&] { return events.raws.size() == 1; }));
+    EXPECT_EQ(events.raws, std::vector<Bytes>{GGA});
+    EXPECT_EQ(garbage(), piece.size());
+    handler.stop_read_thread();
+    finish();
 }
 
 TEST_F(StreamHandlerTest, StopWithoutThreadIsHarmlessAndANewStartRunsAfresh) {

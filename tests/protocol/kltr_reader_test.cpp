@@ -21,6 +21,12 @@ Bytes x_frame(int status = 2) {
     return frame_of(
         payload_of<Message_x>([&](Bytes& p) { field_of(&Message_x::status).put_raw(p, status); }));
 }
+// The frame with a checksum that does not match: its last bytes are the preamble's first two.
+Bytes frame_ending_like_a_preamble() {
+    Bytes frame = x_frame();
+    frame.replace(frame.size() - 2, 2, "KL");
+    return frame;
+}
 Bytes r_frame() {
     return frame_of(zero_payload<Message_r>());
 }
@@ -233,7 +239,7 @@ TEST(KLTRReader, AFrameCutShortByTheNextLosesNothingAfterIt) {
     }
 }
 
-TEST(KLTRReader, TimeOutDropsThePartialFrameAndTheNextCallHuntsAfresh) {
+TEST(KLTRReader, WithoutWaitingForRestsATimeOutDropsThePartialFrame) {
     const Bytes frame = x_frame();
     MemoryStream stream{frame.substr(0, 20), frame.substr(20) + r_frame()};
     KLTRReader reader(stream);
@@ -241,7 +247,7 @@ TEST(KLTRReader, TimeOutDropsThePartialFrameAndTheNextCallHuntsAfresh) {
     EXPECT_EQ(*reader.read().raw, r_frame());
 }
 
-TEST(KLTRReader, SentenceCutByATimeOutGoesToTheParserAsItIs) {
+TEST(KLTRReader, WithoutWaitingForRestsASentenceCutByATimeOutGoesToTheParser) {
     Bytes seen;
     MemoryStream stream{"$GNGGA,1235", "19,4807\r\n"};
     KLTRReader reader(stream, [&](const Bytes& s) {
@@ -253,6 +259,95 @@ TEST(KLTRReader, SentenceCutByATimeOutGoesToTheParserAsItIs) {
     EXPECT_EQ(*result.raw, "$GNGGA,1235");
     EXPECT_EQ(seen, "$GNGGA,1235");
     EXPECT_TRUE(result.parsed);
+}
+
+// On a live line a message may come in two pieces with a time-out between them (a receiver or a
+// bridge pausing): wherever the cut falls, the message comes whole once its rest has come, and
+// nothing of it counts as garbage.
+TEST(KLTRReader, AMessageATimeOutCutsWaitsForItsRest) {
+    for (const Bytes& message : {x_frame(), frame_ending_like_a_preamble(), GGA}) {
+        for (std::size_t cut = 1; cut < message.size(); ++cut) {
+            for (const int pauses : {1, 3}) {
+                SCOPED_TRACE(testing::Message() << message << " cut at " << cut << ", " << pauses);
+                MemoryStream stream{message.substr(0, cut)};
+                for (int pause = 1; pause < pauses; ++pause) stream.append_chunk("");
+                stream.append_chunk(message.substr(cut) + r_frame());
+                KLTRReader reader(stream, fake_parser);
+                reader.set_wait_for_rest(true);
+                for (int pause = 0; pause < pauses; ++pause) {
+                    EXPECT_FALSE(reader.read().raw);
+                    EXPECT_EQ(reader.kept_back_size(), cut);
+                }
+                const ReadResult whole = reader.read();
+                ASSERT_TRUE(whole.raw);
+                EXPECT_EQ(*whole.raw, message);
+                EXPECT_TRUE(whole.parsed);
+                EXPECT_EQ(*reader.read().raw, r_frame());
+                EXPECT_EQ(reader.counters().garbage_bytes, 0u);
+                EXPECT_EQ(reader.counters().bytes, message.size() + r_frame().size());
+            }
+        }
+    }
+}
+
+// A frame that failed its check and ends like a preamble may have been cut short by the next
+// frame: after a time-out at its end it waits for the bytes that tell.
+TEST(KLTRReader, AFrameEndingLikeAPreambleWaitsForTheBytesThatTell) {
+    const Bytes frame = frame_ending_like_a_preamble();
+    MemoryStream stream{frame, r_frame()};
+    KLTRReader reader(stream);
+    reader.set_wait_for_rest(true);
+    EXPECT_FALSE(reader.read().raw);
+    EXPECT_EQ(reader.kept_back_size(), frame.size());
+    const ReadResult result = reader.read();
+    ASSERT_TRUE(result.raw);
+    EXPECT_EQ(*result.raw, frame);
+    ASSERT_TRUE(result.parsed);
+    EXPECT_FALSE(result.parsed->as_record()->vflg);
+    EXPECT_EQ(*reader.read().raw, r_frame());
+}
+
+// A message whose rest never comes, the receiver sending the next ones instead: the piece goes
+// on as cut short, and the messages after it are not lost.
+TEST(KLTRReader, APieceWhoseRestNeverComesLetsTheNextMessagesThrough) {
+    struct Case {
+        Bytes piece;
+        Bytes after;
+        std::vector<Bytes> returned;
+    };
+    const Case cases[] = {
+        {x_frame().substr(0, 20),
+         r_frame() + x_frame(),
+         {x_frame().substr(0, 20), r_frame(), x_frame()}},
+        {GGA.substr(0, 12), GGA, {GGA.substr(0, 12), GGA}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        MemoryStream stream{c.piece, c.after};
+        KLTRReader reader(stream, fake_parser);
+        reader.set_wait_for_rest(true);
+        EXPECT_FALSE(reader.read().raw);
+        std::vector<Bytes> returned;
+        for (ReadResult result = reader.read(); result.raw; result = reader.read())
+            returned.push_back(*result.raw);
+        EXPECT_EQ(returned, c.returned);
+        EXPECT_EQ(reader.counters().garbage_bytes, 0u);
+    }
+}
+
+// A piece that is given up counts as garbage; the hunt goes on with what comes after it.
+TEST(KLTRReader, APieceGivenUpCountsAsGarbage) {
+    const Bytes piece = x_frame().substr(0, 20);
+    MemoryStream stream{"zz" + piece, r_frame()};
+    KLTRReader reader(stream);
+    reader.set_wait_for_rest(true);
+    EXPECT_FALSE(reader.read().raw);
+    EXPECT_EQ(reader.counters().garbage_bytes, 2u);
+    EXPECT_EQ(reader.drop_partial(), piece.size());
+    EXPECT_EQ(reader.kept_back_size(), 0u);
+    EXPECT_EQ(*reader.read().raw, r_frame());
+    EXPECT_EQ(reader.counters().garbage_bytes, 2 + piece.size());
+    EXPECT_EQ(reader.counters().bytes, 2 + piece.size() + r_frame().size());
 }
 
 TEST(KLTRReader, SentenceStartAtTheEndOfTheStream) {

@@ -19,6 +19,15 @@ namespace {
 
 // How often a replay's wait looks at the stop signal and the replay controls.
 constexpr std::chrono::milliseconds STOP_CHECK_SLICE{20};
+// How long the rest of a message the receiver paused in the middle of is waited for after the
+// last byte of it came; then those bytes count as garbage. Far longer than a pause of a bridge
+// or a busy receiver, far shorter than a user wondering why the counters do not move.
+constexpr std::chrono::seconds PARTIAL_MESSAGE_WAIT{5};
+
+// The time from now until `when`, rounded up, for a wait that must not wake too early.
+std::chrono::milliseconds until(ReplayClock::time_point when, ReplayClock::time_point now) {
+    return std::chrono::ceil<std::chrono::milliseconds>(when - now) + std::chrono::milliseconds(1);
+}
 
 }  // namespace
 
@@ -115,7 +124,15 @@ ReaderThread::Outcome ReaderThread::read_loop(LiveStream& port) {
     const ReplayClock& clock = *_shared.clock;
     KLTRReader reader(port, nmea::parse_message);
     reader.set_give_up([this] { return static_cast<bool>(_stop); });
+    // A short read is a time-out, and a message it cuts waits for its rest.
+    reader.set_wait_for_rest(true);
     auto last_data = clock.now();
+    std::size_t partial = 0;        // bytes kept back of a message waiting for its rest
+    auto partial_grew = last_data;  // when the last of them came
+    const auto drop_partial = [&] {
+        if (reader.drop_partial() > 0) publish_counters(reader);
+        partial = 0;
+    };
     // Unless the silence itself is timed, a read on a silent line with nothing to write after it
     // would only come back empty, one read time-out after the other: the thread sleeps through
     // them until bytes, a command or the stop come.
@@ -132,19 +149,33 @@ ReaderThread::Outcome ReaderThread::read_loop(LiveStream& port) {
         publish_counters(reader);
         if (_stop) break;
         if (result.raw) {
+            partial = 0;
             if (!deliver(std::move(result))) break;
             last_data = clock.now();
-        } else if (inactivity.count() > 0 && clock.now() - last_data > inactivity) {
-            return Outcome::Inactivity;
-        } else if (!reads_wait && _queues.outqueue.empty()) {
-            std::optional<std::chrono::milliseconds> limit;
-            if (inactivity.count() > 0)
-                limit = std::chrono::ceil<std::chrono::milliseconds>(
-                    inactivity - (clock.now() - last_data) + std::chrono::milliseconds(1));
-            port.wait_for_news(_queues.commands_queued, limit);
+        } else {
+            const auto now = clock.now();
+            if (reader.kept_back_size() != partial) {
+                partial = reader.kept_back_size();
+                partial_grew = now;
+            } else if (partial > 0 && now - partial_grew >= PARTIAL_MESSAGE_WAIT) {
+                drop_partial();
+            }
+            if (inactivity.count() > 0 && now - last_data > inactivity) {
+                drop_partial();
+                return Outcome::Inactivity;
+            }
+            if (!reads_wait && _queues.outqueue.empty()) {
+                std::optional<std::chrono::milliseconds> limit;
+                if (inactivity.count() > 0) limit = until(last_data + inactivity, now);
+                if (partial > 0)
+                    limit = std::min(limit.value_or(std::chrono::milliseconds::max()),
+                                     until(partial_grew + PARTIAL_MESSAGE_WAIT, now));
+                port.wait_for_news(_queues.commands_queued, limit);
+            }
         }
         drain_outqueue(port);
     }
+    drop_partial();
     return Outcome::Stopped;
 }
 

@@ -122,14 +122,28 @@ std::optional<Bytes> KLTRReader::_read_bytes(std::size_t size) {
     return data;
 }
 
-bool KLTRReader::_cut_short(Bytes& payload) {
+std::size_t KLTRReader::drop_partial() {
+    const std::size_t dropped = _kept_back.size();
+    _counters.garbage_bytes += dropped;
+    _counters.bytes += dropped;
+    _kept_back.clear();
+    return dropped;
+}
+
+std::optional<bool> KLTRReader::_cut_short(Bytes& payload) {
     const std::size_t cut = next_preamble(payload);
     if (cut == Bytes::npos) return false;
     Bytes next = payload.substr(cut);
     // Only the start of a preamble at the end: a damaged last byte may look like one, so the
     // bytes that follow must complete it.
     if (next.size() < PREAMBLE.size()) {
-        next += _read_up_to(PREAMBLE.size() - next.size());
+        const std::size_t missing = PREAMBLE.size() - next.size();
+        const Bytes more = _read_up_to(missing);
+        if (more.size() < missing && _wait_for_rest) {
+            keep_back(more);
+            return std::nullopt;
+        }
+        next += more;
         if (next != PREAMBLE) {
             keep_back(next.substr(payload.size() - cut));
             return false;
@@ -157,7 +171,10 @@ std::optional<Bytes> KLTRReader::_read_line(std::size_t limit) {
 
 ReadResult KLTRReader::_complete_sentence(const Bytes& window) {
     const auto rest = _read_line(MAX_SENTENCE - window.size());
-    if (!rest) return {};
+    if (!rest) {
+        if (_wait_for_rest) keep_back(window);
+        return {};
+    }
     Bytes sentence = window + *rest;
     // "$" never stands inside a sentence: here the next one begins and this one was cut short.
     // It goes on unparsed; the next read starts at the new sentence.
@@ -168,6 +185,11 @@ ReadResult KLTRReader::_complete_sentence(const Bytes& window) {
     }
     // A line end that never came: the bytes so far go on unparsed, the rest is hunted through.
     if (sentence.size() == MAX_SENTENCE && !sentence.ends_with('\n')) return {sentence, nullptr};
+    // The stream timed out within the line: it waits whole for its rest.
+    if (_wait_for_rest && !sentence.ends_with('\n')) {
+        keep_back(sentence);
+        return {};
+    }
     MessagePtr parsed;
     if (_parse_nmea) {
         try {
@@ -235,7 +257,15 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             skipped = 0;
         }
         if (!_look_ahead(WINDOW)) {
-            // The stream ended (or timed out) within the window: what it holds is lost with it.
+            if (_wait_for_rest) {
+                // A time-out within the window: bytes from the first that may start a message
+                // wait for the rest.
+                const std::size_t run = run_without_stop(_kept_back.view());
+                skip(run);
+                _kept_back.drop(run);
+                return {};
+            }
+            // The stream ended within the window: what it holds is lost with it.
             skip(_kept_back.size());
             _kept_back.clear();
             return {};
@@ -245,7 +275,10 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
         if (window == PREAMBLE) {
             _kept_back.drop(WINDOW);
             const auto id = _read_bytes(1);
-            if (!id) return {};
+            if (!id) {
+                if (_wait_for_rest) keep_back(preamble);
+                return {};
+            }
             if (!acceptable[static_cast<unsigned char>((*id)[0])]) {
                 // Not wanted: hunt on from the identifier, through the skipped frame's body (the
                 // identifier may be the first byte of a frame that cut this one short).
@@ -256,12 +289,23 @@ ReadResult KLTRReader::read(const std::optional<std::vector<std::string>>& messa
             }
             const MessageClass* cls = find_message_class((*id)[0]);
             if (!cls) return {};
-            const auto rest = _read_bytes(cls->payload_len - 1);
-            if (!rest) return {};
-            Bytes payload = *id + *rest;
+            const std::size_t rest_size = cls->payload_len - 1;
+            const Bytes rest = _read_up_to(rest_size);
+            if (rest.size() < rest_size) {
+                if (_wait_for_rest) keep_back(preamble + *id + rest);
+                return {};
+            }
+            Bytes payload = *id + rest;
             KLTRRecordPtr record = cls->make(payload);
             // A frame cut short goes on without a record; the next read starts at the next frame.
-            if (!record->vflg && _cut_short(payload)) record = nullptr;
+            if (!record->vflg) {
+                const std::optional<bool> cut = _cut_short(payload);
+                if (!cut) {
+                    keep_back(preamble + payload);
+                    return {};
+                }
+                if (*cut) record = nullptr;
+            }
             ReadResult frame{preamble + payload, std::move(record)};
             if (counting) count(frame);
             return frame;

@@ -53,6 +53,15 @@ class KLTRReader {
     // replies) count nothing. Bytes kept back count once a read uses them.
     const StreamCounters& counters() const { return _counters; }
 
+    // Whether a short read of the stream is a time-out rather than its end, as on a live line:
+    // then a message a time-out cuts is kept back whole, and reads return nothing until its rest
+    // has come and completes it. Off, the bytes a short read ends within are lost (and those of
+    // a hunt's window counted as garbage).
+    void set_wait_for_rest(bool on) { _wait_for_rest = on; }
+    // Counts what is kept back of a message whose rest never came as garbage, and forgets it;
+    // how many bytes that was. For a live line that stayed silent too long or ended.
+    std::size_t drop_partial();
+
     // Drops the bytes kept back from the last read, for a stream that was moved elsewhere.
     void forget_kept_back() { _kept_back.clear(); }
     // How many bytes are kept back for the next read.
@@ -76,8 +85,9 @@ class KLTRReader {
     std::optional<Bytes> _read_bytes(std::size_t size);
     // For a payload that failed its check: whether a preamble inside it shows the frame was cut
     // short by the next one. If so, the payload ends where the next frame begins, and that frame
-    // is kept back for the next read.
-    bool _cut_short(Bytes& payload);
+    // is kept back for the next read. Absent when, waiting for rests, a time-out came before the
+    // bytes that tell; the bytes read meanwhile are kept back.
+    std::optional<bool> _cut_short(Bytes& payload);
     // One line of at most `limit` bytes, kept-back ones first, or absent at end of stream.
     std::optional<Bytes> _read_line(std::size_t limit);
     // Puts bytes back in front of the stream: the next read starts with them.
@@ -93,6 +103,7 @@ class KLTRReader {
     StreamCounters::Count _taken = 0;  // bytes taken from the stream so far
     LookAhead _kept_back;              // taken from the stream, not yet returned or dropped
     std::function<bool()> _give_up;
+    bool _wait_for_rest = false;
 };
 
 }  // namespace orbiscope
