@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A replayed file paced by the recording's own time on a fake clock: speeds, the least gap
-// after each read, pause, seek and the end of the file after a seek.
+// after each read, pause, seek (also while paused) and the end of the file after a seek.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -50,6 +51,7 @@ class TimedEvents : public QObject, public StreamEvents {
     void on_stream_error() override { record("error"); }
     void show_stream_error(const QString&) override {}
     void on_replay_seek() override { record("seek"); }
+    void on_replay_caught_up() override { record("caught up"); }
 
     std::vector<std::string> events;
     std::vector<Delivery> reads;
@@ -112,6 +114,25 @@ class Replay : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // Starts at x1 and pauses while the reader waits for the first message to be handled.
+    std::shared_ptr<ReplayControl> start_paused_after_the_first_read() {
+        events.on_read = [&](std::size_t reads) {
+            if (reads == 1) handler.replay()->set_paused(true);
+        };
+        start(1.0);
+        EXPECT_TRUE(testing::wait_for(
+            &events, &TimedEvents::recorded, [&] { return events.reads.size() == 1; }, WAIT_MS));
+        return handler.replay();
+    }
+
+    // Where each sentence starts, and the file's size last (the GSV sentences are alike, so no
+    // search will do).
+    std::vector<std::size_t> sentence_starts() const {
+        std::vector<std::size_t> starts{0};
+        for (const Bytes& sentence : sentences) starts.push_back(starts.back() + sentence.size());
+        return starts;
+    }
+
     // Seconds on the fake clock from the first delivery to the given one.
     double since_first(std::size_t index) const {
         return std::chrono::duration<double>(events.reads.at(index).at - events.reads.front().at)
@@ -156,14 +177,8 @@ TEST_F(Replay, EachEpochComesAtTheRecordingsPaceAndEveryReadKeepsTheLeastGap) {
 }
 
 TEST_F(Replay, APauseStopsTheReadsUntilItEnds) {
-    // Paused while the reader waits for the first message to be handled.
-    events.on_read = [&](std::size_t reads) {
-        if (reads == 1) handler.replay()->set_paused(true);
-    };
-    start(1.0);
-    const std::shared_ptr<ReplayControl> control = handler.replay();
-    ASSERT_TRUE(testing::wait_for(
-        &events, &TimedEvents::recorded, [&] { return events.reads.size() == 1; }, WAIT_MS));
+    const std::shared_ptr<ReplayControl> control = start_paused_after_the_first_read();
+    ASSERT_EQ(events.reads.size(), 1u);
     // The paused reader goes on checking its controls, and the fake clock with it, for a
     // minute of the recording's pace: nothing more comes.
     const auto paused_at = events.reads.front().at;
@@ -184,13 +199,8 @@ TEST_F(Replay, APauseStopsTheReadsUntilItEnds) {
 }
 
 TEST_F(Replay, ASeekGoesOnFromTheNextWholeMessageToTheEndOfTheFile) {
-    // Where each sentence starts (the GSV sentences are alike, so no search will do).
-    std::vector<std::size_t> starts;
-    std::size_t size = 0;
-    for (const Bytes& sentence : sentences) {
-        starts.push_back(size);
-        size += sentence.size();
-    }
+    const std::vector<std::size_t> starts = sentence_starts();
+    const std::size_t size = starts.back();
     // Into the GSV sentence of the sixth epoch: the RMC after it is the first whole message.
     const std::size_t offset = starts[3 * 5 + 1] + 5;
     const std::size_t first_whole = 3 * 5 + 2;
@@ -217,6 +227,60 @@ TEST_F(Replay, ASeekGoesOnFromTheNextWholeMessageToTheEndOfTheFile) {
     EXPECT_EQ(progress.time, (TimeOfDay{12, 0, 10, 0}));
     // The bytes hunted through after the seek are no garbage of the stream.
     EXPECT_EQ(handler.counters()->snapshot().garbage_bytes, 0u);
+}
+
+// While paused, a seek hands over the epoch found at the new place, so the displays show the
+// recording's state there; the first message of the next epoch waits for the pause to end.
+TEST_F(Replay, ASeekWhilePausedHandsOverTheEpochFoundThereAndWaits) {
+    const std::vector<std::size_t> starts = sentence_starts();
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::size_t first, count;  // the sentences handed over
+        TimeOfDay time;            // the replay's time then
+    };
+    const Case cases[] = {
+        {"into the sixth epoch's GSV: its RMC", starts[3 * 5 + 1] + 5, 3 * 5 + 2, 1, {12, 0, 5, 0}},
+        {"the start of the third epoch: all of it", starts[3 * 2], 3 * 2, 3, {12, 0, 2, 0}},
+        {"into the eighth epoch's GGA: its GSV and RMC",
+         starts[3 * 7] + 1,
+         3 * 7 + 1,
+         2,
+         {12, 0, 7, 0}},
+    };
+
+    const std::shared_ptr<ReplayControl> control = start_paused_after_the_first_read();
+    ASSERT_EQ(events.reads.size(), 1u);
+    int caught_up = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = events.reads.size();
+        control->seek(c.offset);
+        ++caught_up;
+        ASSERT_TRUE(testing::wait_for(
+            &events, &TimedEvents::recorded,
+            [&] { return std::ranges::count(events.events, "caught up") == caught_up; }, WAIT_MS));
+        // Nothing more comes while the pause lasts, a minute of the recording's pace.
+        ASSERT_TRUE(clock->wait_past(clock->time() + 60s, WAIT_MS));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(events.reads.size(), before + c.count);
+        for (std::size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(events.reads[before + i].raw, sentences[c.first + i]) << i;
+        EXPECT_EQ(control->progress().time, c.time);
+        EXPECT_EQ(control->progress().position, starts[c.first + c.count]);
+    }
+
+    // The pause ends: the rest of the file from the next epoch on, at the recording's pace.
+    const std::size_t before = events.reads.size();
+    control->set_paused(false);
+    run_to_the_end();
+    const std::size_t rest = sentences.size() - (3 * 7 + 3);
+    ASSERT_EQ(events.reads.size(), before + rest);
+    EXPECT_EQ(events.reads[before].raw, sentences[3 * 8]);
+    EXPECT_NEAR(
+        std::chrono::duration<double>(events.reads[before + 6].at - events.reads[before + 3].at)
+            .count(),
+        1.0, 1e-6);
 }
 
 TEST(ReplayPacer, DueTimes) {

@@ -43,7 +43,7 @@ class ConfigurationTest : public ::testing::Test {
 TEST_F(ConfigurationTest, DefaultsStartWithTheWidgetsThenTheTableInOrder) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : config.settings().items()) keys.push_back(key);
-    ASSERT_EQ(keys.size(), 7u + 74u);
+    ASSERT_EQ(keys.size(), 7u + 75u);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 9),
               (std::vector<std::string>{"Banner", "Settings", "Status", "Sky View", "Levels",
                                         "Scatter Plot", "Console", "checkforupdate_b",

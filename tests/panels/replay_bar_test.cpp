@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The replay bar of the settings panel, on the real App replaying a recording through the FILE
-// button: shown only while replaying, the speed it starts at, pause, seek and the progress shown.
+// The replay controls of the settings panel, on the real App replaying a recording through the
+// FILE button: the speed chosen before a replay and kept in the settings, the bar shown while
+// replaying, pause, a click on the progress bar, and what a seek while paused shows.
 #include "orbiscope/panels/replay_bar.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +18,8 @@
 #include <fstream>
 
 #include "orbiscope/acquisition/replay_control.h"
+#include "orbiscope/core/strings.h"
+#include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "panels/panel_fixture.h"
 #include "support/held_connection.h"
@@ -28,118 +33,214 @@ using testing::child;
 using testing::settings_panel;
 
 constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
+constexpr int SECONDS = 60;
 
 std::string two(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+struct Recording {
+    QString path;
+    std::vector<std::size_t> epoch_starts;  // the byte offset of each second's first sentence
+    std::size_t size = 0;
+};
+
 // A minute of a 1 Hz receiver: GGA and RMC each second from 12:00:00.
-QString write_recording(const QTemporaryDir& dir) {
-    const QString path = dir.filePath("minute.log");
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    for (int second = 0; second < 60; ++second) {
+Recording write_recording(const QTemporaryDir& dir) {
+    Recording recording{dir.filePath("minute.log"), {}, 0};
+    std::ofstream out(recording.path.toStdString(), std::ios::binary);
+    for (int second = 0; second < SECONDS; ++second) {
         const std::string time = "1200" + two(second);
-        out << nmea::make_sentence("GNGGA," + time +
-                                   ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,")
-            << nmea::make_sentence("GNRMC," + time +
-                                   ",A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
+        const Bytes epoch =
+            nmea::make_sentence("GNGGA," + time + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,") +
+            nmea::make_sentence("GNRMC," + time + ",A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
+        recording.epoch_starts.push_back(recording.size);
+        recording.size += epoch.size();
+        out << epoch;
     }
-    return path;
+    return recording;
 }
 
 class ReplayBarTest : public ::testing::Test {
   protected:
     ReplayBar& bar() { return *child<ReplayBar>(&settings_panel(h), "replay_bar"); }
+    QComboBox& speed_box() { return *child<QComboBox>(&settings_panel(h), "spn_speed"); }
+    QSlider& progress_bar() { return *child<QSlider>(&bar(), "sld_progress"); }
+    QPushButton& pause_button() { return *child<QPushButton>(&bar(), "btn_pause"); }
+    QString banner_time() {
+        return child<QLabel>(child<BannerFrame>(h.app->appmaster, "frm_banner"), "lbl_time")
+            ->text();
+    }
 
     void replay() {
-        h.dialogs->paths.push_back(write_recording(dir));
+        h.dialogs->paths.push_back(recording.path);
         child<QToolButton>(&settings_panel(h), "btn_connect_file")->click();
+    }
+    // Replays paused before the first message is read, with the window laid out.
+    std::shared_ptr<ReplayControl> replay_paused() {
+        h.window->show();
+        replay();
+        pause_button().click();
+        QApplication::processEvents();  // lays the bar out now that it shows
+        return h.app->session.replay();
+    }
+    // Until the reader has handed over the epoch found at the place sought.
+    bool wait_caught_up(const QSignalSpy& caught_up, qsizetype count = 1) {
+        return testing::wait_for(
+            &h.app->session, &ReceiverSession::replay_caught_up,
+            [&] { return caught_up.count() >= count; }, WAIT_MS);
+    }
+    // The second of the first epoch that starts at or after `offset`.
+    int epoch_from(std::size_t offset) const {
+        const auto next =
+            std::lower_bound(recording.epoch_starts.begin(), recording.epoch_starts.end(), offset);
+        return static_cast<int>(next - recording.epoch_starts.begin());
     }
 
     QTemporaryDir dir;
+    const Recording recording = write_recording(dir);
     AppHarness h;
 };
 
 #ifndef _WIN32  // a pseudo-terminal plays the receiver, and Windows has none
-TEST_F(ReplayBarTest, ShownOnlyWhileAFileIsReplayed) {
+TEST_F(ReplayBarTest, TheSpeedIsAlwaysInSightTheBarOnlyWhileAFileIsReplayed) {
     h.window->show();
-    EXPECT_FALSE(bar().isVisible());
+    const auto shown = [&] { return std::pair{speed_box().isVisible(), bar().isVisible()}; };
+    EXPECT_EQ(shown(), std::pair(true, false)) << "not connected";
     testing::PtyPair line;
     testing::open_serial(h.app->session, line);
-    EXPECT_FALSE(bar().isVisible()) << "serial port";
-    const testing::HeldRecording recording;
-    recording.open(h.app->session);
-    EXPECT_TRUE(bar().isVisible()) << "recording";
+    EXPECT_EQ(shown(), std::pair(true, false)) << "serial port";
+    const testing::HeldRecording held;
+    held.open(h.app->session);
+    EXPECT_EQ(shown(), std::pair(true, true)) << "recording";
     h.app->session.close();
-    EXPECT_FALSE(bar().isVisible()) << "closed";
-    bar().set_conn_status(ConnectionStatus::NoPorts);
-    EXPECT_FALSE(bar().isVisible()) << "no ports";
+    EXPECT_EQ(shown(), std::pair(true, false)) << "closed";
 }
 #endif
 
-TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
-    h.window->show();
+TEST_F(ReplayBarTest, TheSpeedChosenIsKeptAndTheNextReplayStartsAtIt) {
+    EXPECT_EQ(speed_box().currentText(), "Max") << "the default";
+    EXPECT_EQ(testing::stored(h, setting::REPLAY_SPEED), 0.0);
+    speed_box().setCurrentText("×5");
+    EXPECT_EQ(testing::stored(h, setting::REPLAY_SPEED), 5.0);
     replay();
     const auto control = h.app->session.replay();
     ASSERT_TRUE(control);
-    for (QWidget* widget : {static_cast<QWidget*>(child<QComboBox>(&bar(), "spn_speed")),
-                            static_cast<QWidget*>(child<QSlider>(&bar(), "sld_progress"))}) {
-        const int speed_index = child<QComboBox>(&bar(), "spn_speed")->currentIndex();
-        const int position = child<QSlider>(&bar(), "sld_progress")->value();
+    EXPECT_EQ(control->speed(), 5.0);
+    // Changed during the replay: the replay follows, and the setting keeps it.
+    speed_box().setCurrentText("×2");
+    EXPECT_EQ(control->speed(), 2.0);
+    EXPECT_EQ(testing::stored(h, setting::REPLAY_SPEED), 2.0);
+}
+
+TEST(ReplaySpeedSetting, TheBoxShowsTheSpeedOfTheSettingsFile) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString at_start;
+        QString loaded;  // into an App at ×5
+    };
+    const Case cases[] = {
+        {"kept x10", R"({"replayspeed_f": 10})", "×10", "×10"},
+        {"kept x2", R"({"replayspeed_f": 2.0})", "×2", "×2"},
+        {"a speed not offered", R"({"replayspeed_f": 3.5})", "Max", "Max"},
+        // A file replaces only the values it holds.
+        {"none kept", R"({"units_s": "Metric kmph"})", "Max", "×5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = testing::write_settings(dir, c.file);
+        {
+            AppHarness h(path);
+            EXPECT_EQ(child<QComboBox>(&settings_panel(h), "spn_speed")->currentText(), c.at_start)
+                << "at start-up";
+        }
+        // Loaded from the File menu into an App set to another speed.
+        AppHarness h;
+        child<QComboBox>(&settings_panel(h), "spn_speed")->setCurrentText("×5");
+        h.dialogs->paths.push_back(path);
+        h.app->load_config();
+        ASSERT_EQ(testing::status_message(h).toStdString(),
+                  strings::CONFIG_LOADED.arg(path).toStdString());
+        EXPECT_EQ(child<QComboBox>(&settings_panel(h), "spn_speed")->currentText(), c.loaded)
+            << "loaded";
+    }
+}
+
+TEST_F(ReplayBarTest, TheWheelNeitherChangesTheSpeedNorSeeks) {
+    const auto control = replay_paused();
+    ASSERT_TRUE(control);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(&speed_box()), static_cast<QWidget*>(&progress_bar())}) {
+        const int speed_index = speed_box().currentIndex();
+        const int position = progress_bar().value();
         const QPoint centre = widget->rect().center();
         QWheelEvent wheel(centre, widget->mapToGlobal(centre), {}, {0, -120}, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(widget, &wheel);
-        EXPECT_EQ(child<QComboBox>(&bar(), "spn_speed")->currentIndex(), speed_index);
-        EXPECT_EQ(child<QSlider>(&bar(), "sld_progress")->value(), position);
+        EXPECT_EQ(speed_box().currentIndex(), speed_index);
+        EXPECT_EQ(progress_bar().value(), position);
     }
     EXPECT_FALSE(control->seek_pending());
     EXPECT_EQ(control->speed(), REPLAY_MAX);
 }
 
-TEST_F(ReplayBarTest, PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore) {
-    h.window->show();
-    child<QComboBox>(&bar(), "spn_speed")->setCurrentText("×1");
-    replay();
-    const auto control = h.app->session.replay();
+// A click beside the handle moves it to the place clicked and seeks there once, not one page
+// step towards it; paused, the displays show the recording at that place.
+TEST_F(ReplayBarTest, AClickOnTheProgressBarJumpsThere) {
+    const auto control = replay_paused();
     ASSERT_TRUE(control);
-    EXPECT_EQ(control->speed(), 1.0);
-    EXPECT_TRUE(bar().isVisible());
+    QSignalSpy moved(&h.app->session, &ReceiverSession::replay_moved);
+    QSignalSpy caught_up(&h.app->session, &ReceiverSession::replay_caught_up);
+    const QPoint three_quarters(progress_bar().width() * 3 / 4, progress_bar().height() / 2);
+    QTest::mouseClick(&progress_bar(), Qt::LeftButton, {}, three_quarters);
 
-    // At the recording's pace the first second's messages come at once, the rest wait.
-    ASSERT_TRUE(testing::wait_for_session(
-        h.app->session, [&] { return h.app->gnss_status.sip == 8; }, WAIT_MS));
-    child<QPushButton>(&bar(), "btn_pause")->click();
+    const int value = progress_bar().value();
+    EXPECT_GT(value, ReplayBar::PROGRESS_STEPS * 7 / 10);
+    EXPECT_LT(value, ReplayBar::PROGRESS_STEPS * 8 / 10);
+    ASSERT_TRUE(wait_caught_up(caught_up));
+    EXPECT_EQ(moved.count(), 1) << "one seek for the click";
+    const int second =
+        epoch_from(recording.size * static_cast<std::size_t>(value) / ReplayBar::PROGRESS_STEPS);
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, second, 0}));
     EXPECT_TRUE(control->paused());
-    EXPECT_EQ(child<QPushButton>(&bar(), "btn_pause")->text(), "Resume");
+}
 
-    // Half-way through the file: the replay goes on from the next whole sentence, paused.
-    child<QSlider>(&bar(), "sld_progress")->setValue(ReplayBar::PROGRESS_STEPS / 2);
-    // The paused reader publishes where it got to and tells this thread nothing: no signal.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return control->progress().time == (TimeOfDay{12, 0, 30, 0});
-        },
-        WAIT_MS));
-    bar().update_progress();
-    // Just past the middle: the first sentence of the second half has been read.
-    EXPECT_TRUE(child<QLabel>(&bar(), "lbl_progress")->text().startsWith("12:00:30   5"))
+TEST_F(ReplayBarTest, ASeekWhilePausedShowsTheRecordingThereNotTheOldState) {
+    const auto control = replay_paused();
+    ASSERT_TRUE(control);
+    QSignalSpy caught_up(&h.app->session, &ReceiverSession::replay_caught_up);
+    progress_bar().setValue(ReplayBar::PROGRESS_STEPS / 10);
+    ASSERT_TRUE(wait_caught_up(caught_up));
+    const int first = epoch_from(recording.size / 10);
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, first, 0}));
+
+    // Half-way through the file: the epoch there, whole, and the progress where it is.
+    progress_bar().setValue(ReplayBar::PROGRESS_STEPS / 2);
+    ASSERT_TRUE(wait_caught_up(caught_up, 2));
+    const int middle = epoch_from(recording.size / 2);
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, middle, 0}));
+    EXPECT_EQ(h.app->gnss_status.sip, 8) << "the epoch's GGA";
+    h.app->refresh_widgets();
+    EXPECT_EQ(banner_time(), QStringLiteral("12:00:%1.000000").arg(middle));
+    EXPECT_TRUE(child<QLabel>(&bar(), "lbl_progress")
+                    ->text()
+                    .startsWith(QStringLiteral("12:00:%1   5").arg(middle)))
         << child<QLabel>(&bar(), "lbl_progress")->text().toStdString();
-    EXPECT_GT(child<QSlider>(&bar(), "sld_progress")->value(), ReplayBar::PROGRESS_STEPS / 2);
-    EXPECT_LT(child<QSlider>(&bar(), "sld_progress")->value(),
-              ReplayBar::PROGRESS_STEPS * 51 / 100);
-    // What was shown before the seek is gone; the paused message waits to be shown.
-    EXPECT_EQ(h.app->gnss_status.sip, 0);
+    EXPECT_TRUE(control->paused());
+    EXPECT_EQ(pause_button().text(), "Resume");
 
-    child<QComboBox>(&bar(), "spn_speed")->setCurrentText("Max");
+    // Resumed at Max, the rest of the file follows and the replay ends as ever.
+    speed_box().setCurrentText("Max");
     EXPECT_EQ(control->speed(), REPLAY_MAX);
-    child<QPushButton>(&bar(), "btn_pause")->click();
+    pause_button().click();
     EXPECT_FALSE(control->paused());
     ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_FALSE(bar().isVisible());
-    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 59, 0}));
-    EXPECT_EQ(child<QPushButton>(&bar(), "btn_pause")->text(), "Pause");
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, SECONDS - 1, 0}));
+    EXPECT_EQ(pause_button().text(), "Pause");
 }
 
 }  // namespace

@@ -188,20 +188,26 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
     ReplayControl::Progress progress{0, file.size(), std::nullopt};
     control.publish(progress);
     auto next_read = clock.now();
+    // After a seek the epoch found there is shown at once, paused or not, so the displays show
+    // the recording's state at the new place rather than nothing.
+    std::optional<EpochCatchUp> catch_up;
 
     while (!_stop) {
-        // The file-read interval is the least gap after each read, at every speed; a sleep
-        // keeps the core free.
-        const Waited gap = wait_until(next_read);
-        if (gap == Waited::Stopped) break;
-        // After a pause or a new speed the pacing starts over from the last message.
-        if (gap == Waited::Changed) pacer.restart();
+        if (!catch_up) {
+            // The file-read interval is the least gap after each read, at every speed; a sleep
+            // keeps the core free.
+            const Waited gap = wait_until(next_read);
+            if (gap == Waited::Stopped) break;
+            // After a pause or a new speed the pacing starts over from the last message.
+            if (gap == Waited::Changed) pacer.restart();
+        }
         const bool seeking = control.seek_pending();
         if (const auto offset = control.take_seek()) {
             file.seek(*offset);
             reader.forget_kept_back();
             pacer.forget();
             progress.time.reset();
+            catch_up = EpochCatchUp{*offset + CATCH_UP_LIMIT, std::nullopt};
             // The displays forget the old place before any message of the new one reaches them.
             if (!run_on_gui([&events = _events] { events.on_replay_seek(); })) break;
         }
@@ -215,18 +221,27 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
         if (!result.raw) return Outcome::EndOfFile;
 
         const auto time = result.parsed ? message_time(*result.parsed) : std::nullopt;
-        if (time) progress.time = time;
         // The reader reads ahead of the messages it returned; the place is where it stands.
-        progress.position = file.position() - reader.kept_back_size();
+        const std::uint64_t position = file.position() - reader.kept_back_size();
+        if (catch_up && catch_up->ends_with(time, position)) {
+            catch_up.reset();
+            if (!run_on_gui([&events = _events] { events.on_replay_caught_up(); })) break;
+        }
+        // Caught up or not, the pacer learns the message's time, so the pace goes on from it.
+        const auto due = pacer.due(clock.now(), control.speed(), time);
+        if (!catch_up) {
+            Waited waited = wait_until(due);
+            // After a pause or a new speed the message that waited comes at once.
+            if (waited == Waited::Changed) pacer.restart();
+            if (waited == Waited::Stopped) break;
+            // A seek while the message waited: it belongs to the old place and is dropped.
+            if (waited == Waited::Seek) continue;
+        }
+        // The progress is that of the message shown, not of one still waiting for its time.
+        if (time) progress.time = time;
+        progress.position = position;
         progress.size = file.size();
         control.publish(progress);
-
-        Waited waited = wait_until(pacer.due(clock.now(), control.speed(), time));
-        // After a pause or a new speed the message that waited comes at once.
-        if (waited == Waited::Changed) pacer.restart();
-        if (waited == Waited::Stopped) break;
-        // A seek while the message waited: it belongs to the old place and is dropped.
-        if (waited == Waited::Seek) continue;
         // A replay is shared as it is paced, one message at a time.
         if (_settings.tap) _settings.tap->feed(*result.raw);
         if (!deliver(std::move(result))) break;
@@ -236,6 +251,15 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
         if (!run_on_gui([] {})) break;
     }
     return Outcome::Stopped;
+}
+
+bool ReaderThread::EpochCatchUp::ends_with(const std::optional<TimeOfDay>& time,
+                                           std::uint64_t position) {
+    if (time) {
+        if (epoch && *epoch != *time) return true;
+        epoch = time;
+    }
+    return position > limit;
 }
 
 ReaderThread::Waited ReaderThread::wait_until(ReplayClock::time_point when) {

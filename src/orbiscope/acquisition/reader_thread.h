@@ -55,6 +55,18 @@ class ReaderThread : public QThread {
     // What ended a wait of the replay.
     enum class Waited { Due, Stopped, Seek, Changed };
 
+    // After a seek: the messages up to the first one of the next epoch are read without pacing.
+    struct EpochCatchUp {
+        std::uint64_t limit;  // a file without times ends its catch-up past this byte offset
+        std::optional<TimeOfDay> epoch;  // the time of the first timed message since the seek
+
+        // Whether the message just read, with its time and the offset after it, ends the catch-up:
+        // it opens the next epoch (or lies past the limit) and is paced as usual.
+        bool ends_with(const std::optional<TimeOfDay>& time, std::uint64_t position);
+    };
+    // How far past the seek point a recording without times is read at once.
+    static constexpr std::uint64_t CATCH_UP_LIMIT = 64 * 1024;
+
     Outcome read_loop(LiveStream& port);
     Outcome replay_loop(FileStream& file);
     // Waits on the replay clock until `when`, in slices that notice a stop, a seek, a pause and

@@ -20,6 +20,9 @@ class StreamEvents {
     virtual void show_stream_error(const QString& text) = 0;
     // A replay moved to another place in its file: what was shown belongs to the old place.
     virtual void on_replay_seek() {}
+    // After a seek, the epoch at the new place has been handed over; the replay goes on from
+    // there at its pace, or waits while paused.
+    virtual void on_replay_caught_up() {}
 };
 
 }  // namespace orbiscope

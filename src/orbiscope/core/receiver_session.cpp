@@ -175,6 +175,10 @@ void ReceiverSession::on_replay_seek() {
     emit replay_moved();
 }
 
+void ReceiverSession::on_replay_caught_up() {
+    emit replay_caught_up();
+}
+
 void ReceiverSession::_end_of_stream(const QString& message) {
     emit stream_ended();
     close();

@@ -14,8 +14,8 @@
 #include "orbiscope/acquisition/data_log.h"
 #include "orbiscope/acquisition/stream_events.h"
 #include "orbiscope/acquisition/stream_handler.h"
-#include "orbiscope/acquisition/track_log.h"
 #include "orbiscope/acquisition/stream_server.h"
+#include "orbiscope/acquisition/track_log.h"
 #include "orbiscope/protocol/message.h"
 
 namespace orbiscope {
@@ -111,6 +111,8 @@ class ReceiverSession : public QObject, public StreamEvents {
     void stream_ended();
     // A replay moved to another place: what was shown belongs to the old place.
     void replay_moved();
+    // After a seek the epoch found at the new place has been handed over.
+    void replay_caught_up();
     // A line for the status bar.
     void status_message(const QString& message, const QString& color);
     void data_log_failed(const QString& error);
@@ -127,6 +129,7 @@ class ReceiverSession : public QObject, public StreamEvents {
     void on_stream_error() override;
     void show_stream_error(const QString& text) override;
     void on_replay_seek() override;
+    void on_replay_caught_up() override;
 
   private:
     void _announce(ConnectionStatus status);

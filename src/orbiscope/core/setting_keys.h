@@ -53,6 +53,7 @@
     X(MESSAGE_MODE,             Int,    "msgmode_n",             0)                                \
     X(USER_PORT,                Text,   "userport_s",            "")                               \
     X(INACTIVITY_TIMEOUT,       Int,    "inactivity_timeout_n",  0)                                \
+    X(REPLAY_SPEED,             Number, "replayspeed_f",         0.0)                              \
     X(SOCKET_CLIENT_HOST,       Text,   "sockclienthost_s",      "localhost")                      \
     X(SOCKET_CLIENT_PORT,       Int,    "sockclientport_n",      50010)                            \
     X(SOCKET_CLIENT_HTTPS,      Flag,   "sockclienthttps_b",     0)                                \

@@ -96,7 +96,10 @@ inline const QString BTN_STOP = QStringLiteral("STOP");
 inline const QString BTN_CLEAR = QStringLiteral("CLEAR");
 
 // Replay bar: the speeds offered (recording seconds per second; Max does not pace), pause.
-inline const QString LBL_REPLAY_SPEED = QStringLiteral("Replay");
+inline const QString LBL_REPLAY_SPEED = QStringLiteral("Replay speed");
+inline const QString TIP_REPLAY_SPEED = QStringLiteral(
+    "Speed of the next or the running file replay: Max as fast as the window takes "
+    "the messages, or a multiple of the recording's own pace");
 inline const QStringList REPLAY_SPEED_NAMES = {QStringLiteral("Max"), QStringLiteral("×1"),
                                                QStringLiteral("×2"), QStringLiteral("×5"),
                                                QStringLiteral("×10")};

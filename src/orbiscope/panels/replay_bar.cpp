@@ -6,15 +6,18 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "orbiscope/acquisition/replay_control.h"
+#include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
 #include "orbiscope/core/receiver_session.h"
 #include "orbiscope/core/refresh_timer.h"
 #include "orbiscope/core/strings.h"
+#include "orbiscope/panels/jump_slider.h"
 #include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {
@@ -29,22 +32,29 @@ QString time_text(const std::optional<TimeOfDay>& time) {
 
 }  // namespace
 
-ReplayBar::ReplayBar(const Configuration& configuration, const ReceiverSession& session,
-                     QWidget* parent)
-    : QWidget(parent), _session(session) {
+ReplayBar::ReplayBar(Configuration& configuration, const ReceiverSession& session, QWidget* parent)
+    : QWidget(parent), _configuration(configuration), _session(session) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    _spn_speed = new QComboBox(this);
+    // The speed, with its caption under it as the connection buttons have theirs.
+    _speed_control = new QWidget(parent);
+    _speed_control->setObjectName("replay_speed");
+    auto* speed_column = new QVBoxLayout(_speed_control);
+    speed_column->setContentsMargins(0, 0, 0, 0);
+    speed_column->setSpacing(0);
+    _spn_speed = new QComboBox(_speed_control);
     _spn_speed->addItems(strings::REPLAY_SPEED_NAMES);
-    _spn_speed->setFocusPolicy(Qt::NoFocus);
+    _spn_speed->setToolTip(strings::TIP_REPLAY_SPEED);
+    speed_column->addWidget(_spn_speed);
+    auto* caption = new QLabel(strings::LBL_REPLAY_SPEED, _speed_control);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    speed_column->addWidget(caption);
     _btn_pause = new QPushButton(strings::BTN_PAUSE, this);
-    _btn_pause->setFocusPolicy(Qt::NoFocus);
     _lbl_progress = new QLabel(this);
     _lbl_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _sld_progress = new QSlider(Qt::Horizontal, this);
+    _sld_progress = new JumpSlider(this);
     _sld_progress->setRange(0, PROGRESS_STEPS);
     _sld_progress->setPageStep(PROGRESS_STEPS / 20);
-    _sld_progress->setFocusPolicy(Qt::NoFocus);
 
     // The names by which the controls are found from outside the bar.
     const std::pair<QWidget*, const char*> names[] = {{_spn_speed, "spn_speed"},
@@ -52,29 +62,31 @@ ReplayBar::ReplayBar(const Configuration& configuration, const ReceiverSession& 
                                                       {_sld_progress, "sld_progress"},
                                                       {_lbl_progress, "lbl_progress"}};
     for (const auto& [control, name] : names) control->setObjectName(name);
-    grid->addWidget(new QLabel(strings::LBL_REPLAY_SPEED, this), 0, 0);
-    grid->addWidget(_spn_speed, 0, 1);
-    grid->addWidget(_btn_pause, 0, 2);
-    grid->addWidget(_lbl_progress, 0, 3);
-    grid->addWidget(_sld_progress, 1, 0, 1, 4);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(_btn_pause, 0, 0);
+    grid->addWidget(_lbl_progress, 0, 1);
+    grid->addWidget(_sld_progress, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
 
+    reset();
     connect(_spn_speed, &QComboBox::currentIndexChanged, this, [this] {
+        _configuration.set(setting::REPLAY_SPEED, speed());
         if (const auto control = _control()) control->set_speed(speed());
     });
     connect(_btn_pause, &QPushButton::clicked, this, &ReplayBar::_on_pause);
-    // A drag seeks once, where it ends; a click beside the handle seeks at once.
+    // A drag or a click seeks once, where the handle is let go; a key seeks at once.
     connect(_sld_progress, &QSlider::sliderReleased, this, &ReplayBar::_on_seek);
     connect(_sld_progress, &QSlider::valueChanged, this, [this] {
         if (!_sld_progress->isSliderDown()) _on_seek();
     });
+    // The place sought is shown at once, also while paused.
+    connect(&session, &ReceiverSession::replay_caught_up, this, &ReplayBar::update_progress);
 
     // The wheel scrolls the settings column; it never changes the speed or seeks.
     _spn_speed->installEventFilter(this);
     _sld_progress->installEventFilter(this);
 
     _timer = new RefreshTimer(configuration, this, [this] { update_progress(); });
-    hide();
+    set_conn_status(session.status());
 }
 
 bool ReplayBar::eventFilter(QObject* watched, QEvent* event) {
@@ -89,6 +101,14 @@ double ReplayBar::speed() const {
     return SPEEDS.at(static_cast<std::size_t>(std::max(0, _spn_speed->currentIndex())));
 }
 
+void ReplayBar::reset() {
+    const double kept = _configuration.number(setting::REPLAY_SPEED).value_or(REPLAY_MAX);
+    const auto offered = std::find(SPEEDS.begin(), SPEEDS.end(), kept);
+    const QSignalBlocker quiet(_spn_speed);
+    _spn_speed->setCurrentIndex(
+        offered == SPEEDS.end() ? 0 : static_cast<int>(offered - SPEEDS.begin()));
+}
+
 std::shared_ptr<ReplayControl> ReplayBar::_control() const {
     return _session.replay();
 }
@@ -96,12 +116,15 @@ std::shared_ptr<ReplayControl> ReplayBar::_control() const {
 void ReplayBar::set_conn_status(ConnectionStatus status) {
     const bool replaying = status == ConnectionStatus::ConnectedFile;
     _btn_pause->setText(strings::BTN_PAUSE);
+    setVisible(replaying);
     if (replaying) {
+        const QSignalBlocker quiet(_sld_progress);
+        _sld_progress->setValue(0);
+        _lbl_progress->setText(strings::REPLAY_PROGRESS.arg(strings::REPLAY_NO_TIME).arg(0));
         _timer->start_refreshing();
     } else {
         _timer->stop();
     }
-    setVisible(replaying);
 }
 
 void ReplayBar::update_progress() {

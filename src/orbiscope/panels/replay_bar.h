@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The replay bar under the connection buttons, shown only while a file is replayed: the speed
-// (Max, or ×1 to ×10 of the recording's own pace), pause and resume, and a progress bar with the
+// The replay controls: the speed (Max, or ×1 to ×10 of the recording's own pace), beside the
+// connection buttons, chosen before a replay or during one and kept in the settings; and the bar
+// under the buttons, shown while a file is replayed: pause and resume and a progress bar with the
 // recording's time of day that seeks where it is dragged or clicked.
 #include <QWidget>
 #include <array>
@@ -12,11 +13,11 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSlider;
 
 namespace orbiscope {
 
 class Configuration;
+class JumpSlider;
 class ReceiverSession;
 class RefreshTimer;
 class ReplayControl;
@@ -30,11 +31,15 @@ class ReplayBar : public QWidget {
     static constexpr int PROGRESS_STEPS = 1000;
 
     // Drives the replay of `session`'s file connection; the progress follows at the refresh
-    // interval set in `configuration`.
-    ReplayBar(const Configuration& configuration, const ReceiverSession& session, QWidget* parent);
+    // interval set in `configuration`, which keeps the speed chosen.
+    ReplayBar(Configuration& configuration, const ReceiverSession& session, QWidget* parent);
 
+    // The speed box with its caption, a child of the bar's parent, for the parent to place.
+    QWidget* speed_control() const { return _speed_control; }
     // The speed chosen, for the next replay to start at.
     double speed() const;
+    // Shows the speed kept in the settings; one that is not offered counts as Max.
+    void reset();
     // Shown, and not paused, while a file is replayed; hidden otherwise.
     void set_conn_status(ConnectionStatus status);
     // Shows how far the replay has come; the bar's timer calls it while it is shown.
@@ -49,10 +54,12 @@ class ReplayBar : public QWidget {
     // Asks the replay to go on from the place the progress bar points at.
     void _on_seek();
 
+    Configuration& _configuration;
     const ReceiverSession& _session;
+    QWidget* _speed_control;
     QComboBox* _spn_speed;
     QPushButton* _btn_pause;
-    QSlider* _sld_progress;
+    JumpSlider* _sld_progress;
     QLabel* _lbl_progress;
     RefreshTimer* _timer;
 };

@@ -154,18 +154,22 @@ void SettingsFrame::_body() {
     with_shortcut(*_btn_clear, strings::TIP_CLEAR, KEY_CLEAR);
     _btn_disconnect->setEnabled(false);
     // The three ways to connect, then the two that end and clear, as one row across the column.
+    _replay_bar = new ReplayBar(_configuration, _session, _column);
+    // The replay speed follows the FILE button, so it can be chosen before the replay starts.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
-    for (QToolButton* btn :
-         {_btn_connect, _btn_connect_socket, _btn_connect_file, _btn_disconnect, _btn_clear}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             _btn_connect, _btn_connect_socket, _btn_connect_file, _replay_bar->speed_control(),
+             _btn_disconnect, _btn_clear}) {
         auto* cell = new QHBoxLayout;
         cell->setContentsMargins(BUTTON_PADDING, BUTTON_PADDING, BUTTON_PADDING, BUTTON_PADDING);
-        cell->addWidget(btn);
-        buttons->addLayout(cell, 1);
+        cell->addWidget(
+            control, 0,
+            control == _replay_bar->speed_control() ? Qt::AlignVCenter : Qt::Alignment());
+        buttons->addLayout(cell, control == _replay_bar->speed_control() ? 0 : 1);
     }
     grid->addLayout(buttons, row++, 0, 1, COLUMNS);
     int col = 0;
-    _replay_bar = new ReplayBar(_configuration, _session, _column);
     grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
 
@@ -356,6 +360,7 @@ void SettingsFrame::_attach_events() {
 
 void SettingsFrame::reset() {
     _load_controls();
+    _replay_bar->reset();
     frm_serial->reset();
     frm_socket->reset();
     _session.share_stream();

@@ -126,7 +126,7 @@ class SettingsFrame : public DisplayFrame {
     QToolButton* _btn_connect_file = nullptr;
     QToolButton* _btn_disconnect = nullptr;
     QToolButton* _btn_clear = nullptr;
-    ReplayBar* _replay_bar = nullptr;  // shown while a file is replayed
+    ReplayBar* _replay_bar = nullptr;
     QRadioButton* _rad_nmea = nullptr;
     QRadioButton* _rad_kltr = nullptr;
     QButtonGroup* _grp_rate = nullptr;  // ids are the rates in Hz
