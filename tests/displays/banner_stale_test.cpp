@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The banner dims its values when they no longer come from the receiver, and brings their own
-// colours back with the next message.
+// colours back with the next message; before the first message it shows no values at all.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/displays/banner_frame.h"
@@ -13,6 +14,7 @@
 #include "support/app_harness.h"
 #include "support/find_child.h"
 #include "support/held_connection.h"
+#include "support/session_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -118,6 +120,36 @@ TEST_F(BannerStale, TimerWaitsForTheMomentTheValuesGoStale) {
     EXPECT_TRUE(timer->isActive());
     h.app->session.close();
     EXPECT_FALSE(timer->isActive());
+}
+
+// A fresh record holds the wall-clock time and zeros; shown, on a silent line they would read as
+// the receiver's. Until a message comes after the displays started afresh, the values are "N/A".
+TEST_F(BannerStale, NoValuesBeforeTheFirstMessageSinceTheDisplaysStartedAfresh) {
+    const auto shown = [&] {
+        QStringList texts;
+        for (const char* name : {"lbl_time", "lbl_lat", "lbl_alt", "lbl_sip"})
+            texts << label(name)->text().trimmed();
+        return texts;
+    };
+    const QStringList nothing = {"N/A", "N/A", "N/A", "N/A"};
+    h.app->refresh_widgets();
+    EXPECT_EQ(shown(), nothing) << "at start";
+    connect();  // a line that sends nothing
+    EXPECT_EQ(shown(), nothing) << "connected, silent";
+    h.app->refresh_widgets();
+    EXPECT_EQ(shown(), nothing) << "refreshed while silent";
+
+    line.send(GGA);
+    ASSERT_TRUE(
+        testing::wait_for_session(h.app->session, [&] { return h.app->gnss_status.sip == 8; }));
+    h.app->refresh_widgets();
+    EXPECT_EQ(shown(), (QStringList{"10:10:10.000000", "48.117300000", "545.4000", "08"}))
+        << "the GGA";
+
+    child<QToolButton>(h.app->appmaster, "btn_clear")->click();
+    EXPECT_EQ(shown(), nothing) << "cleared";
+    h.app->session.close();
+    EXPECT_EQ(shown(), nothing) << "stopped";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(DisplayOptions, RedrawTheBannerAtOnceWhileDisconnected) {
     h.app->gnss_status.speed = 10.0;
     SettingsFrame& panel = settings_panel(h);
     BannerFrame& banner = *child<BannerFrame>(h.app->appmaster, "frm_banner");
+    banner.data_arrived(h.app->monotonic_clock());  // as with the message that gave the values
 
     struct Case {
         ListSpinBox* box;

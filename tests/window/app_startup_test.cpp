@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "orbiscope/displays/banner_frame.h"
 #include "orbiscope/window/status_frame.h"
 #include "orbiscope/window/toplevel_dialog.h"
 #include "support/app_harness.h"
@@ -162,6 +163,8 @@ TEST(FileMenu, LoadShowsTheValuesInTheLoadedUnitsAtOnce) {
     QTemporaryDir dir;
     AppHarness h(dir.filePath("absent.json"));
     h.app->gnss_status.speed = 10.0;
+    // As with the message that gave it.
+    child<BannerFrame>(h.app->appmaster, "frm_banner")->data_arrived(h.app->monotonic_clock());
     h.app->refresh_widgets();
     QLabel* speed = child<QLabel>(h.app->appmaster, "lbl_spd");
     ASSERT_EQ(speed->text(), "10.00");

@@ -187,6 +187,7 @@ TEST_P(BannerAlone, KeepsItsRowsCompactAndItsHeightFromStartToTheFirstData) {
     status.hdop = 0.8;
     status.vdop = 1.1;
     status.fix = "3D";
+    banner.data_arrived(h.app->monotonic_clock());  // as with the message that gave them
     h.app->refresh_widgets();
     QApplication::processEvents();
     EXPECT_EQ(banner.height(), start);

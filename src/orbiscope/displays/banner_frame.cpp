@@ -294,11 +294,16 @@ void BannerFrame::update_conn_status(ConnectionStatus status) {
     check_stale();
 }
 
+void BannerFrame::clear() {
+    _received = false;
+    update_frame();
+}
+
 void BannerFrame::update_frame() {
     check_stale();
-    const BannerTexts texts =
-        banner_texts(_status, _configuration.text(setting::DEGREES_FORMAT, DDD),
-                     _configuration.text(setting::UNITS, UMM));
+    const BannerTexts texts = banner_texts(_received ? _status : GNSSStatus::unknown(),
+                                           _configuration.text(setting::DEGREES_FORMAT, DDD),
+                                           _configuration.text(setting::UNITS, UMM));
     const std::pair<QLabel*, const QString&> shown[] = {{_lbl_time, texts.time},
                                                         {_lbl_llat, texts.lat_caption},
                                                         {_lbl_lat, texts.lat},

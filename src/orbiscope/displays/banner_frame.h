@@ -35,8 +35,12 @@ class BannerFrame : public DisplayFrame {
     BannerFrame(const Fonts& fonts, const Configuration& configuration, const GNSSStatus& status,
                 const ReceiverSession& session, MonotonicClock monotonic_clock);
 
-    // Redraws every field from the status record and the degrees and units settings.
+    // Redraws every field from the status record and the degrees and units settings; until a
+    // message arrives after the last clear, from a record that knows nothing, so the values of
+    // a fresh record (the wall-clock time, zeros) never look as if the receiver had sent them.
     void update_frame();
+    // The displays start afresh: nothing has been received.
+    void clear();
     // The icon of the connection state: serial, file replay, or not connected.
     void update_conn_status(ConnectionStatus status);
     // The banner's (width, height) in pixels once pending layout has settled.
@@ -47,7 +51,10 @@ class BannerFrame : public DisplayFrame {
     // intervals. The texts stay as they were.
     bool values_stale() const { return _stale_values.stale(); }
     // A message from the receiver arrived at `now`, monotonic seconds.
-    void data_arrived(double now) { _stale_values.data_arrived(now); }
+    void data_arrived(double now) {
+        _received = true;
+        _stale_values.data_arrived(now);
+    }
 
   public slots:
     // Shows or hides the advanced row.
@@ -113,6 +120,7 @@ class BannerFrame : public DisplayFrame {
     std::vector<ValueLabel> _value_labels;
     std::size_t _fix_value = 0;  // the fix's entry in _value_labels
     StaleValues _stale_values;
+    bool _received = false;  // a message since the last clear
 };
 
 }  // namespace orbiscope

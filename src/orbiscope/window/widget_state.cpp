@@ -59,7 +59,7 @@ WidgetState::WidgetState() {
         },
         0, 0, 6, 1);
     banner.refresh = [](App& a, ConsoleRows&) { a.frm_banner->update_frame(); };
-    banner.clear = [](App& a) { a.frm_banner->update_frame(); };
+    banner.clear = [](App& a) { a.frm_banner->clear(); };
 
     WidgetEntry settings = fixed(
         WDGSETTINGS, true,
