@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "orbiscope/acquisition/queued_call.h"
 #include "orbiscope/acquisition/replay_clock.h"
 #include "support/signal_wait.h"
 
@@ -26,7 +27,7 @@ class FakeReplayClock : public QObject, public ReplayClock {
             ++_readings;
             now = _now;
         }
-        if (_watched) emit const_cast<FakeReplayClock*>(this)->looked_at();
+        if (_watched) const_cast<FakeReplayClock*>(this)->announce();
         return now;
     }
     void sleep_until(time_point when) override {
@@ -34,7 +35,7 @@ class FakeReplayClock : public QObject, public ReplayClock {
             std::lock_guard lock(_mutex);
             _now = std::max(_now, when);
         }
-        if (_watched) emit looked_at();
+        if (_watched) announce();
         std::this_thread::yield();
     }
 
@@ -64,6 +65,10 @@ class FakeReplayClock : public QObject, public ReplayClock {
     void looked_at();
 
   private:
+    // From the reader's thread, through the queue the program's own calls to the GUI take.
+    void announce() {
+        post_call(*this, [this] { emit looked_at(); });
+    }
     template <class Done>
     bool watching(Done done, int timeout_ms) {
         _watched = true;

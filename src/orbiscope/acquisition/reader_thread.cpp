@@ -5,9 +5,11 @@
 #include <mutex>
 
 #include "orbiscope/acquisition/live_stream.h"
+#include "orbiscope/acquisition/queued_call.h"
 #include "orbiscope/acquisition/replay_pacer.h"
 #include "orbiscope/acquisition/stream_handler.h"
 #include "orbiscope/acquisition/stream_tap.h"
+#include "orbiscope/acquisition/thread_order.h"
 #include "orbiscope/gnss/message_time.h"
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/kltr_reader.h"
@@ -90,6 +92,7 @@ void ReaderThread::run() {
         ~Release() {
             thread._released = true;
             thread.post_to_gui(thread._on_released);
+            thread_work_done();
         }
     } release{*this};
     try {
@@ -302,18 +305,15 @@ void ReaderThread::drain_outqueue(ByteStream& stream) {
 
 bool ReaderThread::run_on_gui(std::function<void()> call) {
     const unsigned long number = ++_calls;
-    QMetaObject::invokeMethod(
-        &_gui,
-        [call = std::move(call), handoff = _handoff, number] {
-            call();
-            handoff->done(number);
-        },
-        Qt::QueuedConnection);
+    post_call(_gui, [call = std::move(call), handoff = _handoff, number] {
+        call();
+        handoff->done(number);
+    });
     return _handoff->wait(number, _stop);
 }
 
 void ReaderThread::post_to_gui(std::function<void()> call) {
-    QMetaObject::invokeMethod(&_gui, std::move(call), Qt::QueuedConnection);
+    post_call(_gui, std::move(call));
 }
 
 }  // namespace orbiscope

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "orbiscope/acquisition/reader_thread.h"
+#include "orbiscope/acquisition/thread_order.h"
 
 namespace orbiscope {
 
@@ -76,13 +77,13 @@ void StreamHandler::stop_read_thread() {
 bool StreamHandler::join(std::chrono::milliseconds timeout) {
     QDeadlineTimer deadline(timeout);
     bool all_ended = true;
-    for (auto& reader : _stopped) all_ended = reader.thread->wait(deadline) && all_ended;
-    if (_reader.thread) all_ended = _reader.thread->wait(deadline) && all_ended;
+    for (auto& reader : _stopped) all_ended = wait_for_end(*reader.thread, deadline) && all_ended;
+    if (_reader.thread) all_ended = wait_for_end(*_reader.thread, deadline) && all_ended;
     return all_ended;
 }
 
 void StreamHandler::forget_finished() {
-    std::erase_if(_stopped, [](const Reader& reader) { return reader.thread->isFinished(); });
+    std::erase_if(_stopped, [](const Reader& reader) { return has_ended(*reader.thread); });
 }
 
 }  // namespace orbiscope

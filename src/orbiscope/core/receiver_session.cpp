@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/core/receiver_session.h"
 
+#include "orbiscope/acquisition/queued_call.h"
 #include "orbiscope/acquisition/stream_tap.h"
 #include "orbiscope/core/configuration.h"
 #include "orbiscope/core/globals.h"
@@ -76,22 +77,16 @@ void ReceiverSession::share_stream() {
         // Both run on the server's thread: what they report is shown on this one.
         StreamServer::Callbacks callbacks{
             [this](const std::string& text, bool error) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, text = QString::fromStdString(text), error] {
-                        emit status_message(text, error ? ERRCOL : OKCOL);
-                    },
-                    Qt::QueuedConnection);
+                post_call(*this, [this, text = QString::fromStdString(text), error] {
+                    emit status_message(text, error ? ERRCOL : OKCOL);
+                });
             },
             [this, generation](int clients) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, clients, generation] {
-                        if (generation != _server_generation) return;
-                        _stream_clients = clients;
-                        emit stream_clients_changed(clients);
-                    },
-                    Qt::QueuedConnection);
+                post_call(*this, [this, clients, generation] {
+                    if (generation != _server_generation) return;
+                    _stream_clients = clients;
+                    emit stream_clients_changed(clients);
+                });
             }};
         _tap->attach(std::make_unique<StreamServer>(*wanted, std::move(callbacks)));
     }

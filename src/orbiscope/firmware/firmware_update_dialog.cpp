@@ -18,6 +18,8 @@
 #include <exception>
 
 #include "orbiscope/acquisition/port_enumerator.h"
+#include "orbiscope/acquisition/queued_call.h"
+#include "orbiscope/acquisition/thread_order.h"
 #include "orbiscope/core/colours.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/core/ui_dialogs.h"
@@ -69,7 +71,7 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget* window, UiDialogs& dialogs,
 
 FirmwareUpdateDialog::~FirmwareUpdateDialog() {
     // Only reached with a running worker when the whole window goes; the update ends first.
-    if (_worker) _worker->wait();
+    if (_worker) wait_for_end(*_worker);
 }
 
 void FirmwareUpdateDialog::create_dialog() {
@@ -154,8 +156,7 @@ void FirmwareUpdateDialog::create_widgets() {
 void FirmwareUpdateDialog::log(const std::string& message, bool rewrite, bool strip) {
     const std::string text = strip ? strip_blanks(message) : message;
     // Queued even on the GUI thread, so that every change keeps its place behind the worker's.
-    QMetaObject::invokeMethod(
-        this, [this, text, rewrite] { _apply_log(text, rewrite); }, Qt::QueuedConnection);
+    post_call(*this, [this, text, rewrite] { _apply_log(text, rewrite); });
 }
 
 void FirmwareUpdateDialog::_apply_log(const std::string& message, bool rewrite) {
@@ -200,7 +201,7 @@ void FirmwareUpdateDialog::pick_firmware_zip() {
 void FirmwareUpdateDialog::start_firmware_update(std::shared_ptr<const Resources> package) {
     _set_buttons_enabled(false);
     _updating = true;
-    if (_worker) _worker->wait();  // the last update's thread, already at its end
+    if (_worker) wait_for_end(*_worker);  // the last update's thread, already at its end
     _worker.reset(QThread::create([this, package, make_runtime = _runtime_for_update()] {
         const LogMethod logging = [this](const std::string& text, bool rewrite, bool strip) {
             log(text, rewrite, strip);
@@ -211,8 +212,8 @@ void FirmwareUpdateDialog::start_firmware_update(std::shared_ptr<const Resources
         } catch (const std::exception& error) {
             logging(std::string(update_text::ERROR_PREFIX) + error.what(), false, false);
         }
-        QMetaObject::invokeMethod(
-            this, [this] { _update_finished(); }, Qt::QueuedConnection);
+        post_call(*this, [this] { _update_finished(); });
+        thread_work_done();
     }));
     _worker->start();
 }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "orbiscope/acquisition/queued_call.h"
+#include "orbiscope/acquisition/thread_order.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/recording_export.h"
@@ -18,7 +20,7 @@ RecordingExporter::~RecordingExporter() {
 }
 
 void RecordingExporter::wait() {
-    if (_thread) _thread->wait();
+    if (_thread) wait_for_end(*_thread);
 }
 
 bool RecordingExporter::start(const QString& recording, const QString& output) {
@@ -40,9 +42,7 @@ bool RecordingExporter::start(const QString& recording, const QString& output) {
                 const int per_mille = static_cast<int>(1000.0 * static_cast<double>(bytes) / size);
                 if (per_mille != shown) {
                     shown = per_mille;
-                    QMetaObject::invokeMethod(
-                        this, [this, per_mille] { emit progress(per_mille); },
-                        Qt::QueuedConnection);
+                    post_call(*this, [this, per_mille] { emit progress(per_mille); });
                 }
                 return !_cancel.load();
             };
@@ -61,8 +61,8 @@ bool RecordingExporter::start(const QString& recording, const QString& output) {
             message = strings::EXPORT_DONE_GPX.arg(outcome.written).arg(target);
         else
             message = strings::EXPORT_DONE_RINEX.arg(outcome.written).arg(target);
-        QMetaObject::invokeMethod(
-            this, [this, message, ok] { emit finished(message, ok); }, Qt::QueuedConnection);
+        post_call(*this, [this, message, ok] { emit finished(message, ok); });
+        thread_work_done();
     }));
     _cancel = false;
     _thread->start();
