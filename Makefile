@@ -5,8 +5,8 @@ JOBS ?= $(shell nproc)
 WINDOWS_JOBS ?= 4
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run demo test test-sanitize package screenshots bench fuzz fuzz-smoke \
-	windows test-windows format clean
+.PHONY: deps configure build run demo test test-sanitize test-thread package screenshots bench fuzz \
+	fuzz-smoke windows test-windows format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -57,6 +57,20 @@ test-sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
+# The acquisition and firmware tests (the program's threads: readers, stream server, flasher)
+# again, built with ThreadSanitizer in build-tsan/; only those test programs are built. A report
+# fails the test that made it. Qt is not instrumented: .ci/tsan.supp says why and what of it goes
+# unchecked; nothing of our code does.
+THREAD_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+THREAD_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/.ci/tsan.supp:second_deadlock_stack=1:print_suppressions=0
+
+test-thread: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS="$(THREAD_FLAGS)" \
+	  -DCMAKE_C_FLAGS="$(THREAD_FLAGS)"
+	cmake --build build-tsan -j $(JOBS) --target test_acquisition test_firmware
+	cd build-tsan && $(THREAD_ENV) ctest --output-on-failure -j $(JOBS) -L '^(acquisition|firmware)$$'
+
 # Fuzzers build apart, with clang and the sanitizers, in build-fuzz/: all of them, or those named
 # in FUZZ_TARGETS (fuzz_nmea_parse ...).
 fuzz: deps
@@ -84,4 +98,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-windows dist
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-windows dist
