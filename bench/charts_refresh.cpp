@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Charts window with an hour of a 20 Hz receiver tracking 40 satellites (each used part of
-// the time and dropping out now and then): one refresh and redraw of all four charts at each span
-// (goal: under 5 ms at the hour), each chart alone as the shown tab (the window redraws only that
-// one), and the cost of the history taking one epoch, which the App pays whether the window is
-// open or not.
+// the time and dropping out now and then), redrawn at 20 Hz: each round the receiver sends one
+// more epoch, then all four charts are refreshed and redrawn at each span (goal: under 5 ms at the
+// hour), or each chart alone as the shown tab (the window redraws only that one). And the cost of
+// the history taking one epoch, which the App pays whether the window is open or not.
 #include <benchmark/benchmark.h>
 
 #include <QMainWindow>
@@ -62,7 +62,7 @@ GNSSStatus epoch(int i) {
 
 struct Charts {
     Charts() {
-        for (int i = 0; i <= 3600 * RATE; ++i) history.add(epoch(i), NOW);
+        for (; next_epoch <= 3600 * RATE; ++next_epoch) history.add(epoch(next_epoch), NOW);
         window = std::make_unique<QMainWindow>();
         window->resize(1600, 1000);
         dialog = new ChartsDialog(DialogPlacement{window.get(), false, true},
@@ -73,6 +73,9 @@ struct Charts {
         QCoreApplication::processEvents();
     }
     ~Charts() { delete dialog; }
+
+    // The receiver's next epoch (20 Hz on).
+    void receive() { history.add(epoch(next_epoch++), NOW); }
 
     // The chart of a tab, shown, refreshed and drawn.
     void refresh(int tab) {
@@ -97,6 +100,7 @@ struct Charts {
     }
 
     StatusHistory history;
+    int next_epoch = 0;
     QtUiDialogs dialogs;
     std::unique_ptr<QMainWindow> window;
     ChartsDialog* dialog = nullptr;
@@ -113,7 +117,10 @@ void BM_RefreshAllCharts(benchmark::State& state) {
     Charts& c = fixture();
     QComboBox* span = c.dialog->findChild<QComboBox*>("cmb_span");
     span->setCurrentIndex(static_cast<int>(state.range(0)));
-    for (auto _ : state) c.refresh_all();
+    for (auto _ : state) {
+        c.receive();
+        c.refresh_all();
+    }
 }
 BENCHMARK(BM_RefreshAllCharts)
     ->ArgName("span")
@@ -126,7 +133,10 @@ BENCHMARK(BM_RefreshAllCharts)
 void BM_RefreshChart(benchmark::State& state) {
     Charts& c = fixture();
     c.dialog->findChild<QComboBox*>("cmb_span")->setCurrentIndex(1);
-    for (auto _ : state) c.refresh(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        c.receive();
+        c.refresh(static_cast<int>(state.range(0)));
+    }
 }
 BENCHMARK(BM_RefreshChart)->ArgName("tab")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
