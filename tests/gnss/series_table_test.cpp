@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace orbiscope {
 namespace {
@@ -131,6 +133,98 @@ TEST(SeriesTable, ADayAt20HzStaysWithinItsBounds) {
     const SeriesPoints points = table.points(value, 0, 86400, 500);
     EXPECT_LE(points.size(), 1002u);
     EXPECT_EQ(std::count_if(points.begin(), points.end(), is_gap), 0);
+}
+
+// The drawn line's value at t: straight between two points with values, none in a gap.
+std::optional<double> line_at(const SeriesPoints& points, double t) {
+    const auto after = std::lower_bound(points.begin(), points.end(), t,
+                                        [](const SeriesPoint& p, double key) { return p.t < key; });
+    if (after != points.end() && after->t == t && !std::isnan(after->value)) return after->value;
+    if (after == points.end() || after == points.begin()) return std::nullopt;
+    const SeriesPoint& before = *(after - 1);
+    if (std::isnan(before.value) || std::isnan(after->value)) return std::nullopt;
+    return before.value + (after->value - before.value) * (t - before.t) / (after->t - before.t);
+}
+
+TEST(SeriesTable, ReadingOnFromASlotDrawsTheSameLineAsReadingAfresh) {
+    // 4 Hz rows from 0 to 30 s, read in 1-s slots up to 30 s at once, and up to `from` then on.
+    struct Case {
+        const char* what;
+        double from;
+        std::function<double(double)> value;  // NO_VALUE: missing; a negative value: no row
+    };
+    const Case cases[] = {
+        {"a level stretch across from", 12, [](double t) { return t < 12.6 ? 40.0 : 41.0; }},
+        {"missing from `from` on", 12,
+         [](double t) { return t >= 12 && t < 13 ? NO_VALUE : 40.0; }},
+        {"missing across `from`", 12, [](double t) { return t >= 11 && t < 13 ? NO_VALUE : 40.0; }},
+        {"a pause ending at `from`", 15, [](double t) { return t > 10 && t < 15 ? -1.0 : 40.0; }},
+        {"a varying level", 20, [](double t) { return 40 + 5 * std::sin(t); }},
+    };
+    for (const Case& c : cases) {
+        SeriesTable table;
+        const std::size_t column = *table.column("level");
+        std::vector<double> times;
+        for (int i = 0; i <= 120; ++i) {
+            const double t = i * 0.25;
+            const double value = c.value(t);
+            if (value < 0) continue;
+            table.add_row(t);
+            table.set(column, value);
+            times.push_back(t);
+        }
+        const SeriesPoints fresh = table.points_in_slots(column, 0, 30, 1.0);
+        SeriesPoints joined = fresh;
+        std::erase_if(joined, [&](const SeriesPoint& p) { return p.t >= c.from; });
+        const bool line_open = !joined.empty() && !std::isnan(joined.back().value);
+        const std::optional<SeriesPoints> rest =
+            table.points_from(column, c.from, 30, 1.0, line_open);
+        ASSERT_TRUE(rest) << c.what;
+        joined.insert(joined.end(), rest->begin(), rest->end());
+        for (double t : times) {
+            for (double at : {t, t + 0.125}) {
+                const auto want = line_at(fresh, at);
+                const auto got = line_at(joined, at);
+                ASSERT_EQ(got.has_value(), want.has_value()) << c.what << " at " << at;
+                if (want) {
+                    EXPECT_DOUBLE_EQ(*got, *want) << c.what << " at " << at;
+                }
+            }
+        }
+        EXPECT_TRUE(std::is_sorted(joined.begin(), joined.end(), [](auto& a, auto& b) {
+            return a.t < b.t;
+        })) << c.what;
+        EXPECT_EQ(std::adjacent_find(joined.begin(), joined.end(),
+                                     [](auto& a, auto& b) { return is_gap(a) && is_gap(b); }),
+                  joined.end())
+            << c.what << ": two gaps in a row";
+    }
+}
+
+TEST(SeriesTable, ReadingOnNeedsTheRowsFromThatSlot) {
+    SeriesTable table(small_limits());  // rows of the last 10 s
+    const std::size_t value = *table.column("value");
+    for (int t = 0; t <= 30; ++t) {
+        table.add_row(t);
+        table.set(value, t);
+    }
+    EXPECT_FALSE(table.points_from(value, 15, 30, 1.0, true));
+    ASSERT_TRUE(table.points_from(value, 25, 30, 1.0, true));
+    EXPECT_EQ(table.points_from(value, 25, 30, 1.0, true)->front().t, 25.0);
+}
+
+TEST(SeriesTable, SlotsOfAGrowingSpanStayForAWhile) {
+    // The whole connection's span grows with every epoch; its slots change only past 2^(1/4).
+    const double first = SeriesTable::slot_width(0, 1000, 1000);
+    EXPECT_GE(first, 1.0);
+    for (double span : {1001.0, 1050.0, 1100.0, 1150.0, 1180.0})
+        EXPECT_EQ(SeriesTable::slot_width(0, span, 1000), SeriesTable::slot_width(0, 1001, 1000))
+            << span;
+    for (double span : {1000.0, 1001.0, 1500.0, 86400.0}) {
+        const double slot = SeriesTable::slot_width(0, span, 1000);
+        EXPECT_GE(slot * 1000, span) << "no more slots than asked";
+        EXPECT_LT(slot * 1000, span * 1.2) << "about as many";
+    }
 }
 
 }  // namespace

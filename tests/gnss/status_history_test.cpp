@@ -195,7 +195,7 @@ TEST(StatusHistory, TheFixBandsSegments) {
     }
     history.flush();
     const std::vector<FixSegment> want = {{0, 3, 2}, {3, 5, 1}, {5, 6, 0}, {17, 18, 2}};
-    EXPECT_EQ(history.fix_segments(0, 18, 1000), want);
+    EXPECT_EQ(history.fix_segments(0, 18, SeriesTable::slot_width(0, 18, 1000)), want);
 }
 
 TEST(StatusHistory, LevelsAgainstElevationWithBandMedians) {

@@ -140,13 +140,13 @@ TEST_F(Charts, ASatelliteThatAppearsIsUsedAndDropsOutLeavesAGap) {
     const auto& lines = chart->lines().at(satellite_key(SYSTEM_GPS, 5));
     // Dashed where unused, solid where used, both through :04 where it came into use; gone
     // from the record at :07, a gap until it is heard again.
-    EXPECT_EQ(shape(*lines.unused), "2:42 3:43 4:44 - 10:50 11:51");
-    EXPECT_EQ(shape(*lines.used), "4:44 5:45 6:46 -");
-    EXPECT_EQ(lines.used->pen().style(), Qt::SolidLine);
-    EXPECT_EQ(lines.unused->pen().style(), Qt::DashLine);
-    EXPECT_EQ(lines.used->pen().color(), lines.unused->pen().color());
+    EXPECT_EQ(shape(*lines.unused.graph()), "2:42 3:43 4:44 - 10:50 11:51");
+    EXPECT_EQ(shape(*lines.used.graph()), "4:44 5:45 6:46 -");
+    EXPECT_EQ(lines.used.graph()->pen().style(), Qt::SolidLine);
+    EXPECT_EQ(lines.unused.graph()->pen().style(), Qt::DashLine);
+    EXPECT_EQ(lines.used.graph()->pen().color(), lines.unused.graph()->pen().color());
     // The sky view's colour of GPS.
-    EXPECT_EQ(lines.used->pen().color(), colour(GNSS_LIST.at(SYSTEM_GPS).colour));
+    EXPECT_EQ(lines.used.graph()->pen().color(), colour(GNSS_LIST.at(SYSTEM_GPS).colour));
     // Named at its newest point.
     EXPECT_TRUE(lines.label->visible());
     EXPECT_EQ(lines.label->text(), "G05");

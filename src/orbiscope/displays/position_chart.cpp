@@ -14,13 +14,6 @@ constexpr int BAND_HEIGHT = 22;  // pixels of the fix band
 constexpr int SPEED_STRETCH = 1;
 constexpr int DEVIATION_STRETCH = 2;
 
-// Each point's value through a function, gaps kept.
-SeriesPoints mapped(SeriesPoints points, const std::function<double(double)>& f) {
-    for (SeriesPoint& point : points)
-        if (!std::isnan(point.value)) point.value = f(point.value);
-    return points;
-}
-
 }  // namespace
 
 PositionChart::PositionChart(const StatusHistory& history, ReferenceSource reference,
@@ -48,15 +41,15 @@ PositionChart::PositionChart(const StatusHistory& history, ReferenceSource refer
     const QString names[] = {strings::CHART_NORTH, strings::CHART_EAST, strings::CHART_UP};
     const char* colours[] = {"gold", "deepskyblue", "violet"};
     for (int i = 0; i < 3; ++i) {
-        _deviation[i] = addGraph(xAxis, yAxis);
-        _deviation[i]->setName(names[i]);
-        _deviation[i]->setPen(series_pen(colour(colours[i])));
+        _deviation[i] = GraphFeed(addGraph(xAxis, yAxis));
+        deviation(i)->setName(names[i]);
+        deviation(i)->setPen(series_pen(colour(colours[i])));
     }
     QCPAxis* speed_axis = speed_rect->axis(QCPAxis::atLeft);
     speed_axis->setLabel(strings::CHART_SPEED_AXIS);
-    _speed = addGraph(speed_rect->axis(QCPAxis::atBottom), speed_axis);
-    _speed->setName(strings::CHART_SPEED);
-    _speed->setPen(series_pen(colour("cyan")));
+    _speed = GraphFeed(addGraph(speed_rect->axis(QCPAxis::atBottom), speed_axis));
+    speed()->setName(strings::CHART_SPEED);
+    speed()->setPen(series_pen(colour("cyan")));
 
     QCPAxis* band_axis = band_rect->axis(QCPAxis::atLeft);
     band_axis->setRange(0, 1);
@@ -90,26 +83,46 @@ std::optional<MeanPosition> PositionChart::reference() const {
     return mean;
 }
 
-void PositionChart::fill(double t0, double t1, int steps) {
-    const SeriesTable& table = _history.table();
-    if (const std::optional<MeanPosition> ref = reference()) {
-        const MeanPosition r = *ref;
-        set_points(*_deviation[0], mapped(table.points(FIELD_LAT, t0, t1, steps), [r](double lat) {
-            return orbiscope::deviation(lat, r.lon, r.alt, r.lat, r.lon, r.alt).north;
-        }));
-        set_points(*_deviation[1], mapped(table.points(FIELD_LON, t0, t1, steps), [r](double lon) {
-            return orbiscope::deviation(r.lat, lon, r.alt, r.lat, r.lon, r.alt).east;
-        }));
-        set_points(*_deviation[2], mapped(table.points(FIELD_ALT, t0, t1, steps),
-                                          [r](double alt) { return alt - r.alt; }));
-    } else {
-        for (QCPGraph* graph : _deviation) graph->data()->clear();
+void PositionChart::_fill_deviations(double t0, double t1, double slot) {
+    const std::optional<MeanPosition> now = reference();
+    if (!now) {
+        for (GraphFeed& feed : _deviation) {
+            feed.graph()->data()->clear();
+            feed.invalidate();
+        }
+        _drawn_reference.reset();
+        return;
     }
-    set_points(*_speed, table.points(FIELD_SPEED, t0, t1, steps));
+    // Every point is measured from one reference: a new one means reading them all again, so the
+    // drawn one stays until the present one is half a pixel away from it.
+    const double metres_per_pixel = yAxis->range().size() / std::max(1, axisRect()->height());
+    const auto moved = [&](const MeanPosition& from) {
+        const Deviation d =
+            orbiscope::deviation(now->lat, now->lon, now->alt, from.lat, from.lon, from.alt);
+        return std::max({std::abs(d.north), std::abs(d.east), std::abs(d.up)});
+    };
+    if (!_drawn_reference || !(moved(*_drawn_reference) <= metres_per_pixel / 2)) {
+        _drawn_reference = now;
+        for (GraphFeed& feed : _deviation) feed.invalidate();
+    }
+    const MeanPosition r = *_drawn_reference;
+    const SeriesTable& table = _history.table();
+    _deviation[0].update(table, FIELD_LAT, t0, t1, slot, [r](double lat) {
+        return orbiscope::deviation(lat, r.lon, r.alt, r.lat, r.lon, r.alt).north;
+    });
+    _deviation[1].update(table, FIELD_LON, t0, t1, slot, [r](double lon) {
+        return orbiscope::deviation(r.lat, lon, r.alt, r.lat, r.lon, r.alt).east;
+    });
+    _deviation[2].update(table, FIELD_ALT, t0, t1, slot, [r](double alt) { return alt - r.alt; });
+}
+
+void PositionChart::fill(double t0, double t1, double slot) {
+    _fill_deviations(t0, t1, slot);
+    _speed.update(_history.table(), FIELD_SPEED, t0, t1, slot);
 
     // Each stretch of a quality is a step at 1 on its own series, ended by a gap.
     SeriesPoints band[3];
-    for (const FixSegment& segment : _history.fix_segments(t0, t1, steps)) {
+    for (const FixSegment& segment : _history.fix_segments(t0, t1, slot)) {
         SeriesPoints& points = band[std::clamp(segment.quality, 0, 2)];
         points.push_back({segment.t0, 1.0});
         points.push_back({segment.t1, 1.0});
@@ -118,19 +131,24 @@ void PositionChart::fill(double t0, double t1, int steps) {
     for (int quality = 0; quality < 3; ++quality) set_points(*_band[quality], band[quality]);
 
     bool found = false;
-    QCPRange range = _deviation[0]->data()->valueRange(found);
-    for (QCPGraph* graph : _deviation) {
+    QCPRange range;
+    for (const GraphFeed& feed : _deviation) {
         bool any = false;
-        const QCPRange r = graph->data()->valueRange(any);
-        if (any) range.expand(r);
-        found = found || any;
+        const QCPRange r = feed.graph()->data()->valueRange(any);
+        if (!any) continue;
+        if (found) {
+            range.expand(r);
+        } else {
+            range = r;
+        }
+        found = true;
     }
     constexpr double least = 1.0;  // metres either side at least
     yAxis->setRange(found ? std::min(range.lower, -least) * 1.1 : -least,
                     found ? std::max(range.upper, least) * 1.1 : least);
     bool speed_found = false;
-    const QCPRange speed_range = _speed->data()->valueRange(speed_found);
-    _speed->valueAxis()->setRange(0, speed_found ? std::max(speed_range.upper, 1.0) * 1.1 : 1.0);
+    const QCPRange speed_range = speed()->data()->valueRange(speed_found);
+    speed()->valueAxis()->setRange(0, speed_found ? std::max(speed_range.upper, 1.0) * 1.1 : 1.0);
 }
 
 }  // namespace orbiscope

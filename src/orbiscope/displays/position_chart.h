@@ -23,18 +23,24 @@ class PositionChart : public TimeChart {
     // mean position; empty before the first position.
     std::optional<MeanPosition> reference() const;
 
-    QCPGraph* deviation(int index) const { return _deviation[index]; }  // north, east, up
-    QCPGraph* speed() const { return _speed; }
+    // North, east, up.
+    QCPGraph* deviation(int index) const { return _deviation[index].graph(); }
+    QCPGraph* speed() const { return _speed.graph(); }
     // The band's series by fix quality: none, weak, good.
     QCPGraph* band(int quality) const { return _band[quality]; }
 
   protected:
-    void fill(double t0, double t1, int steps) override;
+    void fill(double t0, double t1, double slot) override;
 
   private:
+    void _fill_deviations(double t0, double t1, double slot);
+
     ReferenceSource _reference;
-    QCPGraph* _deviation[3];
-    QCPGraph* _speed;
+    GraphFeed _deviation[3];
+    // What the drawn deviations are measured from: the reference when they were last read
+    // afresh, within half a pixel of the present one.
+    std::optional<MeanPosition> _drawn_reference;
+    GraphFeed _speed;
     QCPGraph* _band[3];
 };
 

@@ -27,45 +27,45 @@ SatellitesChart::SatellitesChart(const StatusHistory& history, QWidget* parent)
     yAxis->setLabel(strings::CHART_SATELLITES_AXIS);
     yAxis2->setVisible(true);
     yAxis2->setLabel(strings::CHART_DOP_AXIS);
-    _siv = addGraph(xAxis, yAxis);
-    _siv->setName(strings::CHART_IN_VIEW);
-    _siv->setPen(series_pen(colour("yellow")));
-    _sip = addGraph(xAxis, yAxis);
-    _sip->setName(strings::CHART_USED);
-    _sip->setPen(series_pen(colour("green2")));
+    _siv = GraphFeed(addGraph(xAxis, yAxis));
+    in_view()->setName(strings::CHART_IN_VIEW);
+    in_view()->setPen(series_pen(colour("yellow")));
+    _sip = GraphFeed(addGraph(xAxis, yAxis));
+    used()->setName(strings::CHART_USED);
+    used()->setPen(series_pen(colour("green2")));
     const char* dop_colours[] = {"mediumpurple1", "plum", "orchid4"};
     for (int i = 0; i < 3; ++i) {
-        _dops[i] = addGraph(xAxis, yAxis2);
-        _dops[i]->setPen(series_pen(colour(dop_colours[i])));
+        _dops[i] = GraphFeed(addGraph(xAxis, yAxis2));
+        dop(i)->setPen(series_pen(colour(dop_colours[i])));
     }
-    _dops[1]->setName(QStringLiteral("HDOP"));
-    _dops[2]->setName(QStringLiteral("VDOP"));
+    dop(1)->setName(QStringLiteral("HDOP"));
+    dop(2)->setName(QStringLiteral("VDOP"));
     legend->setVisible(true);
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     style_chart(*this);
 }
 
-void SatellitesChart::fill(double t0, double t1, int steps) {
+void SatellitesChart::fill(double t0, double t1, double slot) {
     const SeriesTable& table = _history.table();
-    set_points(*_siv, table.points(FIELD_SIV, t0, t1, steps));
-    set_points(*_sip, table.points(FIELD_SIP, t0, t1, steps));
+    _siv.update(table, FIELD_SIV, t0, t1, slot);
+    _sip.update(table, FIELD_SIP, t0, t1, slot);
     const bool single = _history.single_dop();
-    _dops[0]->setName(single ? QStringLiteral("GDOP") : QStringLiteral("PDOP"));
+    dop(0)->setName(single ? QStringLiteral("GDOP") : QStringLiteral("PDOP"));
     const HistoryField fields[] = {FIELD_PDOP, FIELD_HDOP, FIELD_VDOP};
     for (int i = 0; i < 3; ++i) {
         const bool shown = i == 0 || !single;
-        _dops[i]->setVisible(shown);
-        if (shown) set_points(*_dops[i], table.points(fields[i], t0, t1, steps));
+        dop(i)->setVisible(shown);
         if (shown) {
-            _dops[i]->addToLegend();
+            _dops[i].update(table, fields[i], t0, t1, slot);
+            dop(i)->addToLegend();
         } else {
-            _dops[i]->removeFromLegend();
+            dop(i)->removeFromLegend();
         }
     }
-    yAxis->setRange(0, largest(*_siv, 1.0) * SATELLITE_ROOM);
+    yAxis->setRange(0, largest(*in_view(), 1.0) * SATELLITE_ROOM);
     double dop_top = DOP_FLOOR;
-    for (QCPGraph* graph : _dops)
-        if (graph->visible()) dop_top = std::max(dop_top, largest(*graph, DOP_FLOOR));
+    for (const GraphFeed& feed : _dops)
+        if (feed.graph()->visible()) dop_top = std::max(dop_top, largest(*feed.graph(), DOP_FLOOR));
     yAxis2->setRange(0, dop_top * SATELLITE_ROOM);
 }
 

@@ -11,17 +11,18 @@ class SatellitesChart : public TimeChart {
   public:
     SatellitesChart(const StatusHistory& history, QWidget* parent);
 
-    QCPGraph* in_view() const { return _siv; }
-    QCPGraph* used() const { return _sip; }
-    QCPGraph* dop(int index) const { return _dops[index]; }  // PDOP (or GDOP), HDOP, VDOP
+    QCPGraph* in_view() const { return _siv.graph(); }
+    QCPGraph* used() const { return _sip.graph(); }
+    // PDOP (or GDOP), HDOP, VDOP
+    QCPGraph* dop(int index) const { return _dops[index].graph(); }
 
   protected:
-    void fill(double t0, double t1, int steps) override;
+    void fill(double t0, double t1, double slot) override;
 
   private:
-    QCPGraph* _siv;
-    QCPGraph* _sip;
-    QCPGraph* _dops[3];
+    GraphFeed _siv;
+    GraphFeed _sip;
+    GraphFeed _dops[3];
 };
 
 }  // namespace orbiscope

@@ -18,13 +18,6 @@ constexpr int LABEL_ROOM = 40;       // pixels right of the plot for the names a
 constexpr double EDGE_SHARE = 0.02;  // of the shown time: names this near the end are spread
 constexpr double LABEL_SPACING = 0.8;  // of a line of the names' font: they may touch
 
-// The newest point with a value.
-const SeriesPoint* newest(const SeriesPoints& points) {
-    for (auto it = points.rbegin(); it != points.rend(); ++it)
-        if (!std::isnan(it->value)) return &*it;
-    return nullptr;
-}
-
 }  // namespace
 
 SignalChart::SignalChart(const StatusHistory& history, QWidget* parent)
@@ -43,10 +36,10 @@ SignalChart::SatelliteLines& SignalChart::_lines_of(const std::string& key, int 
     if (found != _lines.end()) return found->second;
     const QString name = QString::fromStdString(satellite_label(system, number));
     const QColor colour = system_colour(system);
-    SatelliteLines lines{addGraph(), addGraph(), new QCPItemText(this)};
-    lines.used->setPen(series_pen(colour));
-    lines.unused->setPen(series_pen(colour, Qt::DashLine));
-    for (QCPGraph* graph : {lines.used, lines.unused}) graph->setName(name);
+    SatelliteLines lines{GraphFeed(addGraph()), GraphFeed(addGraph()), new QCPItemText(this)};
+    lines.used.graph()->setPen(series_pen(colour));
+    lines.unused.graph()->setPen(series_pen(colour, Qt::DashLine));
+    for (const GraphFeed& feed : {lines.used, lines.unused}) feed.graph()->setName(name);
     lines.label->setText(name);
     lines.label->setColor(colour);
     lines.label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -54,23 +47,21 @@ SignalChart::SatelliteLines& SignalChart::_lines_of(const std::string& key, int 
     return _lines.emplace(key, lines).first->second;
 }
 
-void SignalChart::fill(double t0, double t1, int steps) {
+void SignalChart::fill(double t0, double t1, double slot) {
     const SeriesTable& table = _history.table();
     for (const auto& [key, columns] : _history.satellites()) {
         SatelliteLines& lines = _lines_of(key, columns.system, columns.number);
-        const SeriesPoints used = table.points(columns.used_level, t0, t1, steps);
-        const SeriesPoints unused = table.points(columns.unused_level, t0, t1, steps);
-        set_points(*lines.used, used);
-        set_points(*lines.unused, unused);
-        const SeriesPoint* end_used = newest(used);
-        const SeriesPoint* end_unused = newest(unused);
-        const SeriesPoint* end = !end_used ? end_unused
-                                 : !end_unused
-                                     ? end_used
-                                     : (end_used->t >= end_unused->t ? end_used : end_unused);
-        const bool shown = end && end->t >= t0 && end->t <= t1;
+        lines.used.update(table, columns.used_level, t0, t1, slot);
+        lines.unused.update(table, columns.unused_level, t0, t1, slot);
+        const QCPGraphData* end_used = lines.used.newest();
+        const QCPGraphData* end_unused = lines.unused.newest();
+        const QCPGraphData* end = !end_used ? end_unused
+                                  : !end_unused
+                                      ? end_used
+                                      : (end_used->key >= end_unused->key ? end_used : end_unused);
+        const bool shown = end && end->key >= t0 && end->key <= t1;
         lines.label->setVisible(shown);
-        if (shown) lines.label->position->setCoords(end->t, end->value);
+        if (shown) lines.label->position->setCoords(end->key, end->value);
     }
     _spread_labels(t1);
     // Satellites of a history that started afresh.
@@ -79,8 +70,8 @@ void SignalChart::fill(double t0, double t1, int steps) {
             ++it;
             continue;
         }
-        removeGraph(it->second.used);
-        removeGraph(it->second.unused);
+        removeGraph(it->second.used.graph());
+        removeGraph(it->second.unused.graph());
         removeItem(it->second.label);
         it = _lines.erase(it);
     }

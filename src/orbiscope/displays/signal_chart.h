@@ -16,15 +16,15 @@ class SignalChart : public TimeChart {
     SignalChart(const StatusHistory& history, QWidget* parent);
 
     struct SatelliteLines {
-        QCPGraph* used;
-        QCPGraph* unused;
+        GraphFeed used;
+        GraphFeed unused;
         QCPItemText* label;
     };
     // By satellite key.
     const std::map<std::string, SatelliteLines>& lines() const { return _lines; }
 
   protected:
-    void fill(double t0, double t1, int steps) override;
+    void fill(double t0, double t1, double slot) override;
 
   private:
     SatelliteLines& _lines_of(const std::string& key, int system, int number);

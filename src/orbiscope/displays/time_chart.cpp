@@ -72,7 +72,7 @@ void TimeChart::_show(double t0, double t1) {
     _setting_range = true;
     for (QCPAxis* axis : _time_axes) axis->setRange(t0, t1);
     _setting_range = false;
-    fill(t0, t1, std::max(1, axisRect()->width()));
+    fill(t0, t1, SeriesTable::slot_width(t0, t1, std::max(1, axisRect()->width())));
     replot(rpQueuedReplot);
 }
 

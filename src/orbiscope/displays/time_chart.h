@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+#include "orbiscope/displays/graph_feed.h"
 #include "orbiscope/gnss/series_table.h"
 
 namespace orbiscope {
@@ -40,8 +41,9 @@ class TimeChart : public QCustomPlot {
     // Makes an axis a time axis (each axis rect has one), with time-of-day ticks, zoomed and
     // dragged with the others.
     void add_time_axis(QCPAxis* axis);
-    // Sets every series for the time range, thinned to `steps` points or about twice that.
-    virtual void fill(double t0, double t1, int steps) = 0;
+    // Sets every series for the time range, thinned to at most two points in each slot of `slot`
+    // seconds (about a pixel column of the chart).
+    virtual void fill(double t0, double t1, double slot) = 0;
     static void set_points(QCPGraph& graph, const SeriesPoints& points);
 
     void mouseMoveEvent(QMouseEvent* event) override;

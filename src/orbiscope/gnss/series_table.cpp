@@ -43,18 +43,22 @@ void merge_cell(SeriesTable::Cell& into, const SeriesTable::Cell& from) {
     into.count += from.count;
 }
 
+}  // namespace
+
 // Thins a stream of points to the smallest and largest of each time slot, passing gaps through.
-class SlotThinner {
+// Slots start at whole multiples of their width.
+class SeriesTable::Thinner {
   public:
-    SlotThinner(double t0, double slot_width, SeriesPoints& out)
-        : _t0(t0), _width(slot_width), _out(out) {}
+    // line_open: a line before the stream may go on, so a gap at its start counts.
+    Thinner(double slot_width, SeriesPoints& out, bool line_open)
+        : _width(slot_width), _out(out), _line_open(line_open) {}
 
     void add(double t, double value) {
         // A new slot only when t passes the end of the current one: one division per slot.
         if (_any && t >= _slot_end) flush();
         if (!_any) {
             _any = true;
-            _slot_end = _width > 0 ? _t0 + (std::floor((t - _t0) / _width) + 1) * _width
+            _slot_end = _width > 0 ? (std::floor(t / _width) + 1) * _width
                                    : std::numeric_limits<double>::infinity();
             _low = _high = {t, value};
             return;
@@ -65,12 +69,14 @@ class SlotThinner {
 
     void gap(double t) {
         flush();
-        if (!_out.empty() && !std::isnan(_out.back().value)) _out.push_back({t, NO_VALUE});
+        if (_line_open) _out.push_back({t, NO_VALUE});
+        _line_open = false;
     }
 
     void flush() {
         if (!_any) return;
         _any = false;
+        _line_open = true;
         if (_low.t == _high.t) {
             _out.push_back(_low);
         } else if (_low.t < _high.t) {
@@ -83,16 +89,14 @@ class SlotThinner {
     }
 
   private:
-    double _t0;
     double _width;
     SeriesPoints& _out;
+    bool _line_open;
     bool _any = false;
     double _slot_end = 0;
     SeriesPoint _low{0, 0};
     SeriesPoint _high{0, 0};
 };
-
-}  // namespace
 
 SeriesTable::SeriesTable(Limits limits) : _limits(limits), _width(limits.bucket_width) {}
 
@@ -131,6 +135,7 @@ void SeriesTable::set(std::size_t column, double value) {
 }
 
 void SeriesTable::clear() {
+    ++_generation;
     _width = _limits.bucket_width;
     _names.clear();
     _times.clear();
@@ -191,9 +196,16 @@ void SeriesTable::_merge_buckets() {
     for (auto& cells : _cells) cells.resize(kept);
 }
 
-SeriesPoints SeriesTable::points(std::size_t column, double t0, double t1, int steps) const {
+double SeriesTable::slot_width(double t0, double t1, int steps) {
+    if (steps <= 0 || !(t1 > t0)) return 0.0;
+    constexpr double PER_DOUBLING = 4.0;
+    return std::exp2(std::ceil(std::log2((t1 - t0) / steps) * PER_DOUBLING) / PER_DOUBLING);
+}
+
+SeriesPoints SeriesTable::points_in_slots(std::size_t column, double t0, double t1,
+                                          double slot) const {
     SeriesPoints out;
-    SlotThinner thinner(t0, steps > 0 ? (t1 - t0) / steps : 0.0, out);
+    Thinner thinner(slot, out, false);
     const auto& cells = _cells.at(column);
     std::optional<double> last_time;  // of the element taken last
     // The buckets, and one either side of the span so that lines reach its edges.
@@ -218,22 +230,44 @@ SeriesPoints SeriesTable::points(std::size_t column, double t0, double t1, int s
         const std::span<const double> rows = times();
         auto row = std::lower_bound(rows.begin(), rows.end(), t0);
         if (row != rows.begin()) --row;
-        auto value = recent(column).begin() + (row - rows.begin());
-        double previous = last_time.value_or(-std::numeric_limits<double>::infinity());
-        const bool after_buckets = last_time.has_value();
-        bool first = true;
-        for (; row != rows.end(); ++row, ++value) {
-            const double t = *row;
-            const bool paused = (!first || after_buckets) && t - previous > _limits.row_gap;
-            if (std::isnan(*value) || paused) thinner.gap(t);
-            if (!std::isnan(*value)) thinner.add(t, *value);
-            previous = t;
-            first = false;
-            if (t > t1) break;
-        }
+        _thin_rows(column, static_cast<std::size_t>(row - rows.begin()), t1, last_time, thinner);
     }
     thinner.flush();
     return out;
+}
+
+std::optional<SeriesPoints> SeriesTable::points_from(std::size_t column, double from, double t1,
+                                                     double slot, bool line_open) const {
+    const std::span<const double> rows = times();
+    if (rows.empty() || from < rows.front()) return std::nullopt;
+    SeriesPoints out;
+    Thinner thinner(slot, out, line_open);
+    const auto row = std::lower_bound(rows.begin(), rows.end(), from);
+    const std::optional<double> previous = row != rows.begin() ? std::optional<double>(*(row - 1))
+                                           : _buckets.empty()
+                                               ? std::nullopt
+                                               : std::optional<double>(_buckets.back().t_last);
+    _thin_rows(column, static_cast<std::size_t>(row - rows.begin()), t1, previous, thinner);
+    thinner.flush();
+    return out;
+}
+
+void SeriesTable::_thin_rows(std::size_t column, std::size_t row, double t1,
+                             std::optional<double> previous, Thinner& thinner) const {
+    const std::span<const double> rows = times();
+    const std::span<const double> values = recent(column);
+    double last = previous.value_or(0.0);
+    bool paused_possible = previous.has_value();
+    for (; row < rows.size(); ++row) {
+        const double t = rows[row];
+        const double value = values[row];
+        const bool paused = paused_possible && t - last > _limits.row_gap;
+        if (std::isnan(value) || paused) thinner.gap(t);
+        if (!std::isnan(value)) thinner.add(t, value);
+        last = t;
+        paused_possible = true;
+        if (t > t1) break;
+    }
 }
 
 }  // namespace orbiscope

@@ -68,6 +68,8 @@ class SeriesTable {
     void set(std::size_t column, double value);
 
     void clear();
+    // Changes with every clear(), so a reader can tell the rows it read are gone.
+    std::uint64_t generation() const { return _generation; }
 
     const Limits& limits() const { return _limits; }
     double bucket_width() const { return _width; }
@@ -83,10 +85,25 @@ class SeriesTable {
     std::optional<double> first_time() const;
     std::optional<double> last_time() const;
 
-    // The column's points from t0 to t1, at most about two in each of `steps` equal slots: each
-    // slot keeps its smallest and largest value in their order. A missing value, an empty bucket
-    // or a pause longer than row_gap between rows gives one NO_VALUE point.
-    SeriesPoints points(std::size_t column, double t0, double t1, int steps) const;
+    // The column's points from t0 to t1, at most about two in each slot of slot_width(t0, t1,
+    // steps) seconds: each slot keeps its smallest and largest value in their order. A missing
+    // value, an empty bucket or a pause longer than row_gap between rows gives one NO_VALUE
+    // point. One element either side of the span comes too, so that lines reach its edges.
+    SeriesPoints points(std::size_t column, double t0, double t1, int steps) const {
+        return points_in_slots(column, t0, t1, slot_width(t0, t1, steps));
+    }
+    // The same in slots of `slot` seconds. Slots start at whole multiples of their width, so a
+    // slot reads the same whatever span it is read in.
+    SeriesPoints points_in_slots(std::size_t column, double t0, double t1, double slot) const;
+    // The points of the slots from `from` (a slot's start) to t1, to follow points read before
+    // `from` in the same slots: no element before `from`; a leading gap if the line breaks there
+    // and the points before end in a value (line_open). Nothing when `from` lies before the
+    // recent rows (read the whole span again then).
+    std::optional<SeriesPoints> points_from(std::size_t column, double from, double t1, double slot,
+                                            bool line_open) const;
+    // The width of slots that gives about `steps` of them from t0 to t1, rounded up to a power of
+    // 2^(1/4): a span that grows keeps its slots for a while.
+    static double slot_width(double t0, double t1, int steps);
 
     // Visits the rows and buckets from t0 to t1 in time order, and one either side so that
     // lines reach the edges: visitor(bucket, row), a bucket with its row index empty, a row with
@@ -113,6 +130,11 @@ class SeriesTable {
   private:
     void _fold_oldest_row();
     void _merge_buckets();
+    class Thinner;
+    // Thins rows from `row` (an index into times()) to the first after t1; `previous` is the time
+    // of the element before it, if any, for pauses.
+    void _thin_rows(std::size_t column, std::size_t row, double t1, std::optional<double> previous,
+                    Thinner& thinner) const;
 
     Limits _limits;
     double _width;
@@ -124,6 +146,7 @@ class SeriesTable {
     std::size_t _front = 0;
     std::vector<Bucket> _buckets;
     std::vector<std::vector<Cell>> _cells;  // per column, parallel to _buckets
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace orbiscope

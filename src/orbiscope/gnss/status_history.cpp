@@ -134,10 +134,10 @@ std::optional<MeanPosition> StatusHistory::mean_position() const {
     return MeanPosition{_sum_lat / n, _sum_lon / n, _sum_alt / n};
 }
 
-std::vector<FixSegment> StatusHistory::fix_segments(double t0, double t1, int steps) const {
+std::vector<FixSegment> StatusHistory::fix_segments(double t0, double t1, double slot) const {
     std::vector<FixSegment> out;
     bool open = false;  // the last segment may grow
-    for (const SeriesPoint& point : _table.points(FIELD_FIX, t0, t1, steps)) {
+    for (const SeriesPoint& point : _table.points_in_slots(FIELD_FIX, t0, t1, slot)) {
         if (std::isnan(point.value)) {
             open = false;
             continue;

@@ -119,9 +119,10 @@ class StatusHistory {
     const ElevationLevels& elevation_levels() const { return _elevation; }
     // The mean of every position with a fix; empty before the first.
     std::optional<MeanPosition> mean_position() const;
-    // The fix qualities from t0 to t1 as stretches, thinned to `steps` as the series are: each
-    // lasts until the next epoch, the last until its own epoch; a pause ends one.
-    std::vector<FixSegment> fix_segments(double t0, double t1, int steps) const;
+    // The fix qualities from t0 to t1 as stretches, thinned to slots of `slot` seconds as the
+    // series are: each lasts until the next epoch, the last until its own epoch; a pause ends
+    // one.
+    std::vector<FixSegment> fix_segments(double t0, double t1, double slot) const;
     // Seconds to add to a UTC time of day for the history's time axis (days passed at midnight).
     double day_offset() const { return _day_offset; }
 
