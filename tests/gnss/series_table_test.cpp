@@ -93,7 +93,7 @@ TEST(SeriesTable, AColumnAddedLaterIsEmptyBeforeIt) {
     const std::size_t late = *table.column("late");
     for (int t = 20; t < 25; ++t) {
         table.add_row(t);
-        table.set(late, 1.0);
+        table.set(late, t);
     }
     SeriesPoints points = table.points(late, 0, 25, 100);
     std::erase_if(points, is_gap);
@@ -211,6 +211,22 @@ TEST(SeriesTable, ReadingOnNeedsTheRowsFromThatSlot) {
     EXPECT_FALSE(table.points_from(value, 15, 30, 1.0, true));
     ASSERT_TRUE(table.points_from(value, 25, 30, 1.0, true));
     EXPECT_EQ(table.points_from(value, 25, 30, 1.0, true)->front().t, 25.0);
+}
+
+TEST(SeriesTable, AStretchOfOneValueIsItsEnds) {
+    SeriesTable table;
+    const std::size_t value = *table.column("value");
+    // 20 Hz: 10 s at 40, 10 s at 42.
+    for (int i = 0; i < 400; ++i) {
+        table.add_row(i * 0.05);
+        table.set(value, i < 200 ? 40.0 : 42.0);
+    }
+    const SeriesPoints points = table.points(value, 0, 20, 1000);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].t, 0.0);
+    EXPECT_DOUBLE_EQ(points[1].t, 199 * 0.05);
+    EXPECT_DOUBLE_EQ(points[2].t, 200 * 0.05);
+    EXPECT_DOUBLE_EQ(points[3].t, 399 * 0.05);
 }
 
 TEST(SeriesTable, SlotsOfAGrowingSpanStayForAWhile) {

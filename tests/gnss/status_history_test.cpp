@@ -71,7 +71,8 @@ TEST(StatusHistory, ASatelliteThatAppearsIsUsedAndDropsOutLeavesAGap) {
     // The dashed line joins the solid one where the use changes; the stale epoch is a gap.
     EXPECT_EQ(line(columns.unused_level), "2:40 3:41 4:42 - 8:45 9:46");
     EXPECT_EQ(line(columns.used_level), "4:42 5:43 6:44 -");
-    EXPECT_EQ(line(columns.used), "2:0 3:0 4:1 5:1 6:1 - 8:0 9:0");
+    // A stretch of one value is its first and last point.
+    EXPECT_EQ(line(columns.used), "2:0 3:0 4:1 6:1 - 8:0 9:0");
 }
 
 TEST(StatusHistory, EachEpochIsARowAsLastSeenBeforeTheNextOne) {

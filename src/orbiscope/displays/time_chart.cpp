@@ -22,6 +22,23 @@ QString time_text(double t) {
         .toString(QStringLiteral("HH:mm:ss"));
 }
 
+// The value of a graph's line at time t: between two points with values it runs straight; a
+// line's end counts within `near` of it.
+std::optional<double> line_value(const QCPGraphDataContainer& data, double t, double near) {
+    const auto after = data.findBegin(t, false);
+    const QCPGraphData* next = after != data.constEnd() ? &*after : nullptr;
+    const QCPGraphData* previous = after != data.constBegin() ? &*(after - 1) : nullptr;
+    if (next && std::isnan(next->value)) next = nullptr;
+    if (previous && std::isnan(previous->value)) previous = nullptr;
+    if (next && next->key == t) return next->value;
+    if (previous && next)
+        return previous->value +
+               (next->value - previous->value) * (t - previous->key) / (next->key - previous->key);
+    for (const QCPGraphData* end : {previous, next})
+        if (end && std::abs(end->key - t) <= near) return end->value;
+    return std::nullopt;
+}
+
 }  // namespace
 
 TimeChart::TimeChart(const StatusHistory& history, QWidget* parent)
@@ -127,16 +144,11 @@ QString TimeChart::values_at(double t) const {
             text += QStringLiteral("  ") + series->name();
             continue;
         }
-        const QCPGraphData* best = nullptr;
-        for (int step = 0; step < 2 && it != data->constEnd(); ++step, ++it) {
-            if (std::isnan(it->value) || std::abs(it->key - t) > near) continue;
-            if (!best || std::abs(it->key - t) < std::abs(best->key - t)) best = &*it;
-        }
-        if (!best) continue;
+        const std::optional<double> value = line_value(*data, t, near);
+        if (!value) continue;
         named.insert(series->name());
         text += QStringLiteral("  ") + series->name() + QLatin1Char(' ') +
-                QString::fromStdString(
-                    text::general(std::round(best->value * HOVER_STEP) / HOVER_STEP));
+                QString::fromStdString(text::general(std::round(*value * HOVER_STEP) / HOVER_STEP));
     }
     return text;
 }

@@ -78,17 +78,30 @@ class SeriesTable::Thinner {
         _any = false;
         _line_open = true;
         if (_low.t == _high.t) {
-            _out.push_back(_low);
+            _emit(_low);
         } else if (_low.t < _high.t) {
-            _out.push_back(_low);
-            _out.push_back(_high);
+            _emit(_low);
+            _emit(_high);
         } else {
-            _out.push_back(_high);
-            _out.push_back(_low);
+            _emit(_high);
+            _emit(_low);
         }
     }
 
   private:
+    // A point inside a stretch of one level adds nothing to the line: the stretch's last point
+    // moves on to it instead (a gap, not a number, equals nothing). So a steady series costs a
+    // few points, not one per slot.
+    void _emit(const SeriesPoint& point) {
+        const std::size_t n = _out.size();
+        if (n >= 2 && _out[n - 1].value == point.value &&
+            _out[n - 2].value == point.value) {
+            _out[n - 1].t = point.t;
+            return;
+        }
+        _out.push_back(point);
+    }
+
     double _width;
     SeriesPoints& _out;
     bool _line_open;

@@ -86,7 +86,8 @@ class SeriesTable {
     std::optional<double> last_time() const;
 
     // The column's points from t0 to t1, at most about two in each slot of slot_width(t0, t1,
-    // steps) seconds: each slot keeps its smallest and largest value in their order. A missing
+    // steps) seconds: each slot keeps its smallest and largest value in their order, and a
+    // stretch of one value only its first and last points. A missing
     // value, an empty bucket or a pause longer than row_gap between rows gives one NO_VALUE
     // point. One element either side of the span comes too, so that lines reach its edges.
     SeriesPoints points(std::size_t column, double t0, double t1, int steps) const {
