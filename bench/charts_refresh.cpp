@@ -77,7 +77,8 @@ struct Charts {
     // The receiver's next epoch (20 Hz on).
     void receive() { history.add(epoch(next_epoch++), NOW); }
 
-    // The chart of a tab, shown, refreshed and drawn.
+    // The chart of a tab, shown, refreshed and drawn as the window does: the drawing it asks
+    // for happens when the events are next handled.
     void refresh(int tab) {
         // Choosing another tab redraws it, as the user sees it; the shown tab is redrawn here.
         if (dialog->tabs()->currentIndex() == tab) {
@@ -85,18 +86,16 @@ struct Charts {
         } else {
             dialog->tabs()->setCurrentIndex(tab);
         }
-        static_cast<QCustomPlot*>(dialog->tabs()->currentWidget())->replot();
+        QCoreApplication::processEvents();
     }
     // Every chart refreshed and drawn in place, the shown one and the hidden ones alike.
     void refresh_all() {
         for (TimeChart* chart : {static_cast<TimeChart*>(dialog->signal_chart()),
                                  static_cast<TimeChart*>(dialog->satellites_chart()),
-                                 static_cast<TimeChart*>(dialog->position_chart())}) {
+                                 static_cast<TimeChart*>(dialog->position_chart())})
             chart->refresh();
-            chart->replot();
-        }
         dialog->elevation_chart()->refresh();
-        dialog->elevation_chart()->replot();
+        QCoreApplication::processEvents();
     }
 
     StatusHistory history;

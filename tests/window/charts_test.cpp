@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // View, Charts: opened once at a time and reopened at its last size; fed by the App's stream on
 // the fake clock, a satellite that appears, is used and drops out draws a solid and a dashed line
-// with a gap and its name at its end; panning stops the following, a span choice resumes it;
+// with a gap and its name at its end; the levels by elevation gain a point for each new level;
+// panning stops the following, a span choice resumes it;
 // hovering names the values; File, Export writes the CSV of a short replay and a PNG.
 #include "orbiscope/window/charts_dialog.h"
 
@@ -23,6 +24,7 @@
 
 #include "orbiscope/core/colours.h"
 #include "orbiscope/displays/display_constants.h"
+#include "orbiscope/displays/elevation_chart.h"
 #include "orbiscope/displays/position_chart.h"
 #include "orbiscope/displays/satellites_chart.h"
 #include "orbiscope/displays/signal_chart.h"
@@ -193,6 +195,44 @@ TEST_F(Charts, DeviationFromTheMeanAndTheFixBand) {
     EXPECT_EQ(shape(*chart->band(1)), "4:1 6:1 -");
     EXPECT_EQ(shape(*chart->band(0)), "6:1 7:1 -");
     EXPECT_EQ(chart->values_at(36005).right(4), "  DR");
+}
+
+TEST_F(Charts, LevelsByElevationGainEachNewLevelAndStartAfresh) {
+    ChartsDialog* charts = open();
+    ASSERT_NE(charts, nullptr);
+    ElevationChart* chart = charts->elevation_chart();
+    charts->tabs()->setCurrentWidget(chart);
+    // Satellite 5 at 30° with 40 dB-Hz for three epochs, then 41: a second point; satellite 9
+    // at 45° throughout.
+    const int levels[] = {40, 40, 40, 41, 41};
+    for (int s = 0; s < 5; ++s) {
+        h.clock->advance(1s);
+        feed(gga(s));
+        feed(gsv("05,30,100," + std::to_string(levels[s]) + ",09,45,200,35", 2));
+    }
+    h.clock->advance(1s);
+    feed(gga(5));
+    ASSERT_NE(chart->points(SYSTEM_GPS), nullptr);
+    const auto points = chart->points(SYSTEM_GPS)->data();
+    ASSERT_EQ(points->size(), 3);
+    EXPECT_EQ(points->at(0)->key, 30);
+    EXPECT_EQ(points->at(0)->value, 40);
+    EXPECT_EQ(points->at(1)->value, 41);
+    EXPECT_EQ(points->at(2)->key, 45);
+    // The 30-35° band's median follows its newest counts: 40, 40, 40, 41, 41.
+    EXPECT_EQ(chart->medians()->data()->at(0)->value, 40);
+    for (int s = 6; s < 10; ++s) {
+        h.clock->advance(1s);
+        feed(gga(s));
+        feed(gsv("05,30,100,41,09,45,200,35", 2));
+    }
+    EXPECT_EQ(chart->medians()->data()->at(0)->value, 41);
+    // A new connection's history has no levels yet.
+    h.app->reset_gnssstatus();
+    h.clock->advance(1s);
+    charts->update_charts();
+    EXPECT_EQ(chart->points(SYSTEM_GPS)->dataCount(), 0);
+    EXPECT_TRUE(chart->medians()->data()->isEmpty());
 }
 
 TEST_F(Charts, PanningStopsFollowingAndASpanChoiceResumesIt) {

@@ -53,8 +53,12 @@ QCPGraph* ElevationChart::points(int system) const {
 }
 
 void ElevationChart::refresh() {
+    // Cells only ever join a system's points (until the history starts afresh): a system whose
+    // count of cells is the same has the same points, and the picture needs no redraw.
+    bool changed = false;
     const ElevationLevels& levels = _history.elevation_levels();
-    for (int system : levels.systems()) {
+    const std::vector<int> systems = levels.systems();
+    for (int system : systems) {
         QCPGraph*& graph = _points[system];
         if (!graph) {
             graph = addGraph();
@@ -67,27 +71,40 @@ void ElevationChart::refresh() {
             graph->setLayer(QStringLiteral("main"));
             _medians->setLayer(QStringLiteral("overlay"));
         }
+        const std::vector<ElevationLevels::Cell> cells = levels.cells(system);
+        if (static_cast<std::size_t>(graph->dataCount()) == cells.size()) continue;
+        changed = true;
         QVector<double> elevations;
         QVector<double> values;
-        for (const auto& cell : levels.cells(system)) {
+        for (const auto& cell : cells) {
             elevations.push_back(cell.elevation);
             values.push_back(cell.level);
         }
         graph->setData(elevations, values, true);
     }
     // A history that started afresh has no systems yet.
-    const std::vector<int> systems = levels.systems();
-    for (auto& [system, graph] : _points)
-        if (std::find(systems.begin(), systems.end(), system) == systems.end())
-            graph->data()->clear();
+    for (auto& [system, graph] : _points) {
+        if (std::find(systems.begin(), systems.end(), system) != systems.end() ||
+            graph->dataCount() == 0)
+            continue;
+        graph->data()->clear();
+        changed = true;
+    }
     QVector<double> bands;
     QVector<double> medians;
     for (const SeriesPoint& median : levels.band_medians()) {
         bands.push_back(median.t);
         medians.push_back(median.value);
     }
-    _medians->setData(bands, medians, true);
-    replot(rpQueuedReplot);
+    const auto drawn = _medians->data();
+    bool same_medians = drawn->size() == bands.size();
+    for (int i = 0; same_medians && i < bands.size(); ++i)
+        same_medians = drawn->at(i)->key == bands[i] && drawn->at(i)->value == medians[i];
+    if (!same_medians) {
+        _medians->setData(bands, medians, true);
+        changed = true;
+    }
+    if (changed) replot(rpQueuedReplot);
 }
 
 void ElevationChart::mouseMoveEvent(QMouseEvent* event) {
