@@ -22,11 +22,10 @@ void style_axis(QCPAxis& axis) {
 void style_chart(QCustomPlot& plot) {
     // Thousands of points per redraw: lines and points without antialiasing draw faster.
     plot.setNotAntialiasedElements(QCP::aeAll);
+    // The plot's ground shows through its axis rects: filling them too would paint it twice.
     plot.setBackground(colour(BGCOL));
-    for (QCPAxisRect* rect : plot.axisRects()) {
-        rect->setBackground(colour(BGCOL));
+    for (QCPAxisRect* rect : plot.axisRects())
         for (QCPAxis* axis : rect->axes()) style_axis(*axis);
-    }
     plot.legend->setBrush(colour(BGCOL));
     plot.legend->setBorderPen(QPen(colour(GRIDCOL)));
     plot.legend->setTextColor(colour(FGCOL));
