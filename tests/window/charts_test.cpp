@@ -267,6 +267,10 @@ TEST_F(Charts, PanningStopsFollowingAndASpanChoiceResumesIt) {
     charts->redraw();
     EXPECT_DOUBLE_EQ(chart->shown_range().upper, 36043);
     EXPECT_DOUBLE_EQ(chart->shown_range().size(), 7207);
+    // The chart of another tab takes the chosen span when its tab is shown.
+    charts->tabs()->setCurrentWidget(charts->signal_chart());
+    EXPECT_DOUBLE_EQ(charts->signal_chart()->shown_range().upper, 36043);
+    EXPECT_DOUBLE_EQ(charts->signal_chart()->shown_range().size(), 3600);
 }
 
 TEST_F(Charts, ExportsTheCsvOfAShortReplayAndThePng) {

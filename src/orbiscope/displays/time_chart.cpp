@@ -66,7 +66,8 @@ void TimeChart::add_time_axis(QCPAxis* axis) {
 void TimeChart::set_span(ChartSpan span) {
     _width = span == ChartSpan::FiveMinutes ? FIVE_MINUTES : span == ChartSpan::Hour ? HOUR : 0.0;
     _following = true;
-    refresh();
+    // A chart on a hidden tab is drawn when its tab is chosen.
+    if (isVisible()) refresh();
 }
 
 QCPRange TimeChart::shown_range() const {

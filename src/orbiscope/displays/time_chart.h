@@ -22,7 +22,8 @@ class TimeChart : public QCustomPlot {
   public:
     TimeChart(const StatusHistory& history, QWidget* parent);
 
-    // Shows that span up to the newest epoch and follows it again.
+    // Shows that span up to the newest epoch and follows it again (from the next refresh while
+    // the chart is hidden).
     void set_span(ChartSpan span);
     bool following() const { return _following; }
     // The time range shown, on the history's time axis.
