@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "acquisition/fake_replay_clock.h"
+#include "orbiscope/acquisition/thread_order.h"
 #include "orbiscope/protocol/kltr_frame.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "support/pty_pair.h"
@@ -30,6 +31,24 @@ using testing::FakeReplayClock;
 using testing::PtyPair;
 
 constexpr int WAIT_MS = 5000;
+
+// On the object it filters, takes every queued call as it arrives and drops it unrun, saying so:
+// a GUI thread that never carries out the reader's calls.
+class CallSwallower : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+  signals:
+    void swallowed();
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MetaCall) return false;
+        emit swallowed();
+        return true;
+    }
+};
 
 // The application's side: takes one pair per read event, as the application does, and records
 // every event in order.
@@ -262,20 +281,32 @@ TEST_F(StreamHandlerTest, BlockingReadsStillNoticeTheStop) {
 }
 
 TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
-    // The reader's calls go to an object whose thread runs no event loop: they never run, and
-    // only the stop can end the reader's wait for them.
-    QThread idle;
+    // The reader's calls reach a GUI thread that never carries them out: only the stop can end
+    // the reader's wait for them.
     QObject stalled_gui;
-    stalled_gui.moveToThread(&idle);
+    auto* swallower = new CallSwallower(&stalled_gui);
+    stalled_gui.installEventFilter(swallower);
+    QThread gui_thread;
+    QObject::connect(&gui_thread, &QThread::finished, &gui_thread, thread_work_done,
+                     Qt::DirectConnection);
+    stalled_gui.moveToThread(&gui_thread);
+    gui_thread.start();
+    // Counted on this thread, from the queued signal (a spy would count on the GUI thread).
+    int swallowed = 0;
+    QObject counting;
+    QObject::connect(swallower, &CallSwallower::swallowed, &counting, [&] { ++swallowed; });
     StreamHandler stalled{stalled_gui, events, clock};
     PtyPair pty;
     stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
-    // Nothing reaches this thread: the queued pair is the reader's only sign.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inqueue.size() == 1; }, WAIT_MS));
+    ASSERT_TRUE(testing::wait_for(
+        swallower, &CallSwallower::swallowed, [&] { return swallowed == 1; }, WAIT_MS));
+    EXPECT_EQ(inqueue.size(), 1u) << "the pair the swallowed call was to take";
     stalled.stop_read_thread();
     EXPECT_TRUE(stalled.join(std::chrono::milliseconds(WAIT_MS)));
     EXPECT_TRUE(events.events.empty());
+    gui_thread.quit();
+    wait_for_end(gui_thread);
 }
 
 TEST_F(StreamHandlerTest, DeviceVanishingMidStreamIsAnError) {
