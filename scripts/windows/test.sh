@@ -31,6 +31,9 @@ skipped=(
   # canvases' texts, which keep a legible minimum in pixels, all come out at that minimum.
   Sky.SatellitePositions Sky.Background Sky.RateNoticeOverTheSatellites
   Graph.RateNoticeOnlyWithoutSatellites CanvasText.NeverSmallerThanTheLegibleMinimum
+  # Wine never reports a datagram's "port unreachable" answer (a probe's connected UDP socket sees
+  # nothing to read and no error after sending to a closed port); Windows reports it as a reset.
+  SocketStream.UdpToAClosedPortIsRefused
   # Windows refuses to delete a folder while a file in it is open.
   DataLogSwitch.DeletingTheLogFolderWhileLoggingStopsTheLogAtTheNextMessage
 )

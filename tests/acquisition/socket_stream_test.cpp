@@ -38,20 +38,20 @@ TEST(SocketStream, CarriesBytesBothWaysOnEachProtocol) {
         StopSignal stop;
         SocketStream stream(endpoint_of(protocol.data(), peer.port()), stop, 0.2);
         Socket accepted;
-        const Socket* far = &peer.socket();
+        const Socket* remote = &peer.socket();
         if (udp) {
             ASSERT_TRUE(peer.connect_to_first_sender(PEER_WAIT));
         } else {
             accepted = peer.accept(PEER_WAIT);
             ASSERT_TRUE(accepted);
-            far = &accepted;
+            remote = &accepted;
         }
-        far->send_all("$GPGGA,1*00\r\nKLTR");
+        remote->send_all("$GPGGA,1*00\r\nKLTR");
         EXPECT_EQ(stream.readline(1024), "$GPGGA,1*00\r\n");
         EXPECT_EQ(stream.read(2), "KL");
         EXPECT_EQ(stream.read(10), "TR");  // what came, at the time-out
         stream.write("\x10\x03poll");
-        EXPECT_EQ(far->receive(6, PEER_WAIT), "\x10\x03poll");
+        EXPECT_EQ(remote->receive(6, PEER_WAIT), "\x10\x03poll");
     }
 }
 
@@ -116,23 +116,23 @@ TEST(SocketStream, UdpToAClosedPortIsRefused) {
     }
 }
 
-// The peer closing: the bytes it sent before are still read; then a live connection fails with
-// its text, and a stream read to its end just ends.
 // read_some takes what has arrived and waits for nothing more: without a time-out, a read that
 // waited for its full count would never come back, the peer sending nothing while it waits.
 TEST(SocketStream, ReadSomeTakesWhatHasArrived) {
     LoopbackPort peer(AF_INET, SOCK_STREAM);
     StopSignal stop;
     SocketStream stream(endpoint_of("TCP IPv4", peer.port()), stop, std::nullopt);
-    const Socket far = peer.accept(PEER_WAIT);
-    ASSERT_TRUE(far);
-    far.send_all("KLTR");
+    const Socket remote = peer.accept(PEER_WAIT);
+    ASSERT_TRUE(remote);
+    remote.send_all("KLTR");
     EXPECT_EQ(stream.read_some(1024), "KLTR");
-    far.send_all("$GPGGA");
+    remote.send_all("$GPGGA");
     EXPECT_EQ(stream.read_some(2), "$G");
     EXPECT_EQ(stream.read_some(1024), "PGGA");
 }
 
+// The peer closing: the bytes it sent before are still read; then a live connection fails with
+// its text, and a stream read to its end just ends.
 TEST(SocketStream, PeerClosingEndsTheStreamAfterItsLastBytes) {
     for (const auto on_close : {SocketStream::OnClose::Fail, SocketStream::OnClose::EndOfStream}) {
         const bool fails = on_close == SocketStream::OnClose::Fail;
@@ -141,8 +141,8 @@ TEST(SocketStream, PeerClosingEndsTheStreamAfterItsLastBytes) {
         StopSignal stop;
         SocketStream stream(endpoint_of("TCP IPv4", peer.port()), stop, std::nullopt, on_close);
         {
-            Socket far = peer.accept(PEER_WAIT);
-            far.send_all("last words");
+            Socket remote = peer.accept(PEER_WAIT);
+            remote.send_all("last words");
         }
         EXPECT_EQ(stream.read(100), "last words");
         if (fails) {
@@ -196,7 +196,7 @@ TEST(SocketStream, StopEndsABlockingReadAndAConnectStillTrying) {
     // The first connection above fills the queue; fill any room the system adds to it.
     std::vector<Socket> queued;
     for (int i = 0; i < 4; ++i)
-        queued.push_back(Socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)));
+        queued.push_back(Socket(sockets::open_socket(AF_INET, SOCK_STREAM)));
     for (const Socket& s : queued) {
         const auto address = testing::loopback_address(AF_INET, peer.port());
         (void)::connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(sockaddr_in));

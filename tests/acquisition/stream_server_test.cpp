@@ -121,13 +121,11 @@ TEST(StreamServer, DropsAClientThatFallsTooFarBehind) {
     Socket stuck;
     {
         // A small receive buffer, so the system's own buffering is soon full.
-        stuck = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        stuck = Socket(sockets::open_socket(AF_INET, SOCK_STREAM));
         const int small = 4096;
-        setsockopt(stuck.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        const auto address = testing::loopback_address(AF_INET, served.server.port());
-        ASSERT_EQ(::connect(stuck.get(), reinterpret_cast<const sockaddr*>(&address),
-                            sizeof(sockaddr_in)),
-                  0);
+        setsockopt(stuck.get(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small),
+                   sizeof small);
+        ASSERT_TRUE(testing::connect_to_loopback(stuck, served.server.port()));
     }
     ASSERT_TRUE(served.wait_for_clients(2));
     sockaddr_in local{};

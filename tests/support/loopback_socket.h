@@ -2,45 +2,45 @@
 #pragma once
 // Plain sockets on the loopback interface for tests: the far end of a socket connection under
 // test (a bridge, a receiver, a client of the shared stream). Every wait is bounded.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 
+#include "orbiscope/protocol/socket_system.h"
+
 namespace orbiscope::testing {
 
-// A socket handle that closes with the object.
+// A (non-blocking) socket handle that closes with the object.
 class Socket {
   public:
     Socket() = default;
-    explicit Socket(int handle) : _handle(handle) {}
+    explicit Socket(sockets::Handle handle) : _handle(handle) {}
     ~Socket() { reset(); }
-    Socket(Socket&& other) noexcept : _handle(other._handle) { other._handle = -1; }
+    Socket(Socket&& other) noexcept : _handle(other._handle) { other._handle = sockets::NO_SOCKET; }
     Socket& operator=(Socket&& other) noexcept {
         if (this != &other) {
             reset();
             _handle = other._handle;
-            other._handle = -1;
+            other._handle = sockets::NO_SOCKET;
         }
         return *this;
     }
-    int get() const { return _handle; }
-    explicit operator bool() const { return _handle >= 0; }
+    sockets::Handle get() const { return _handle; }
+    explicit operator bool() const { return _handle != sockets::NO_SOCKET; }
     void reset() {
-        if (_handle >= 0) ::close(_handle);
-        _handle = -1;
+        sockets::close_socket(_handle);
+        _handle = sockets::NO_SOCKET;
     }
 
     void send_all(const std::string& bytes) const {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t put =
-                ::send(_handle, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const std::ptrdiff_t put =
+                sockets::send_bytes(_handle, bytes.data() + sent, bytes.size() - sent);
+            if (put < 0 && sockets::would_block(sockets::last_error()) &&
+                wait(POLLOUT, std::chrono::steady_clock::now() + std::chrono::seconds(10)))
+                continue;
             if (put <= 0) throw std::runtime_error("send failed");
             sent += static_cast<std::size_t>(put);
         }
@@ -53,8 +53,9 @@ class Socket {
         while (got.size() < count) {
             if (!wait_readable(deadline)) break;
             char buffer[65536];
-            const ssize_t n =
-                ::recv(_handle, buffer, std::min(sizeof buffer, count - got.size()), 0);
+            const std::ptrdiff_t n = sockets::receive_bytes(
+                _handle, buffer, std::min(sizeof buffer, count - got.size()));
+            if (n < 0 && sockets::would_block(sockets::last_error())) continue;
             if (n <= 0) break;
             got.append(buffer, static_cast<std::size_t>(n));
         }
@@ -69,7 +70,8 @@ class Socket {
         while (received.find(wanted) == std::string::npos) {
             if (!wait_readable(deadline)) return false;
             char buffer[4096];
-            const ssize_t n = ::recv(_handle, buffer, sizeof buffer, 0);
+            const std::ptrdiff_t n = sockets::receive_bytes(_handle, buffer, sizeof buffer);
+            if (n < 0 && sockets::would_block(sockets::last_error())) continue;
             if (n <= 0) return false;
             received.append(buffer, static_cast<std::size_t>(n));
         }
@@ -82,21 +84,27 @@ class Socket {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (wait_readable(deadline)) {
             char buffer[65536];
-            if (::recv(_handle, buffer, sizeof buffer, 0) <= 0) return true;
+            const std::ptrdiff_t n = sockets::receive_bytes(_handle, buffer, sizeof buffer);
+            if (n < 0 && sockets::would_block(sockets::last_error())) continue;
+            if (n <= 0) return true;
         }
         return false;
     }
 
     bool wait_readable(std::chrono::steady_clock::time_point deadline) const {
+        return wait(POLLIN, deadline);
+    }
+
+    bool wait(short events, std::chrono::steady_clock::time_point deadline) const {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        pollfd watch{_handle, POLLIN, 0};
-        return ::poll(&watch, 1, static_cast<int>(left.count())) > 0;
+        pollfd watch{_handle, events, 0};
+        return sockets::poll_sockets(&watch, 1, static_cast<int>(left.count())) > 0;
     }
 
   private:
-    int _handle = -1;
+    sockets::Handle _handle = sockets::NO_SOCKET;
 };
 
 inline sockaddr_storage loopback_address(int family, int port) {
@@ -124,7 +132,7 @@ inline socklen_t address_length(int family) {
 class LoopbackPort {
   public:
     LoopbackPort(int family, int type, bool listening = true, int backlog = 8)
-        : _family(family), _socket(::socket(family, type | SOCK_CLOEXEC, 0)) {
+        : _family(family), _socket(sockets::open_socket(family, type)) {
         if (!_socket) throw std::runtime_error("no socket");
         sockaddr_storage address = loopback_address(family, 0);
         socklen_t length = address_length(family);
@@ -143,7 +151,7 @@ class LoopbackPort {
     // The next connection, or an empty socket after `timeout`.
     Socket accept(std::chrono::milliseconds timeout) const {
         if (!_socket.wait_readable(std::chrono::steady_clock::now() + timeout)) return Socket();
-        return Socket(::accept4(_socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        return Socket(sockets::accept_connection(_socket.get(), nullptr, nullptr));
     }
 
     // A UDP port: waits for the first datagram and connects back to its sender, so send_all and
@@ -164,13 +172,21 @@ class LoopbackPort {
     int _port = 0;
 };
 
-// A TCP connection to a loopback port.
-inline Socket connect_loopback(int port, int family = AF_INET) {
-    Socket socket(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+// Connects a socket to a loopback port; false when refused or not done within 10 s.
+inline bool connect_to_loopback(const Socket& socket, int port, int family = AF_INET) {
     const sockaddr_storage address = loopback_address(family, port);
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address),
-                  address_length(family)) != 0)
-        return Socket();
+                  address_length(family)) == 0)
+        return true;
+    if (!sockets::connect_pending(sockets::last_error())) return false;
+    return socket.wait(POLLOUT, std::chrono::steady_clock::now() + std::chrono::seconds(10)) &&
+           sockets::connect_error(socket.get()) == 0;
+}
+
+// A TCP connection to a loopback port.
+inline Socket connect_loopback(int port, int family = AF_INET) {
+    Socket socket(sockets::open_socket(family, SOCK_STREAM));
+    if (!connect_to_loopback(socket, port, family)) return Socket();
     return socket;
 }
 

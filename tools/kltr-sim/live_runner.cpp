@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kltr-sim/live_runner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
-#include "kltr-sim/pty_port.h"
 #include "kltr-sim/runner.h"
 #include "kltr-sim/tcp_port.h"
+#ifndef _WIN32
+#include "kltr-sim/pty_port.h"
+#endif
 
 namespace kltrsim {
 namespace {
@@ -53,15 +54,17 @@ int run_live(Line& port, Simulator& simulator, const SimOptions& options,
 
 }  // namespace
 
-int run_on_pty(Simulator& simulator, const SimOptions& options,
-               const volatile std::sig_atomic_t& stop) {
-    PtyPort port;
-    return run_live(port, simulator, options, stop);
-}
-
 int run_on_tcp(Simulator& simulator, const SimOptions& options,
                const volatile std::sig_atomic_t& stop) {
     TcpPort port(*options.tcp_port);
+    return run_live(port, simulator, options, stop);
+}
+
+#ifndef _WIN32
+
+int run_on_pty(Simulator& simulator, const SimOptions& options,
+               const volatile std::sig_atomic_t& stop) {
+    PtyPort port;
     return run_live(port, simulator, options, stop);
 }
 
@@ -81,7 +84,7 @@ int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atom
         if (!port.peer_connected()) {
             device.receive(port.take_leftover_input(), seconds());
             device.take_output(seconds());
-            usleep(kAwayPollMs * 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAwayPollMs));
             continue;
         }
         int wait_ms = kLongestWaitMs;
@@ -94,5 +97,7 @@ int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atom
     if (device.hung_up()) port.hang_up();
     return 0;
 }
+
+#endif
 
 }  // namespace kltrsim

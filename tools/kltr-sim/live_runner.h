@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The simulator on a live line, paced in real time: a pseudo-terminal or a loopback TCP port,
-// so POSIX only. Each returns the process exit status.
+// The simulator on a live line, paced in real time: a loopback TCP port, or on Linux a
+// pseudo-terminal. Each returns the process exit status.
 #include <csignal>
 
 #include "kltr-sim/boot_loader_device.h"
@@ -10,17 +10,19 @@
 
 namespace kltrsim {
 
-// Prints the device path as the first line of standard output, then runs until complete, hung
-// up, or `stop` is set (by a signal).
-int run_on_pty(Simulator& simulator, const SimOptions& options,
+// --tcp: prints "127.0.0.1:PORT" as the first line of standard output, then serves one host at
+// a time until complete, hung up, or `stop` is set (by a signal).
+int run_on_tcp(Simulator& simulator, const SimOptions& options,
                const volatile std::sig_atomic_t& stop);
 
-// The same on TCP (--tcp): prints "127.0.0.1:PORT", then serves one host at a time.
-int run_on_tcp(Simulator& simulator, const SimOptions& options,
+#ifndef _WIN32
+// The same on a pseudo-terminal (--pty), its device path the first line.
+int run_on_pty(Simulator& simulator, const SimOptions& options,
                const volatile std::sig_atomic_t& stop);
 
 // The boot path (--bootloader): prints the device path, then plays the device until hung up or
 // `stop` is set.
 int run_bootloader_on_pty(BootLoaderDevice& device, const volatile std::sig_atomic_t& stop);
+#endif
 
 }  // namespace kltrsim

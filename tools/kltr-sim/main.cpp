@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "kltr-sim/boot_loader_device.h"
-#include "kltr-sim/runner.h"
-#ifndef _WIN32
 #include "kltr-sim/live_runner.h"
-#endif
+#include "kltr-sim/runner.h"
 #include "kltr-sim/sim_options.h"
 #include "kltr-sim/simulator.h"
 
@@ -49,19 +47,12 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
-    if (options.pty || options.tcp_port) {
+    if (options.pty || options.bootloader) {
         std::fprintf(stderr,
-                     "kltr-sim: --pty, --tcp and --bootloader are not available on "
-                     "Windows; write a recording with --output FILE\n");
+                     "kltr-sim: --pty and --bootloader need a pseudo-terminal, which Windows "
+                     "does not have; serve a socket with --tcp PORT or write a recording with "
+                     "--output FILE\n");
         return 2;
-    }
-    kltrsim::Simulator simulator(options, start_time_ms(options));
-    int status = 0;
-    try {
-        status = kltrsim::run_to_file(simulator, options);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        status = 1;
     }
 #else
     struct sigaction action {};
@@ -82,21 +73,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kltr-sim: boot path:\n%s", device.report().c_str());
         return status;
     }
+#endif
 
     kltrsim::Simulator simulator(options, start_time_ms(options));
     int status = 0;
     try {
-        if (options.tcp_port)
-            status = kltrsim::run_on_tcp(simulator, options, stop_requested);
+        if (options.tcp_port) status = kltrsim::run_on_tcp(simulator, options, stop_requested);
+#ifndef _WIN32
         else if (options.pty)
             status = kltrsim::run_on_pty(simulator, options, stop_requested);
+#endif
         else
             status = kltrsim::run_to_file(simulator, options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         status = 1;
     }
-#endif
     std::fprintf(stderr, "kltr-sim: %lld epochs; faults injected:\n%s",
                  static_cast<long long>(simulator.epochs_done()),
                  simulator.faults().report().c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orbiscope/protocol/message.h"
+#include "orbiscope/protocol/socket_handle.h"
 
 namespace kltrsim {
 
@@ -29,7 +30,7 @@ class TcpPort {
     void send(const orbiscope::Bytes& bytes);
 
     // Whether a host is connected.
-    bool peer_connected() const { return _host >= 0; }
+    bool peer_connected() const { return _host != orbiscope::sockets::NO_SOCKET; }
 
     // Closes the connection and stops listening: the host sees its peer close.
     void hang_up();
@@ -38,8 +39,8 @@ class TcpPort {
     void drop_host();
     void flush();
 
-    int _listener = -1;
-    int _host = -1;
+    orbiscope::sockets::Handle _listener = orbiscope::sockets::NO_SOCKET;
+    orbiscope::sockets::Handle _host = orbiscope::sockets::NO_SOCKET;
     std::string _device;
     orbiscope::Bytes _pending;
 };

@@ -1,44 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope-decode/input_stream.h"
 
+#include <csignal>
+
 #include "orbiscope/protocol/file_stream.h"
 #include "orbiscope/protocol/socket_endpoint.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
+#include "orbiscope/protocol/socket_handle.h"
 #include "orbiscope/protocol/socket_stream.h"
-#endif
 
 namespace orbiscope::decode {
 
-#ifndef _WIN32
 namespace {
 
-// Set from a signal handler: a pipe whose read end polls readable once the signal has come.
+// Set by Ctrl+C or a stop signal: a wake-up that polls readable once the signal has come.
 class Interruption : public Cancellation {
   public:
-    Interruption() {
-        if (pipe2(_pipe, O_CLOEXEC | O_NONBLOCK) != 0) _pipe[0] = _pipe[1] = -1;
+    Interruption() : _wake(sockets::open_wake()) {
         _current = this;
-        struct sigaction action {};
-        action.sa_handler = [](int) {
-            const char byte = 1;
-            if (_current && _current->_pipe[1] >= 0) (void)!::write(_current->_pipe[1], &byte, 1);
-            if (_current) _current->_requested = 1;
-        };
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
+        std::signal(SIGINT, on_signal);
+        std::signal(SIGTERM, on_signal);
     }
+    ~Interruption() override {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        _current = nullptr;
+        sockets::close_socket(_wake);
+    }
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
     bool requested() const override { return _requested != 0; }
-    int poll_handle() const override { return _pipe[0]; }
+    sockets::Handle poll_handle() const override { return _wake; }
 
   private:
+    static void on_signal(int) {
+        if (!_current) return;
+        _current->_requested = 1;
+        sockets::ring_wake(_current->_wake);
+    }
+
     static inline Interruption* _current = nullptr;
-    int _pipe[2];
-    volatile sig_atomic_t _requested = 0;
+    const sockets::Handle _wake;
+    volatile std::sig_atomic_t _requested = 0;
 };
 
 // The socket, and the interruption it watches, as one stream.
@@ -59,7 +61,6 @@ class InterruptibleSocket : public ByteStream {
 };
 
 }  // namespace
-#endif
 
 bool is_socket_name(const std::string& name) {
     return name.starts_with("tcp://") || name.starts_with("udp://");
@@ -72,11 +73,7 @@ std::unique_ptr<ByteStream> open_input(const std::string& name) {
     std::string why;
     const auto endpoint = parse_socket_url(name, why);
     if (!endpoint) throw InputNameError(name + ": " + why);
-#ifdef _WIN32
-    throw StreamError(name + ": sockets are not available in the Windows build");
-#else
     return std::make_unique<InterruptibleSocket>(*endpoint);
-#endif
 }
 
 }  // namespace orbiscope::decode

@@ -21,9 +21,9 @@ class StopSignal : public Cancellation {
     explicit operator bool() const { return _set; }
     bool requested() const override { return _set; }
 
-    // A handle that polls readable once the signal is set; -1 where the platform has none, and
+    // A handle that polls readable once the signal is set; NO_SOCKET when there is none, and
     // then a wait looks at the flag in slices.
-    int poll_handle() const override { return _wake.poll_handle(); }
+    sockets::Handle poll_handle() const override { return _wake.poll_handle(); }
 
   private:
     std::atomic_bool _set = false;

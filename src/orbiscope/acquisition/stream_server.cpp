@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/acquisition/stream_server.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "orbiscope/protocol/nmea_sentence_filter.h"
+#include "orbiscope/protocol/socket_system.h"
 
 namespace orbiscope {
 
@@ -43,7 +35,7 @@ std::string address_name(const sockaddr_storage& address) {
 }
 
 struct Client {
-    int socket = -1;
+    sockets::Handle socket = sockets::NO_SOCKET;
     std::string name;  // "address:port", for the notices
     Bytes backlog;     // not yet taken by the client, from `sent` on
     std::size_t sent = 0;
@@ -58,8 +50,8 @@ class StreamServer::Loop {
   public:
     explicit Loop(StreamServer& server) : _server(server) {}
     ~Loop() {
-        for (const Client& client : _clients) close(client.socket);
-        if (_listener >= 0) close(_listener);
+        for (const Client& client : _clients) sockets::close_socket(client.socket);
+        sockets::close_socket(_listener);
     }
 
     void run() {
@@ -78,11 +70,13 @@ class StreamServer::Loop {
             const bool gathering = now < _next_batch;
             int timeout_ms = -1;
             if (gathering) {
-                handles[1].fd = -1;  // left out of this poll
+                handles[1].fd = sockets::NO_SOCKET;  // left out of this poll
                 timeout_ms = static_cast<int>(
                     std::chrono::ceil<std::chrono::milliseconds>(_next_batch - now).count());
             }
-            if (poll(handles.data(), handles.size(), timeout_ms) < 0 && errno != EINTR) return;
+            if (sockets::poll_sockets(handles.data(), handles.size(), timeout_ms) < 0 &&
+                !sockets::interrupted(sockets::last_error()))
+                return;
             if (_server._stopping) return;
             // Sockets first: a closed client is removed before the new bytes would be queued.
             for (std::size_t i = handles.size(); i-- > 2;) serve(i - 2, handles[i].revents);
@@ -108,19 +102,25 @@ class StreamServer::Loop {
         hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
         addrinfo* found = nullptr;
         const std::string port = std::to_string(settings.port);
-        if (const int code = getaddrinfo(settings.host.empty() ? nullptr : settings.host.c_str(),
-                                         port.c_str(), &hints, &found))
-            return failed(gai_strerror(code));
+        if (const int code =
+                sockets::resolve(settings.host.empty() ? nullptr : settings.host.c_str(),
+                                 port.c_str(), hints, &found))
+            return failed(sockets::resolver_error_text(code));
         std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, freeaddrinfo);
-        _listener = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (_listener < 0) return failed(std::strerror(errno));
-        // A restart right after a stop finds the old connections in TIME_WAIT; another program
-        // listening on the port still refuses the bind.
-        const int on = 1;
-        setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (bind(_listener, found->ai_addr, found->ai_addrlen) != 0)
-            return failed(errno == EADDRINUSE ? PORT_IN_USE_TEXT : std::strerror(errno));
-        if (listen(_listener, LISTEN_BACKLOG) != 0) return failed(std::strerror(errno));
+        const auto system_failure = [&] {
+            return failed(sockets::error_text(sockets::last_error()));
+        };
+        _listener = sockets::open_socket(found->ai_family, SOCK_STREAM);
+        if (_listener == sockets::NO_SOCKET) return system_failure();
+        // Another program listening on the port still refuses the bind.
+        sockets::prepare_listener(_listener);
+        if (bind(_listener, found->ai_addr, static_cast<socklen_t>(found->ai_addrlen)) != 0) {
+            const int error = sockets::last_error();
+            return failed(sockets::fault_of(error) == sockets::Fault::AddressInUse
+                              ? PORT_IN_USE_TEXT
+                              : sockets::error_text(error));
+        }
+        if (listen(_listener, LISTEN_BACKLOG) != 0) return system_failure();
         sockaddr_storage bound{};
         socklen_t length = sizeof bound;
         getsockname(_listener, reinterpret_cast<sockaddr*>(&bound), &length);
@@ -136,12 +136,11 @@ class StreamServer::Loop {
         while (true) {
             sockaddr_storage address{};
             socklen_t length = sizeof address;
-            const int socket = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
-                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (socket < 0) return;
+            const sockets::Handle socket = sockets::accept_connection(_listener, &address, &length);
+            if (socket == sockets::NO_SOCKET) return;
             const std::string name = address_name(address);
             if (_clients.size() >= static_cast<std::size_t>(MAX_CLIENTS)) {
-                close(socket);
+                sockets::close_socket(socket);
                 notice("Stream client " + name + ": " + CLIENT_REFUSED_TEXT, true);
                 continue;
             }
@@ -178,8 +177,11 @@ class StreamServer::Loop {
         Client& client = _clients[index];
         if (events & POLLIN) {
             char discard[DISCARD_CHUNK];
-            const ssize_t got = recv(client.socket, discard, sizeof discard, 0);
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+            const std::ptrdiff_t got =
+                sockets::receive_bytes(client.socket, discard, sizeof discard);
+            const int error = got < 0 ? sockets::last_error() : 0;
+            if (got == 0 ||
+                (got < 0 && !sockets::would_block(error) && !sockets::interrupted(error))) {
                 remove(index);
                 return;
             }
@@ -192,10 +194,11 @@ class StreamServer::Loop {
     // Sends what the client takes now; false when the client has gone.
     static bool send_backlog(Client& client) {
         while (client.waiting() > 0) {
-            const ssize_t put = send(client.socket, client.backlog.data() + client.sent,
-                                     client.waiting(), MSG_NOSIGNAL);
+            const std::ptrdiff_t put = sockets::send_bytes(
+                client.socket, client.backlog.data() + client.sent, client.waiting());
             if (put < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+                const int error = sockets::last_error();
+                if (!sockets::would_block(error) && !sockets::interrupted(error)) return false;
                 // What was sent goes once it is the larger part, so the backlog stays bounded.
                 if (client.sent > client.waiting()) {
                     client.backlog.erase(0, client.sent);
@@ -211,7 +214,7 @@ class StreamServer::Loop {
     }
 
     void remove(std::size_t index) {
-        close(_clients[index].socket);
+        sockets::close_socket(_clients[index].socket);
         _clients.erase(_clients.begin() + static_cast<std::ptrdiff_t>(index));
         clients_changed();
     }
@@ -227,7 +230,7 @@ class StreamServer::Loop {
     }
 
     StreamServer& _server;
-    int _listener = -1;
+    sockets::Handle _listener = sockets::NO_SOCKET;
     std::vector<Client> _clients;
     nmea::SentenceFilter _filter;
     Bytes _taken;

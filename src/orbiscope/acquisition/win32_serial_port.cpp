@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "orbiscope/protocol/byte_stream.h"
+#include "orbiscope/protocol/windows_text.h"
 
 namespace orbiscope {
 
@@ -38,25 +39,6 @@ BYTE stop_bits_of(double stopbits) {
 
 }  // namespace
 
-std::string win32_error_text(unsigned long code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out;
-    if (length > 0) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr,
-                                              0, nullptr, nullptr);
-        out.resize(static_cast<std::size_t>(bytes));
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), bytes, nullptr,
-                            nullptr);
-        LocalFree(text);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.'))
-        out.pop_back();
-    return out.empty() ? "system error " + std::to_string(code) : out;
-}
-
 Win32SerialPort::Win32SerialPort(const std::string& name, const Win32LineSettings& settings)
     : _name(name),
       _handle(CreateFileW(device_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -77,7 +59,7 @@ Win32SerialPort::~Win32SerialPort() {
 }
 
 void Win32SerialPort::fail() {
-    throw StreamError(_name + ": " + win32_error_text(GetLastError()));
+    throw StreamError(_name + ": " + windows_text::error_text(GetLastError()));
 }
 
 void Win32SerialPort::configure(const Win32LineSettings& settings) {

@@ -49,7 +49,4 @@ class Win32SerialPort {
     bool _timeouts_set = false;
 };
 
-// The system's text for a Win32 error code, in UTF-8.
-std::string win32_error_text(unsigned long code);
-
 }  // namespace orbiscope

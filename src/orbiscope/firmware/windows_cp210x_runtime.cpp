@@ -8,6 +8,7 @@
 
 #include "orbiscope/firmware/cp210x_constants.h"
 #include "orbiscope/firmware/cp210x_strings.h"
+#include "orbiscope/protocol/windows_text.h"
 
 namespace orbiscope {
 
@@ -21,31 +22,8 @@ constexpr std::size_t INTERFACE_STRING_SIZE = 256;
 std::string program_folder() {
     std::array<wchar_t, 32768> path{};
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(length),
-                                          nullptr, 0, nullptr, nullptr);
-    std::string folder(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(length), folder.data(), bytes,
-                        nullptr, nullptr);
+    const std::string folder = windows_text::utf8(path.data(), length);
     return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
-
-std::wstring wide(const std::string& utf8) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
-    return out;
-}
-
-std::string system_error_text(DWORD code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length ? std::string(text, length) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    message.erase(message.find_last_not_of(" \r\n") + 1);
-    return message;
 }
 
 // Closes the port on every way out of a library call.
@@ -82,7 +60,8 @@ CP210xRuntime::CP210xRuntime(std::string port_name, std::string dll_folder)
     if (!dll_folder.empty() && dll_folder.back() != '\\' && dll_folder.back() != '/')
         dll_folder += '\\';
     const std::string path = dll_folder + "CP210xRuntime.dll";
-    HMODULE library = LoadLibraryExW(wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library =
+        LoadLibraryExW(windows_text::wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library) {
         _write_latch = library_function<WriteLatch>(library, "CP210xRT_WriteLatch");
         _get_device_interface_string = library_function<GetDeviceInterfaceString>(
@@ -113,7 +92,7 @@ void* CP210xRuntime::open_com_port() {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw Cp210xError(
-            cp210x_strings::port_open_failed(_port_name, system_error_text(GetLastError())));
+            cp210x_strings::port_open_failed(_port_name, windows_text::error_text(GetLastError())));
     return handle;
 }
 

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/protocol/host_lookup.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -48,16 +43,11 @@ LookupResult result_of(int code, addrinfo* found) {
 // The lookup's state, shared by the waiting caller and the helper thread; whichever lets go
 // last frees it.
 struct PendingLookup {
-    PendingLookup() {
-        if (pipe2(done, O_CLOEXEC | O_NONBLOCK) != 0) done[0] = done[1] = -1;
-    }
-    ~PendingLookup() {
-        for (const int handle : done)
-            if (handle >= 0) close(handle);
-    }
+    PendingLookup() : done(sockets::open_wake()) {}
+    ~PendingLookup() { sockets::close_socket(done); }
     std::mutex mutex;
     LookupResult result;
-    int done[2];  // the helper writes a byte into done[1] when the result is in
+    const sockets::Handle done;  // the helper rings it when the result is in
 };
 
 }  // namespace
@@ -76,7 +66,7 @@ std::string lookup_error_text(int code) {
         case EAI_AGAIN:
             return std::string(HOST_NOT_FOUND_TEXT) + " (the name server did not answer)";
         default:
-            return gai_strerror(code);
+            return sockets::resolver_error_text(code);
     }
 }
 
@@ -84,30 +74,29 @@ LookupResult look_up(const SocketEndpoint& endpoint, const Cancellation& cancel)
     const std::string port = std::to_string(endpoint.port);
     addrinfo* found = nullptr;
     const addrinfo numeric = hints_for(endpoint, AI_NUMERICHOST);
-    const int code = getaddrinfo(endpoint.host.c_str(), port.c_str(), &numeric, &found);
+    const int code = sockets::resolve(endpoint.host.c_str(), port.c_str(), numeric, &found);
     if (code == 0) return result_of(code, found);
 
     auto pending = std::make_shared<PendingLookup>();
-    if (pending->done[0] < 0) {
+    if (pending->done == sockets::NO_SOCKET) {
         LookupResult failed;
-        failed.error = std::strerror(errno);
+        failed.error = sockets::error_text(sockets::last_error());
         return failed;
     }
     std::thread([pending, endpoint, port] {
         addrinfo* answer = nullptr;
         const addrinfo hints = hints_for(endpoint, 0);
-        const int status = getaddrinfo(endpoint.host.c_str(), port.c_str(), &hints, &answer);
+        const int status = sockets::resolve(endpoint.host.c_str(), port.c_str(), hints, &answer);
         LookupResult result = result_of(status, answer);
         std::lock_guard lock(pending->mutex);
         pending->result = std::move(result);
-        const char byte = 1;
-        (void)!::write(pending->done[1], &byte, 1);
+        sockets::ring_wake(pending->done);
     }).detach();
 
     while (true) {
-        pollfd handles[] = {{pending->done[0], POLLIN, 0}, {cancel.poll_handle(), POLLIN, 0}};
-        const int count = cancel.poll_handle() >= 0 ? 2 : 1;
-        poll(handles, count, count == 2 ? -1 : CANCEL_SLICE_MS);
+        pollfd handles[] = {{pending->done, POLLIN, 0}, {cancel.poll_handle(), POLLIN, 0}};
+        const bool cancel_wakes = cancel.poll_handle() != sockets::NO_SOCKET;
+        sockets::poll_sockets(handles, 2, cancel_wakes ? -1 : CANCEL_SLICE_MS);
         if (handles[0].revents != 0) {
             std::lock_guard lock(pending->mutex);
             return std::move(pending->result);

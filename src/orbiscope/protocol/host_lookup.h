@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
-
 #include "orbiscope/protocol/cancellation.h"
 #include "orbiscope/protocol/socket_endpoint.h"
+#include "orbiscope/protocol/socket_system.h"
 
 namespace orbiscope {
 

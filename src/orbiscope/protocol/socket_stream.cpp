@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/protocol/socket_stream.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "orbiscope/protocol/host_lookup.h"
+#include "orbiscope/protocol/socket_system.h"
 
 namespace orbiscope {
 
@@ -36,21 +29,24 @@ int milliseconds_left(Clock::time_point deadline) {
     return static_cast<int>(std::max<long long>(left, 0));
 }
 
-std::string errno_text(int error) {
-    switch (error) {
-        case ECONNREFUSED:
+constexpr const char* CONNECTION_TIMED_OUT_TEXT = "connection timed out";
+
+std::string socket_error_text(int error, SocketTransport transport) {
+    switch (sockets::fault_of(error)) {
+        case sockets::Fault::Refused:
             return CONNECTION_REFUSED_TEXT;
-        case ECONNRESET:
-        case EPIPE:
-            return CONNECTION_CLOSED_TEXT;
-        case ETIMEDOUT:
-            return "connection timed out";
-        case EHOSTUNREACH:
+        case sockets::Fault::Reset:
+            // Windows reports a datagram's "port unreachable" answer as a reset.
+            return transport == SocketTransport::Udp ? CONNECTION_REFUSED_TEXT
+                                                     : CONNECTION_CLOSED_TEXT;
+        case sockets::Fault::TimedOut:
+            return CONNECTION_TIMED_OUT_TEXT;
+        case sockets::Fault::HostUnreachable:
             return "host unreachable";
-        case ENETUNREACH:
+        case sockets::Fault::NetworkUnreachable:
             return "network unreachable";
         default:
-            return std::strerror(error);
+            return sockets::error_text(error);
     }
 }
 
@@ -63,15 +59,15 @@ SocketStream::SocketStream(const SocketEndpoint& endpoint, const Cancellation& c
 }
 
 SocketStream::~SocketStream() {
-    if (_socket >= 0) close(_socket);
+    sockets::close_socket(_socket);
 }
 
 void SocketStream::fail(const std::string& reason) const {
     throw StreamError(_endpoint.name() + ": " + reason);
 }
 
-void SocketStream::fail_with_errno(int error) const {
-    fail(errno_text(error));
+void SocketStream::fail_with_error(int error) const {
+    fail(socket_error_text(error, _endpoint.transport));
 }
 
 void SocketStream::connect_to_peer() {
@@ -79,59 +75,58 @@ void SocketStream::connect_to_peer() {
     if (lookup.cancelled) fail("connection stopped");
     if (!lookup.error.empty()) fail(lookup.error);
     const bool tcp = _endpoint.transport == SocketTransport::Tcp;
-    int last_error = ECONNREFUSED;
+    std::string last_failure = CONNECTION_REFUSED_TEXT;
     // Each address in turn, as a host name may stand for several.
     for (const SocketAddress& address : lookup.addresses) {
-        _socket = socket(address.family,
-                         (tcp ? SOCK_STREAM : SOCK_DGRAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (_socket < 0) fail_with_errno(errno);
+        _socket = sockets::open_socket(address.family, tcp ? SOCK_STREAM : SOCK_DGRAM);
+        if (_socket == sockets::NO_SOCKET) fail_with_error(sockets::last_error());
         int error = 0;
         if (::connect(_socket, reinterpret_cast<const sockaddr*>(&address.address),
                       address.length) != 0)
-            error = errno;
-        if (error == EINPROGRESS) {
+            error = sockets::last_error();
+        bool timed_out = false;
+        if (sockets::connect_pending(error)) {
             const Wait waited = wait_for(POLLOUT, CONNECT_TIMEOUT_MS);
             if (waited == Wait::Cancelled) {
-                close(_socket);
-                _socket = -1;
+                sockets::close_socket(_socket);
+                _socket = sockets::NO_SOCKET;
                 fail("connection stopped");
             }
-            socklen_t length = sizeof error;
-            if (waited == Wait::TimedOut)
-                error = ETIMEDOUT;
-            else if (getsockopt(_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-                error = errno;
+            timed_out = waited == Wait::TimedOut;
+            error = timed_out ? 0 : sockets::connect_error(_socket);
         }
-        if (error == 0) {
+        if (error == 0 && !timed_out) {
             if (tcp) {
                 // Commands are a few bytes each; they go out at once, not after the next ack.
-                const int on = 1;
-                setsockopt(_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                sockets::send_without_delay(_socket);
             } else {
                 // A datagram source learns where to send from the first datagram it receives;
                 // an empty one carries no command. A closed port answers it with a refusal.
-                (void)::send(_socket, "", 0, MSG_NOSIGNAL);
+                (void)sockets::send_bytes(_socket, "", 0);
             }
             return;
         }
-        last_error = error;
-        close(_socket);
-        _socket = -1;
+        last_failure =
+            timed_out ? CONNECTION_TIMED_OUT_TEXT : socket_error_text(error, _endpoint.transport);
+        sockets::close_socket(_socket);
+        _socket = sockets::NO_SOCKET;
     }
-    fail_with_errno(last_error);
+    fail(last_failure);
 }
 
 SocketStream::Wait SocketStream::wait_for(short events, int milliseconds) const {
-    const int cancel_handle = _cancel.poll_handle();
+    const sockets::Handle cancel_handle = _cancel.poll_handle();
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     while (true) {
         if (_cancel.requested()) return Wait::Cancelled;
         int slice = milliseconds < 0 ? -1 : milliseconds_left(deadline);
-        if (cancel_handle < 0 && (slice < 0 || slice > CANCEL_SLICE_MS)) slice = CANCEL_SLICE_MS;
+        if (cancel_handle == sockets::NO_SOCKET && (slice < 0 || slice > CANCEL_SLICE_MS))
+            slice = CANCEL_SLICE_MS;
         pollfd handles[] = {{_socket, events, 0}, {cancel_handle, POLLIN, 0}};
-        const int ready = poll(handles, cancel_handle >= 0 ? 2 : 1, slice);
+        const int ready = sockets::poll_sockets(handles, 2, slice);
         if (handles[0].revents != 0) return Wait::Ready;
-        if (ready < 0 && errno != EINTR) return Wait::Ready;  // the next call reports it
+        // The next call on the socket reports the failure.
+        if (ready < 0 && !sockets::interrupted(sockets::last_error())) return Wait::Ready;
         if (_cancel.requested()) return Wait::Cancelled;
         if (milliseconds >= 0 && milliseconds_left(deadline) == 0) return Wait::TimedOut;
     }
@@ -142,17 +137,18 @@ void SocketStream::receive() {
     _read_from = 0;
     const std::size_t had = _received.size();
     _received.resize(had + RECEIVE_CHUNK);
-    const ssize_t got = recv(_socket, _received.data() + had, RECEIVE_CHUNK, 0);
-    const int error = errno;
-    _received.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    const std::ptrdiff_t got =
+        sockets::receive_bytes(_socket, _received.data() + had, RECEIVE_CHUNK);
+    const int error = got < 0 ? sockets::last_error() : 0;
+    _received.resize(had + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
     if (got > 0) return;
     // An empty datagram is a datagram; an empty TCP read is the peer's end of stream.
     if (got == 0) {
         if (_endpoint.transport == SocketTransport::Tcp) _closed = true;
         return;
     }
-    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return;
-    fail_with_errno(error);
+    if (sockets::would_block(error) || sockets::interrupted(error)) return;
+    fail_with_error(error);
 }
 
 bool SocketStream::take_received(Bytes& data, std::size_t limit, Until until) {
@@ -217,25 +213,27 @@ Bytes SocketStream::readline(std::size_t limit) {
 void SocketStream::write(const Bytes& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
-        const ssize_t put = ::send(_socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        const std::ptrdiff_t put =
+            sockets::send_bytes(_socket, data.data() + sent, data.size() - sent);
         if (put >= 0) {
             sent += static_cast<std::size_t>(put);
             continue;
         }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) fail_with_errno(errno);
+        const int error = sockets::last_error();
+        if (sockets::interrupted(error)) continue;
+        if (!sockets::would_block(error)) fail_with_error(error);
         const Wait waited = wait_for(POLLOUT, WRITE_TIMEOUT_MS);
         if (waited == Wait::Cancelled) return;
         if (waited == Wait::TimedOut) fail("write timeout");
     }
 }
 
-bool SocketStream::wait_for_news(int news_handle, int wait_ms) {
+bool SocketStream::wait_for_news(sockets::Handle news_handle, int wait_ms) {
     if (_read_from < _received.size() || _closed) return false;
-    const int cancel_handle = _cancel.poll_handle();
-    if (cancel_handle < 0 || news_handle < 0) return false;
+    const sockets::Handle cancel_handle = _cancel.poll_handle();
+    if (cancel_handle == sockets::NO_SOCKET || news_handle == sockets::NO_SOCKET) return false;
     pollfd handles[] = {{_socket, POLLIN, 0}, {cancel_handle, POLLIN, 0}, {news_handle, POLLIN, 0}};
-    return poll(handles, 3, wait_ms) > 0 && handles[2].revents != 0;
+    return sockets::poll_sockets(handles, 3, wait_ms) > 0 && handles[2].revents != 0;
 }
 
 }  // namespace orbiscope

@@ -12,6 +12,7 @@
 #include "orbiscope/protocol/byte_stream.h"
 #include "orbiscope/protocol/cancellation.h"
 #include "orbiscope/protocol/socket_endpoint.h"
+#include "orbiscope/protocol/socket_handle.h"
 
 namespace orbiscope {
 
@@ -42,7 +43,7 @@ class SocketStream : public ByteStream {
     // Sleeps until the socket has news (bytes, or the peer closing), the cancellation is
     // requested or `news_handle` polls readable, or `wait_ms` has passed (-1: no limit); true in
     // the news case. Returns at once while bytes received earlier wait to be read.
-    bool wait_for_news(int news_handle, int wait_ms = -1);
+    bool wait_for_news(sockets::Handle news_handle, int wait_ms = -1);
 
     const SocketEndpoint& endpoint() const { return _endpoint; }
 
@@ -62,13 +63,13 @@ class SocketStream : public ByteStream {
     // Takes what the socket holds into the receive buffer, or notes that the peer closed.
     void receive();
     [[noreturn]] void fail(const std::string& reason) const;
-    [[noreturn]] void fail_with_errno(int error) const;
+    [[noreturn]] void fail_with_error(int error) const;
 
     const SocketEndpoint _endpoint;
     const Cancellation& _cancel;
     std::optional<double> _timeout;
     const OnClose _on_close;
-    int _socket = -1;
+    sockets::Handle _socket = sockets::NO_SOCKET;
     Bytes _received;             // received; read up to _read_from
     std::size_t _read_from = 0;  // where the bytes not yet read begin
     bool _closed = false;        // the peer closed its side

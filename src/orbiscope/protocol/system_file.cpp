@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "orbiscope/protocol/windows_text.h"
 #endif
 
 namespace orbiscope::system_file {
@@ -22,21 +24,8 @@ bool is_directory(const std::string& name) {
 
 #ifdef _WIN32
 
-namespace {
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
-    return out;
-}
-
-}  // namespace
-
 std::FILE* open(const std::string& name, const char* mode) {
-    return _wfopen(wide(name).c_str(), wide(mode).c_str());
+    return _wfopen(windows_text::wide(name).c_str(), windows_text::wide(mode).c_str());
 }
 
 std::optional<Info> info(std::FILE* file) {
