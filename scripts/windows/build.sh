@@ -8,7 +8,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
-build=${1:-$top/build-windows}
+# Absolute, as the installer step reads the icon from another folder.
+build=$(realpath -m "${1:-$top/build-windows}")
 "$here/build-deps.sh"
 # shellcheck source=scripts/windows/common.sh
 . "$here/common.sh"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "orbiscope/gnss/history_csv.h"
 #include "orbiscope/protocol/geodesy.h"
@@ -116,7 +117,7 @@ Deviation enu(double lat, double lon, double alt, double ref_lat, double ref_lon
     const Ecef a = lla2ecef(ref_lat, ref_lon, ref_alt);
     const Ecef b = lla2ecef(lat, lon, alt);
     const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-    const double phi = ref_lat * M_PI / 180, lam = ref_lon * M_PI / 180;
+    const double phi = ref_lat * std::numbers::pi / 180, lam = ref_lon * std::numbers::pi / 180;
     return {-std::sin(phi) * std::cos(lam) * dx - std::sin(phi) * std::sin(lam) * dy +
                 std::cos(phi) * dz,
             -std::sin(lam) * dx + std::cos(lam) * dy,

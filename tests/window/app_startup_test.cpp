@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "salmon"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // the loop of symbolic links and its text are POSIX's
 TEST(Startup, ASettingsFileInALoopOfLinksGivesTheSystemsReason) {
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.json");
@@ -96,6 +97,7 @@ TEST(Startup, ASettingsFileInALoopOfLinksGivesTheSystemsReason) {
     EXPECT_EQ(status_text(h), "  Configuration not loaded " + path +
                                   " Too many levels of symbolic links, using defaults");
 }
+#endif
 
 TEST(StartupLayout, AllHiddenFileShowsOnlyTheStatusBar) {
     QTemporaryDir dir;
