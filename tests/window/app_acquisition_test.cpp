@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The App's side of acquisition: receiver commands onto the output queue, messages through the
-// handlers into the status record, the data log, and a replayed file through the real reader
-// thread.
+// The App's side of acquisition: messages through the handlers into the status record, the data
+// log, and a replayed file through the real reader thread. The session's commands are tested on
+// the session itself (tests/core/receiver_session_test.cpp).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "orbiscope/displays/banner_frame.h"
-#include "orbiscope/protocol/kltr_commands.h"
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "orbiscope/protocol/nmea_parser.h"
 #include "orbiscope/window/status_frame.h"
@@ -26,12 +25,6 @@ namespace {
 using testing::AppHarness;
 using testing::child;
 
-Bytes bytes(std::initializer_list<int> values) {
-    Bytes out;
-    for (const int value : values) out += static_cast<char>(value);
-    return out;
-}
-
 std::string file_content(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     std::stringstream content;
@@ -41,19 +34,9 @@ std::string file_content(const QString& path) {
 
 class AppAcquisition : public ::testing::Test {
   protected:
-    // A serial connection whose commands the test reads from the line.
+    // Messages arrive while a serial connection is open, as from a receiver.
     AppAcquisition() { testing::open_serial(h.app->session, line); }
 
-    // The next `count` bytes the reader wrote to the line.
-    Bytes written(std::size_t count) { return line.receive(count, std::chrono::seconds(10)); }
-    // Sends the identity poll after the commands before it and reads up to it: what was sent
-    // since, the poll left out. Nothing when the commands before queued nothing.
-    Bytes written_before_poll(std::size_t expected) {
-        h.app->session.poll_version();
-        const Bytes got = written(expected + identity_poll_frame().size());
-        EXPECT_TRUE(got.ends_with(identity_poll_frame()));
-        return got.substr(0, got.size() - std::min(got.size(), identity_poll_frame().size()));
-    }
     QString status_text() const {
         return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")
             ->text()
@@ -70,88 +53,6 @@ class AppAcquisition : public ::testing::Test {
     testing::PtyPair line;
     AppHarness h;
 };
-
-TEST_F(AppAcquisition, SetAllQueuesFourFramesInOrderThenSaysSo) {
-    set(setting::NMEA_OUTPUT, 1);
-    set(setting::SOLUTION_RATE, 10);
-    set(setting::USE_GPS, 1);
-    set(setting::USE_GLONASS, 1);
-    set(setting::RAIM_STATE, 1);
-    EXPECT_TRUE(h.app->session.set_all());
-    const Bytes filler(10, '\xff');
-    EXPECT_EQ(written(10), "KLTR" + bytes({0x4D, 0x00, 0x00, 0xFF, 0x4D, 0xFF}));
-    const Bytes rate = written(42);
-    ASSERT_EQ(rate.size(), 42u);
-    EXPECT_EQ(rate.substr(4, 1), "5");
-    EXPECT_EQ(rate[23], 2);  // divisor: 20 Hz / 10 Hz
-    EXPECT_EQ(rate.substr(30, 2), bytes({0x35, 0x02}));
-    EXPECT_EQ(written(20), "KLTR" + bytes({0x46, 0x04, 0x00, 0x00, 0x46, 0x04}) + filler);
-    EXPECT_EQ(written(20), "KLTR" + bytes({0x51, 0x01, 0x00, 0x00, 0x51, 0x01}) + filler);
-    EXPECT_EQ(status_text(), "Settings messages sent");
-}
-
-TEST_F(AppAcquisition, RefusedRateEndsSetAllAfterTheProtocolFrameWithoutAMessage) {
-    h.app->set_status("before", OKCOL);
-    set(setting::KLTR_OUTPUT, 1);
-    set(setting::NMEA_OUTPUT, 0);
-    set(setting::SOLUTION_RATE, 5);
-    EXPECT_FALSE(h.app->session.set_all());
-    EXPECT_EQ(written_before_poll(kltr_output_frame().size()), kltr_output_frame());
-    EXPECT_EQ(status_text(), "before");
-}
-
-TEST_F(AppAcquisition, RefusalsCarryTheirTexts) {
-    set(setting::NMEA_OUTPUT, 0);
-    set(setting::KLTR_OUTPUT, 0);
-    try {
-        h.app->session.set_protocol();
-        FAIL() << "no refusal";
-    } catch (const CommandRefused& refused) {
-        EXPECT_STREQ(refused.what(), "Error in method `set_protocol`.");
-    }
-    set(setting::USE_GPS, 0);
-    set(setting::USE_GLONASS, 0);
-    try {
-        h.app->session.set_constellations();
-        FAIL() << "no refusal";
-    } catch (const CommandRefused& refused) {
-        EXPECT_STREQ(refused.what(), "Mode value error. Value = -1");
-    }
-    EXPECT_EQ(written_before_poll(0), "");
-}
-
-TEST_F(AppAcquisition, TwentyHertzFlagFollowsTheLastRateSent) {
-    set(setting::SOLUTION_RATE, 20);
-    h.app->session.set_solution_rate();
-    EXPECT_TRUE(h.app->session.is_data_rate_20_Hz());
-    set(setting::SOLUTION_RATE, 1);
-    h.app->session.set_solution_rate();
-    EXPECT_FALSE(h.app->session.is_data_rate_20_Hz());
-    EXPECT_EQ(written(42)[23], 1);  // divisor: 20 Hz / 20 Hz
-    EXPECT_EQ(written(42)[23], 20);
-}
-
-TEST_F(AppAcquisition, PollVersionQueuesTheIdentityPoll) {
-    h.app->session.poll_version();
-    EXPECT_EQ(written(10), "KLTR" + bytes({0x56, 0x00, 0x00, 0x00, 0x56, 0x00}));
-}
-
-TEST_F(AppAcquisition, EachConnectionHasQueuesOfItsOwn) {
-    ReceiverSession& session = h.app->session;
-    const std::shared_ptr<ConnectionQueues> first = session.queues();
-    ASSERT_NE(first, nullptr);
-    session.close();
-    EXPECT_EQ(session.queues(), nullptr);
-    session.poll_version();  // no connection: goes nowhere
-    EXPECT_TRUE(first->outqueue.empty());
-
-    testing::PtyPair second_line;
-    testing::open_serial(session, second_line);
-    ASSERT_NE(session.queues(), nullptr);
-    EXPECT_NE(session.queues(), first);
-    session.poll_version();
-    EXPECT_EQ(second_line.receive(10, std::chrono::seconds(10)), identity_poll_frame());
-}
 
 TEST_F(AppAcquisition, MessagesReachTheHandlersAndAFreshRecordStartsOver) {
     handle(nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
