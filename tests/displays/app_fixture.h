@@ -5,14 +5,9 @@
 
 #include <QMainWindow>
 #include <memory>
-#include <ostream>
 
 #include "orbiscope/window/app.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qstring_print.h"
 
 namespace orbiscope::test {
 

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <functional>
 
-#include "displays/app_fixture.h"
+#include "support/qstring_print.h"
 
 namespace orbiscope {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "displays/app_fixture.h"
+#include "support/qstring_print.h"
 
 using namespace orbiscope;
 

@@ -34,13 +34,9 @@
 #include "orbiscope/window/menu_bar.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/qstring_print.h"
 #include "support/session_wait.h"
 #include "support/signal_wait.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace orbiscope {
 namespace {
