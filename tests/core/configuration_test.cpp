@@ -8,53 +8,31 @@
 
 #include <sys/stat.h>
 
+#include "orbiscope/core/file_handler.h"
 #include "orbiscope/core/settings_content.h"
 #include "orbiscope/core/strings.h"
-#include "support/app_harness.h"
+#include "support/fake_ui_dialogs.h"
+#include "support/settings_files.h"
 
 namespace orbiscope {
 namespace {
 
 using json = nlohmann::ordered_json;
-using testing::AppHarness;
+using testing::read_file;
+using testing::write_file;
 
-QString write_file(const QTemporaryDir& dir, const QByteArray& content,
-                   const QString& name = "settings.json") {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
-}
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+// Widget keys of a window of its own; the App's, and its settings file as a whole, are tested
+// with the App (tests/window/settings_file_test.cpp).
+const WidgetKeys WIDGETS = {
+    {"Banner", true}, {"Status", true}, {"Levels", true}, {"Console", true}};
 
 class ConfigurationTest : public ::testing::Test {
   protected:
     QTemporaryDir dir;
-    AppHarness h{dir.filePath("absent.json")};
-    Configuration& config = h.app->configuration;
+    testing::FakeUiDialogs dialogs;
+    FileHandler files{dialogs, nullptr};
+    Configuration config{WIDGETS, files};
 };
-
-TEST_F(ConfigurationTest, DefaultsStartWithTheWidgetsThenTheTableInOrder) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : config.settings().items()) keys.push_back(key);
-    ASSERT_EQ(keys.size(), 7u + 75u);
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 9),
-              (std::vector<std::string>{"Banner", "Settings", "Status", "Sky View", "Levels",
-                                        "Scatter Plot", "Console", "checkforupdate_b",
-                                        "transient_dialog_b"}));
-    EXPECT_EQ(keys.back(), "colortags_l");
-    EXPECT_EQ(config.get("Console"), true);
-    EXPECT_EQ(config.get(setting::GUI_INTERVAL), 0.05);
-    EXPECT_EQ(config.get(setting::BPS_RATE), 230400);
-    EXPECT_TRUE(config.get(setting::STOP_BITS).is_number_float());
-    EXPECT_EQ(config.get(setting::SCATTER_SETTINGS)["scattercenter_s"], "Average");
-}
 
 TEST_F(ConfigurationTest, SetRefusesUnknownKeysAndLeavesTheStoreAlone) {
     const json before = config.settings();
@@ -194,26 +172,6 @@ TEST_F(ConfigurationTest, AHandWrittenSubsetLoadsAndSavingWritesEveryKeyAgain) {
     EXPECT_EQ(saved["maxlines_n"], 100);
 }
 
-TEST_F(ConfigurationTest, SavedFileHasTheExactOneLineForm) {
-    config.set(setting::USER_PORT, "/dev/pts/Ж");
-    const QString out = dir.filePath("out.json");
-    ASSERT_EQ(config.savefile(out), "");
-    const QByteArray text = read_file(out);
-    EXPECT_TRUE(text.startsWith(R"({"Banner": true, "Settings": true, "Status": true, )"
-                                R"("Sky View": true, "Levels": true, "Scatter Plot": true, )"
-                                R"("Console": true, "checkforupdate_b": 0, )"
-                                R"("transient_dialog_b": 1, "guiupdateinterval_f": 0.05, )"))
-        << text.left(300).toStdString();
-    EXPECT_TRUE(text.contains(R"("stopbits_f": 2.0, )"));
-    EXPECT_TRUE(text.contains(R"("userport_s": "/dev/pts/\u0416", )"));
-    EXPECT_TRUE(
-        text.contains(R"("scattersettings_d": {"scatterautorange_b": 1, )"
-                      R"("scattercenter_s": "Average", "scatterinterval_n": 1, )"
-                      R"("scatterscale_n": 100, "scatterlat_f": 0.0, "scatterlon_f": 0.0})"));
-    EXPECT_TRUE(text.endsWith(R"("usermaps_l": [], "colortags_l": []})"));
-    EXPECT_FALSE(text.contains('\n'));
-}
-
 TEST_F(ConfigurationTest, SaveLoadSaveGivesIdenticalBytes) {
     config.set(setting::MAX_LINES, 321);
     config.set(setting::TIMEOUT, 1e-05);
@@ -221,9 +179,10 @@ TEST_F(ConfigurationTest, SaveLoadSaveGivesIdenticalBytes) {
     const QString first = dir.filePath("first.json");
     const QString second = dir.filePath("second.json");
     ASSERT_EQ(config.savefile(first), "");
-    AppHarness other(first);
-    EXPECT_EQ(other.app->configuration.settings(), config.settings());
-    ASSERT_EQ(other.app->configuration.savefile(second), "");
+    Configuration other{WIDGETS, files};
+    ASSERT_EQ(other.loadfile(first).second, "");
+    EXPECT_EQ(other.settings(), config.settings());
+    ASSERT_EQ(other.savefile(second), "");
     EXPECT_EQ(read_file(first), read_file(second));
 }
 
@@ -250,85 +209,29 @@ TEST_F(ConfigurationTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFiles) {
 
 TEST_F(ConfigurationTest, DialogsPickTheFilesWhenNoNameIsGiven) {
     const QString path = write_file(dir, R"({"maxlines_n": 55})");
-    h.dialogs->paths = {path};
+    dialogs.paths = {path};
     EXPECT_EQ(config.loadfile(), std::make_pair(path, QString()));
     EXPECT_EQ(config.get(setting::MAX_LINES), 55);
-    ASSERT_EQ(h.dialogs->requests.size(), 1u);
-    EXPECT_EQ(h.dialogs->requests[0].title, "Open CONFIG File");
-    EXPECT_EQ(h.dialogs->requests[0].filters.front().second, "*.json");
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].title, "Open CONFIG File");
+    EXPECT_EQ(dialogs.requests[0].filters.front().second, "*.json");
 
     // Cancelled: nothing read, nothing written.
     EXPECT_EQ(config.loadfile().second, strings::CANCELLED);
     EXPECT_EQ(config.savefile(), strings::CANCELLED);
-    EXPECT_EQ(h.dialogs->requests.back().title, "Config File");
-    EXPECT_EQ(h.dialogs->requests.back().proposed_name, "orbiscope_config.json");
+    EXPECT_EQ(dialogs.requests.back().title, "Config File");
+    EXPECT_EQ(dialogs.requests.back().proposed_name, "orbiscope_config.json");
 }
 
 TEST_F(ConfigurationTest, OpenFileRemembersTheFolderPerMode) {
-    h.dialogs->paths = {dir.filePath("a.log")};
-    h.app->file_handler.open_file("datalog", {});
-    h.app->file_handler.open_file("datalog", {});
-    h.app->file_handler.open_file("config", {});
-    ASSERT_EQ(h.dialogs->requests.size(), 3u);
-    EXPECT_EQ(h.dialogs->requests[1].directory, dir.path());
-    EXPECT_EQ(h.dialogs->requests[1].title, "Open DATALOG File");
-    EXPECT_EQ(h.dialogs->requests[2].directory, QDir::homePath());
-}
-
-TEST(ConfigurationCli, NamedInputsBeatTheEnvironmentWhichBeatsTheFile) {
-    QTemporaryDir dir;
-    const QString path = write_file(dir, R"({"userport_s": "/dev/file", "mqapikey_s": "filekey"})");
-    qputenv("ORBISCOPE_USERPORT", "/dev/env");
-    qunsetenv("MQAPIKEY");
-    {
-        AppHarness h(path);
-        EXPECT_EQ(h.app->configuration.get(setting::USER_PORT), "/dev/env");
-        EXPECT_EQ(h.app->configuration.get(setting::MAP_API_KEY), "filekey");
-        h.app->configuration.loadcli(QString("/dev/named"), std::nullopt);
-        EXPECT_EQ(h.app->configuration.get(setting::USER_PORT), "/dev/named");
-    }
-    qputenv("MQAPIKEY", "envkey");
-    {
-        AppHarness h(dir.filePath("absent.json"));
-        EXPECT_EQ(h.app->configuration.get(setting::MAP_API_KEY), "envkey");
-    }
-    qunsetenv("ORBISCOPE_USERPORT");
-    qunsetenv("MQAPIKEY");
-}
-
-QByteArray fixture(const char* name) {
-    return read_file(QString(ORBISCOPE_SOURCE_DIR "/tests/fixtures/settings/") + name);
-}
-
-// The fixtures hold the bytes the store wrote before it was typed: the file form stays.
-TEST_F(ConfigurationTest, SavedBytesMatchTheFixtures) {
-    const QString defaults = dir.filePath("defaults.json");
-    ASSERT_EQ(config.savefile(defaults), "");
-    EXPECT_EQ(read_file(defaults), fixture("defaults-saved.json"));
-
-    const QString in = dir.filePath("full.json");
-    ASSERT_TRUE(QFile::copy(ORBISCOPE_SOURCE_DIR "/tests/fixtures/settings/full-input.json", in));
-    ASSERT_EQ(config.loadfile(in).second, "");
-    const QString out = dir.filePath("full-saved.json");
-    ASSERT_EQ(config.savefile(out), "");
-    EXPECT_EQ(read_file(out), fixture("full-saved.json"));
-}
-
-// Every key with a value of a wrong type, every key with a letter too many, and a few odd files.
-TEST_F(ConfigurationTest, LoadMessagesMatchTheFixture) {
-    const QList<QByteArray> lines = fixture("messages.jsonl").split('\n');
-    int cases = 0;
-    for (const QByteArray& line : lines) {
-        if (line.isEmpty()) continue;
-        const json expected = json::parse(line.toStdString());
-        const QString path =
-            write_file(dir, QByteArray::fromStdString(expected["file"].get<std::string>()));
-        EXPECT_EQ(config.loadfile(path).second.toStdString(),
-                  expected["message"].get<std::string>())
-            << line.toStdString();
-        ++cases;
-    }
-    EXPECT_GT(cases, 2 * 81);
+    dialogs.paths = {dir.filePath("a.log")};
+    files.open_file("datalog", {});
+    files.open_file("datalog", {});
+    files.open_file("config", {});
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[1].directory, dir.path());
+    EXPECT_EQ(dialogs.requests[1].title, "Open DATALOG File");
+    EXPECT_EQ(dialogs.requests[2].directory, QDir::homePath());
 }
 
 TEST_F(ConfigurationTest, EveryKeyConstantFindsItsOwnValue) {
