@@ -52,10 +52,12 @@ TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
     ASSERT_TRUE(view().data().average());
     EXPECT_NEAR(view().data().average()->lat, SIM_LAT, 10 / METRES_PER_DEGREE);
     EXPECT_NEAR(view().data().average()->lon, SIM_LON, 20 / METRES_PER_DEGREE);
+    // The canvas has its nominal width: a line per axis for the average and the deviation.
     const QStringList lines = view().statistics_lines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("Avg: 55.75"));
-    EXPECT_TRUE(lines[1].startsWith("Std: "));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith("Avg lat: 55.75"));
+    EXPECT_TRUE(lines[1].startsWith("Avg lon: 37.61"));
+    EXPECT_TRUE(lines[2].startsWith("Std lat: "));
     // Autorange has widened the range from the default 1 cm until every point is shown.
     EXPECT_LT(view().scale_index(), 17);
     for (const Point& p : view().data().points()) EXPECT_TRUE(point_in_bounds(view().bounds(), p));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSlider>
@@ -17,6 +18,7 @@
 
 #include "displays/fake_one_shot_timer.h"
 #include "orbiscope/core/list_spin_box.h"
+#include "orbiscope/core/strings.h"
 #include "orbiscope/displays/point_set_item.h"
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_scale.h"
@@ -183,6 +185,7 @@ TEST_F(Scatter, AutorangeOffKeepsTheScale) {
 
 // The statistics lines as they grow, and the count line at the limit.
 TEST_F(Scatter, StatisticsLines) {
+    show_canvas(400, 300);  // room for the lines whole
     view().set_index_picker([](std::size_t) { return std::size_t{0}; });
     feed(HOME);
     EXPECT_EQ(view().statistics_lines(),
@@ -395,4 +398,87 @@ TEST_F(Scatter, DoubleClickClears) {
     EXPECT_TRUE(items_of(canvas(), QColor(255, 165, 0)).empty());
     EXPECT_EQ(view().scale_index(), scale);
     EXPECT_TRUE(view().bounds());
+}
+
+// What the plot writes stays whole and apart at the sizes the window gives it: the ring labels,
+// the compass letters and the statistics, in their one-line and their line-per-axis forms.
+TEST_F(Scatter, TextsStayInsideTheCanvasAndApart) {
+    struct Size {
+        int width, height;
+    };
+    child<QCheckBox>(&view(), "chk_autorange")->setChecked(false);
+    for (const Size size : {Size{170, 170}, Size{200, 200}, Size{300, 180}, Size{450, 350}}) {
+        for (const int scale : {0, 9, 17}) {
+            SCOPED_TRACE(QStringLiteral("%1 x %2, scale %3")
+                             .arg(size.width)
+                             .arg(size.height)
+                             .arg(scale)
+                             .toStdString());
+            show_canvas(size.width, size.height);
+            view().set_scale_index(scale);
+            view().clear();
+            // Ten points: the deviation line shows as well.
+            for (int i = 0; i < 10; ++i) feed(HOME.lat + i * 1e-7, HOME.lon - i * 1e-7);
+            const QRectF whole(0, 0, size.width, size.height);
+            std::vector<const QGraphicsSimpleTextItem*> shown;
+            for (QGraphicsItem* item : canvas().scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                    text && text->isVisible())
+                    shown.push_back(text);
+            ASSERT_GE(shown.size(), 4u + 2u + 3u);  // letters, two rings at least, statistics
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                EXPECT_TRUE(whole.contains(shown[i]->sceneBoundingRect()))
+                    << shown[i]->text().toStdString() << " cut";
+                for (std::size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(
+                        shown[i]->sceneBoundingRect().intersects(shown[j]->sceneBoundingRect()))
+                        << shown[i]->text().toStdString() << " over "
+                        << shown[j]->text().toStdString();
+            }
+        }
+    }
+}
+
+// Each field under the plot has its caption; a reference field shows the widest coordinate
+// whole, even with the window at its smallest.
+TEST_F(Scatter, FieldsAreLabelledAndAReferenceFieldShowsAWholeCoordinate) {
+    h.window->resize(h.window->minimumSizeHint());
+    h.window->show();
+    h.window->layout()->activate();
+    QCoreApplication::processEvents();
+    const auto caption_of = [&](const QWidget* field) {
+        for (const QLabel* label : view().findChildren<QLabel*>())
+            if (label->buddy() == field) return label->text();
+        return QString();
+    };
+    EXPECT_EQ(caption_of(child<ListSpinBox>(&view(), "spn_interval")), "Interval");
+    for (const auto& [name, caption] :
+         {std::pair{"ent_reflat", "Latitude"}, std::pair{"ent_reflon", "Longitude"}}) {
+        SCOPED_TRACE(name);
+        QLineEdit* field = child<QLineEdit>(&view(), name);
+        EXPECT_EQ(caption_of(field), caption);
+        const QString widest = QStringLiteral("-179.123456789");
+        field->setText(widest);
+        // Whole, the text does not scroll: the cursor moves across all of it.
+        field->setCursorPosition(0);
+        const int start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        field->setCursorPosition(static_cast<int>(widest.size()));
+        const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_NEAR(end - start, field->fontMetrics().horizontalAdvance(widest), 2);
+    }
+}
+
+// Survey users read the spread in metres: standard deviation north and east, CEP 50 % and
+// 2DRMS, in the plot's hover text before its gestures.
+TEST_F(Scatter, TheHoverTextGivesTheSpreadInMetres) {
+    EXPECT_EQ(canvas().tooltip_text(), strings::TIP_SCATTER_GESTURES) << "no positions yet";
+    // Two positions a hundred-thousandth of a degree apart along the meridian near the
+    // equator, where a degree of latitude is 110574.3 m: 0.553 m either side of the average.
+    feed(1e-5, 1e-5);
+    feed(2e-5, 1e-5);
+    const QString text = canvas().tooltip_text();
+    for (const char* line : {"Spread of 2 positions about the average:", "Std dev north: 0.782 m",
+                             "Std dev east: 0.000 m", "CEP 50 %: 0.553 m", "2DRMS: 1.564 m"})
+        EXPECT_TRUE(text.contains(line)) << line << " in " << text.toStdString();
+    EXPECT_TRUE(text.endsWith(strings::TIP_SCATTER_GESTURES));
 }

@@ -293,9 +293,26 @@ inline const QString SCATTER_REFLAT = QStringLiteral("Reference Lat");
 inline const QString SCATTER_REFLON = QStringLiteral("Reference Lon");
 inline const QString SCATTER_AVERAGE = QStringLiteral("Average");
 inline const QString SCATTER_FIXED = QStringLiteral("Fixed");
+inline const QString SCATTER_LAT_CAPTION = QStringLiteral("Latitude");
+inline const QString SCATTER_LON_CAPTION = QStringLiteral("Longitude");
+inline const QString SCATTER_INTERVAL_CAPTION = QStringLiteral("Interval");
+inline const QString TIP_SCATTER_REFERENCE = QStringLiteral(
+    "The reference position, decimal degrees: the plot centres on it in Fixed mode.\n"
+    "A right-click on the plot sets it.");
+inline const QString TIP_SCATTER_INTERVAL =
+    QStringLiteral("One point every so many refreshes of the displays");
+// %1 the number of positions, %2 to %5 metres: standard deviations north and east, CEP, 2DRMS.
+inline const QString TIP_SCATTER_SPREAD = QStringLiteral(
+    "Spread of %1 positions about the average:\nStd dev north: %2 m\n"
+    "Std dev east: %3 m\nCEP 50 %: %4 m\n2DRMS: %5 m");
 inline const QString SCATTER_AVG = QStringLiteral("Avg: ");
 inline const QString SCATTER_STD = QStringLiteral("Std: ");
 inline const QString SCATTER_PTS = QStringLiteral("Pts: ");
+// Where each axis has a line of its own.
+inline const QString SCATTER_AVG_LAT = QStringLiteral("Avg lat: ");
+inline const QString SCATTER_AVG_LON = QStringLiteral("Avg lon: ");
+inline const QString SCATTER_STD_LAT = QStringLiteral("Std lat: ");
+inline const QString SCATTER_STD_LON = QStringLiteral("Std lon: ");
 inline const QString SCATTER_FULL = QStringLiteral("!");
 
 // Receiver commands and the data log.

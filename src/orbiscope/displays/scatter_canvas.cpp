@@ -50,11 +50,16 @@ QSize ScatterCanvas::sizeHint() const {
     return {WIDGETU1.first, WIDGETU1.second};
 }
 
+QString ScatterCanvas::tooltip_text() const {
+    const QString lead = _tooltip_lead ? _tooltip_lead() : QString();
+    return lead.isEmpty() ? strings::TIP_SCATTER_GESTURES
+                          : lead + QStringLiteral("\n\n") + strings::TIP_SCATTER_GESTURES;
+}
+
 bool ScatterCanvas::viewportEvent(QEvent* event) {
     const bool handled = QGraphicsView::viewportEvent(event);
     if (event->type() == QEvent::ToolTip && !event->isAccepted()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                           strings::TIP_SCATTER_GESTURES, this);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tooltip_text(), this);
         event->accept();
     }
     return handled;

@@ -5,6 +5,8 @@
 // the view can coalesce its renders.
 #include <QGraphicsView>
 #include <QPointF>
+#include <QString>
+#include <functional>
 
 namespace orbiscope {
 
@@ -22,6 +24,11 @@ class ScatterCanvas : public QGraphicsView {
 
     QSize sizeHint() const override;
 
+    // What the hover text says before the gestures, asked for when it shows; empty: nothing.
+    void set_tooltip_lead(std::function<QString()> lead) { _tooltip_lead = std::move(lead); }
+    // The hover text: the lead, then the gestures.
+    QString tooltip_text() const;
+
   signals:
     void double_clicked();                  // left button
     void reference_clicked(QPointF pixel);  // middle or right button
@@ -38,6 +45,7 @@ class ScatterCanvas : public QGraphicsView {
 
   private:
     QGraphicsScene _scene;
+    std::function<QString()> _tooltip_lead;
     int _wheel_delta = 0;  // high-resolution wheels send parts of a step
 };
 

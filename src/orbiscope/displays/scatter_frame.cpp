@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include "orbiscope/displays/scatter_canvas.h"
 #include "orbiscope/displays/scatter_scale.h"
 #include "orbiscope/displays/scatter_settings.h"
+#include "orbiscope/displays/scatter_spread.h"
 #include "orbiscope/protocol/text_format.h"
 
 namespace orbiscope {
@@ -56,7 +58,12 @@ constexpr int LINE_BASE = 10;
 constexpr int LINE_REFERENCE_LENGTH = 25;
 constexpr int LINE_MAX_SIZE = 20;
 
-constexpr int REFERENCE_WIDTH_CHARS = 12;
+// A reference field is wide enough for the widest coordinate it may hold, whole.
+const QString WIDEST_COORDINATE = QStringLiteral("-179.123456789");
+// Room the line edit keeps beside its text: its frame and its text margins on both sides.
+constexpr int FIELD_PADDING = 12;
+// The least room kept between the canvas's edge or the statistics and another text.
+constexpr int TEXT_CLEARANCE = 2;
 constexpr int PLACEHOLDER_ALPHA = 150;  // placeholders dimmer than typed text
 // Widths of eight and five digits, in the average characters the spin box measures with, which
 // are narrower than digits.
@@ -127,8 +134,7 @@ ScatterViewFrame::ScatterViewFrame(const Fonts& fonts, Configuration& configurat
       _render([this] { _canvas->render(); }),
       _width(WIDGETU1.first),
       _height(WIDGETU1.second),
-      _line_height(fontheight(fonts.sm)),
-      _statistics_height(fontheight(point_font(STATISTICS_FONT_SIZE))) {
+      _line_height(fontheight(fonts.sm)) {
     _build_controls(fonts.sm);
     QGraphicsScene& scene = *_canvas->scene();
     _older_points = new PointSetItem(colour(PNTCOL), POINT_DIAMETER);
@@ -168,14 +174,17 @@ void ScatterViewFrame::_build_controls(const QFont& title_font) {
     for (auto [field, placeholder] : {std::pair{_ent_reflat, strings::SCATTER_REFLAT},
                                       {_ent_reflon, strings::SCATTER_REFLON}}) {
         field->setPlaceholderText(placeholder);
+        field->setToolTip(strings::TIP_SCATTER_REFERENCE);
         set_colours(*field, FIXCOL);
-        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * REFERENCE_WIDTH_CHARS);
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(WIDEST_COORDINATE) +
+                               FIELD_PADDING);
         connect(field, &QLineEdit::textChanged, this, &ScatterViewFrame::_store_settings);
     }
     _spn_center = new ListSpinBox({strings::SCATTER_AVERAGE, strings::SCATTER_FIXED},
                                   CENTER_WIDTH_CHARS, this);
     _chk_autorange = new QCheckBox(strings::SCATTER_AUTORANGE, this);
     _spn_interval = new ListSpinBox(INTS, INTERVAL_WIDTH_CHARS, this);
+    _spn_interval->setToolTip(strings::TIP_SCATTER_INTERVAL);
     for (ListSpinBox* box : {_spn_center, _spn_interval}) {
         set_colours(*box, PNTCOL);
         connect(box, &ListSpinBox::current_text_changed, this, &ScatterViewFrame::_store_settings);
@@ -206,17 +215,34 @@ void ScatterViewFrame::_build_controls(const QFont& title_font) {
         {_spn_interval, "spn_interval"}, {_sld_range, "sld_range"}};
     for (const auto& [control, name] : names) control->setObjectName(name);
 
+    // Each field under the plot has its caption before it, so none needs a placeholder to say
+    // what it holds, and the reference fields are as wide as a whole coordinate.
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        label->setToolTip(buddy->toolTip());
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour(FGCOL));
+        label->setPalette(colours);
+        return label;
+    };
     auto* grid = new QGridLayout(this);
     grid->addWidget(_lbl_title, 0, 0, 1, 3);
     grid->addWidget(_canvas, 1, 0, 1, 3);
-    grid->addWidget(_ent_reflat, 2, 0);
-    grid->addWidget(_ent_reflon, 2, 1);
+    grid->addWidget(caption(strings::SCATTER_LAT_CAPTION, _ent_reflat), 2, 0);
+    grid->addWidget(_ent_reflat, 2, 1);
     grid->addWidget(_spn_center, 2, 2);
-    grid->addWidget(_chk_autorange, 3, 0);
-    grid->addWidget(_spn_interval, 3, 1);
-    grid->addWidget(_sld_range, 3, 2);
-    for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
+    grid->addWidget(caption(strings::SCATTER_LON_CAPTION, _ent_reflon), 3, 0);
+    grid->addWidget(_ent_reflon, 3, 1);
+    grid->addWidget(_chk_autorange, 3, 2);
+    grid->addWidget(caption(strings::SCATTER_INTERVAL_CAPTION, _spn_interval), 4, 0);
+    grid->addWidget(_spn_interval, 4, 1);
+    grid->addWidget(_sld_range, 4, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
+
+    _canvas->set_tooltip_lead([this] { return spread_text(); });
 }
 
 void ScatterViewFrame::reset() {
@@ -225,8 +251,10 @@ void ScatterViewFrame::reset() {
     const ScatterSettings settings =
         read_scatter_settings(_configuration.get(setting::SCATTER_SETTINGS));
     for (auto [field, value] : {std::pair{_ent_reflat, settings.reference_lat},
-                                std::pair{_ent_reflon, settings.reference_lon}})
+                                std::pair{_ent_reflon, settings.reference_lon}}) {
         field->setText(value == 0.0 ? QString() : QString::fromStdString(text::shortest(value)));
+        field->setCursorPosition(0);  // a field too narrow shows a number's start, its degrees
+    }
     _chk_autorange->setChecked(settings.autorange);
     _sld_range->setValue(settings.scale_index);
     _spn_interval->set_current_text(QString::number(settings.interval));
@@ -245,6 +273,15 @@ void ScatterViewFrame::set_scale_index(int index) {
 
 int ScatterViewFrame::scale_index() const {
     return _sld_range->value();
+}
+
+QString ScatterViewFrame::spread_text() const {
+    const auto spread = spread_in_metres(_data.points());
+    if (!spread) return {};
+    const auto metres = [](double value) { return QString::fromStdString(text::fixed(value, 3)); };
+    return strings::TIP_SCATTER_SPREAD.arg(_data.points().size())
+        .arg(metres(spread->sd_north), metres(spread->sd_east), metres(spread->cep50),
+             metres(spread->drms2));
 }
 
 QStringList ScatterViewFrame::statistics_lines() const {
@@ -279,6 +316,7 @@ void ScatterViewFrame::_clear_plot() {
     for (PointSetItem* set : {_older_points, _fixed_marker, _newest_marker}) set->set_points({});
     for (auto* line : _statistics) line->hide();
     _draw_background();
+    _place_letters();
 }
 
 std::optional<Point> ScatterViewFrame::fixed_centre() const {
@@ -346,6 +384,7 @@ void ScatterViewFrame::_on_reference_click(QPointF pixel) {
     // Each field stores the settings as it changes.
     _ent_reflat->setText(rounded_coordinate(position->lat));
     _ent_reflon->setText(rounded_coordinate(position->lon));
+    for (QLineEdit* field : {_ent_reflat, _ent_reflon}) field->setCursorPosition(0);
     _fixed = _read_fixed_point();
     _redraw();
 }
@@ -384,6 +423,7 @@ void ScatterViewFrame::_draw_background() {
     QGraphicsScene& scene = *_canvas->scene();
     for (QGraphicsItem* item : _background) delete item;
     _background.clear();
+    _letters_near_statistics.clear();
 
     QPen pen(colour(FGCOL));
     pen.setCosmetic(true);
@@ -396,14 +436,22 @@ void ScatterViewFrame::_draw_background() {
     if (_bounds) {
         const double outer = std::min(cx, cy);
         const auto labels = ring_labels(_range);
-        const QFont ring_font = point_font(RING_FONT_SIZE);
+        const QFont ring_font = legible(point_font(RING_FONT_SIZE));
+        // On a small canvas the labels of neighbouring rings would overlap: every other ring
+        // carries one, the outer ring always.
+        const bool every_ring =
+            INV_SQRT2 * outer / 4 >= QFontMetricsF(ring_font).height() + TEXT_CLEARANCE;
         for (int i = 1; i <= 4; ++i) {
             const double r = outer * i / 4;
             _background.push_back(create_circle(scene, cx, cy, r, pen));
+            if (!every_ring && i % 2 == 1) continue;
             auto* label = add_simple_text(scene, labels[i - 1], ring_font);
             label->setBrush(colour(FGCOL));
-            // The label's lower-left corner sits on the ring's lower-right diagonal.
-            label->setPos(cx + INV_SQRT2 * r, cy + INV_SQRT2 * r - label->boundingRect().height());
+            // The label's lower-left corner sits on the ring's lower-right diagonal, moved in
+            // where the canvas would cut it off (the outer ring's on a small canvas).
+            const QRectF box = label->boundingRect();
+            label->setPos(std::min(cx + INV_SQRT2 * r, width - box.width() - TEXT_CLEARANCE),
+                          std::min(cy + INV_SQRT2 * r, height - TEXT_CLEARANCE) - box.height());
             _background.push_back(label);
         }
         const QFont compass_font = point_font(COMPASS_FONT_SIZE, true);
@@ -418,7 +466,11 @@ void ScatterViewFrame::_draw_background() {
             item->setBrush(colour(FGCOL));
             item->setPos(at - item->boundingRect().center());
             _background.push_back(item);
+            // The statistics lie in the north-west quarter: these two may be in their way.
+            if (item->text() == QLatin1String("N") || item->text() == QLatin1String("W"))
+                _letters_near_statistics.push_back({item, at});
         }
+        _place_letters();
     }
     _render.request();
 }
@@ -448,26 +500,79 @@ void ScatterViewFrame::_redraw() {
         _newest_marker->set_points({});
     }
 
-    QStringList lines;
-    const auto& average = *_data.average();
-    lines << strings::SCATTER_AVG + QString::fromStdString(text::fixed(average.lat, 9) + ", " +
-                                                           text::fixed(average.lon, 9));
-    if (const auto& stdev = _data.stdev())
-        lines << strings::SCATTER_STD +
-                     QString::fromStdString(exponent3(stdev->lat) + ", " + exponent3(stdev->lon));
-    lines << strings::SCATTER_PTS + QString::number(points.size()) + ' ' +
-                 (_data.full() ? strings::SCATTER_FULL : QString());
-    // The scaled step may be smaller than the text itself on a narrow canvas; lines never overlap.
-    const int step = std::max(_line_height, _statistics_height);
+    // The statistics fit the canvas: the average and the deviation take a line per axis where
+    // one line would be cut, and the font shrinks, down to the legible least, where even those
+    // would.
+    const QFont base = point_font(STATISTICS_FONT_SIZE);
+    const double room = _width - 2.0 * STATISTICS_MARGIN;
+    const auto widest = [](const QStringList& texts, const QFont& font) {
+        const QFontMetricsF metrics(font);
+        double width = 0.0;
+        for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
+        return width;
+    };
+    QFont font = legible(base);
+    QStringList lines = _statistics_texts(false);
+    if (widest(lines, font) > room) lines = _statistics_texts(true);
+    if (const double width = widest(lines, font); width > room) {
+        QFont smaller = base;
+        smaller.setPointSizeF(base.pointSizeF() * room / width);
+        font = legible(smaller);
+    }
+    double step = _line_height;
     for (std::size_t i = 0; i < _statistics.size(); ++i) {
         auto* item = _statistics[i];
         const bool used = i < static_cast<std::size_t>(lines.size());
         item->setVisible(used);
         if (!used) continue;
+        if (item->font() != font) item->setFont(font);
         item->setText(lines[static_cast<int>(i)]);
+        // The scaled step may be smaller than the text itself on a narrow canvas; lines never
+        // overlap.
+        step = std::max(step, std::ceil(item->boundingRect().height()));
         item->setPos(STATISTICS_MARGIN, STATISTICS_MARGIN + static_cast<double>(i) * step);
     }
+    _place_letters();
     _render.request();
+}
+
+QStringList ScatterViewFrame::_statistics_texts(bool line_per_axis) const {
+    struct Captions {
+        const QString &both, &lat, &lon;
+    };
+    const auto pair = [line_per_axis](const Captions& caption, const std::string& lat,
+                                      const std::string& lon) {
+        if (!line_per_axis)
+            return QStringList{caption.both + QString::fromStdString(lat + ", " + lon)};
+        return QStringList{caption.lat + QString::fromStdString(lat),
+                           caption.lon + QString::fromStdString(lon)};
+    };
+    const auto& average = *_data.average();
+    QStringList lines =
+        pair({strings::SCATTER_AVG, strings::SCATTER_AVG_LAT, strings::SCATTER_AVG_LON},
+             text::fixed(average.lat, 9), text::fixed(average.lon, 9));
+    if (const auto& stdev = _data.stdev())
+        lines << pair({strings::SCATTER_STD, strings::SCATTER_STD_LAT, strings::SCATTER_STD_LON},
+                      exponent3(stdev->lat), exponent3(stdev->lon));
+    lines << strings::SCATTER_PTS + QString::number(_data.points().size()) + ' ' +
+                 (_data.full() ? strings::SCATTER_FULL : QString());
+    return lines;
+}
+
+void ScatterViewFrame::_place_letters() {
+    QRectF statistics;
+    for (const auto* line : _statistics)
+        if (line->isVisible()) statistics |= line->sceneBoundingRect();
+    for (const auto& [letter, centre] : _letters_near_statistics) {
+        const QRectF box = letter->boundingRect();
+        QPointF at = centre - box.center();
+        // Still on its axis, under the last line.
+        if (!statistics.isEmpty() &&
+            QRectF(at, box.size())
+                .intersects(statistics.adjusted(0, 0, TEXT_CLEARANCE, TEXT_CLEARANCE)))
+            at.setY(statistics.bottom() + TEXT_CLEARANCE);
+        letter->setPos(at);
+    }
 }
 
 }  // namespace orbiscope

@@ -60,6 +60,8 @@ class ScatterViewFrame : public DisplayFrame {
     double range() const { return _range; }
     // The statistics lines as drawn, top to bottom.
     QStringList statistics_lines() const;
+    // The spread of the positions in metres, for the plot's hover text; empty before two.
+    QString spread_text() const;
 
     // Test seams: the choice of the point culled from a full list, and the render timer.
     void set_index_picker(IndexPicker pick) { _data.set_index_picker(std::move(pick)); }
@@ -89,6 +91,11 @@ class ScatterViewFrame : public DisplayFrame {
     void _autorange(const Point& centre);
     void _draw_background();
     void _redraw();
+    // "Avg: lat, lon", "Std: lat, lon" (once there is one), "Pts: n"; or with a line per axis
+    // for the first two ("Avg lat: …", "Avg lon: …").
+    QStringList _statistics_texts(bool line_per_axis) const;
+    // Keeps the "N" and the "W" clear of the statistics: below them where they reach across.
+    void _place_letters();
     void _clear_plot();
 
     ScatterCanvas* _canvas = nullptr;
@@ -103,7 +110,6 @@ class ScatterViewFrame : public DisplayFrame {
     int _width;
     int _height;
     int _line_height;
-    const int _statistics_height;  // of a line of the statistics' own font
 
     // What the background was last drawn for: canvas size and range (0 before the first point).
     struct BackgroundKey {
@@ -114,10 +120,12 @@ class ScatterViewFrame : public DisplayFrame {
     };
     BackgroundKey _background_key;
     std::vector<QGraphicsItem*> _background;
+    // Of the background, with where each stands when nothing is in its way; none before bounds.
+    std::vector<std::pair<QGraphicsSimpleTextItem*, QPointF>> _letters_near_statistics;
     PointSetItem* _older_points = nullptr;
     PointSetItem* _fixed_marker = nullptr;
     PointSetItem* _newest_marker = nullptr;
-    std::array<QGraphicsSimpleTextItem*, 3> _statistics{};
+    std::array<QGraphicsSimpleTextItem*, 5> _statistics{};
 };
 
 }  // namespace orbiscope
