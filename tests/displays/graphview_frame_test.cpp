@@ -286,3 +286,41 @@ TEST_F(GraphExpiry, SkyViewExpiryEmptiesBothViews) {
 
 }  // namespace
 }  // namespace orbiscope
+
+namespace orbiscope {
+namespace {
+
+// Two figures are wider than a column of 32 bars on the nominal canvas, even at the least
+// legible size: every other column's PRN and level stand a line apart, so none overlap and all
+// stay on the canvas.
+TEST_F(Graph, ThirtyTwoSatellitesLabelsApartOnTheNominalCanvas) {
+    size_canvases(300, 200);
+    const QRectF canvas(0, 0, 300, 200);
+    // Drawn afresh, then changed in place with other levels for the same satellites.
+    for (const int round : {0, 1}) {
+        SCOPED_TRACE(round == 0 ? "drawn" : "levels changed");
+        for (int number = 1; number <= 16; ++number) {
+            add(SYSTEM_GPS, number, 30.0, 10.0 * number, 40 + (number + 2 * round) % 7);
+            add(SYSTEM_GLONASS, number, 30.0, 10.0 * number, 41 + (number * round) % 5);
+        }
+        graph().update_frame();
+        ASSERT_EQ(bars().size(), 32u);
+        std::vector<const QGraphicsSimpleTextItem*> labels;
+        for (QGraphicsItem* item : graph().scene().items())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                text && text->isVisible() && text->sceneBoundingRect().top() > 20)
+                labels.push_back(text);  // beneath the legend: the bars' figures
+        ASSERT_GE(labels.size(), 64u);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const QRectF box = labels[i]->sceneBoundingRect();
+            EXPECT_TRUE(canvas.contains(box)) << labels[i]->text().toStdString();
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(box.intersects(labels[j]->sceneBoundingRect()))
+                    << labels[i]->text().toStdString() << " over "
+                    << labels[j]->text().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orbiscope

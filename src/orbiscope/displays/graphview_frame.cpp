@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/displays/graphview_frame.h"
 
+#include <QFontMetricsF>
+
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "orbiscope/core/colours.h"
@@ -162,18 +165,47 @@ void GraphviewFrame::_remove_bars() {
     _bars_drawn = false;
 }
 
-GraphviewFrame::Columns GraphviewFrame::_columns(std::size_t bars) const {
-    const int w = canvas_width(), h = canvas_height();
-    return {static_cast<double>(w - (AXIS_XL + AXIS_XR - 1)) / static_cast<int>(bars),
-            h - (AXIS_Y + 1.0), h};
+std::vector<int> GraphviewFrame::_levels(const std::vector<const SatelliteEntry*>& drawable) {
+    std::vector<int> levels;
+    levels.reserve(drawable.size());
+    for (const SatelliteEntry* entry : drawable) levels.push_back(bar_level(*entry));
+    return levels;
 }
 
-GraphviewFrame::BarShape GraphviewFrame::Columns::shape(double start, int level) const {
-    const double height = level * base / MAX_SNR;
+QFont GraphviewFrame::_bar_font(std::size_t bars) const {
+    return scale_font(canvas_width(), BAR_FONT_BASE, static_cast<int>(bars), BAR_FONT_MAX).first;
+}
+
+GraphviewFrame::Columns GraphviewFrame::_columns(std::size_t bars, const QFont& font) const {
+    const int w = canvas_width(), h = canvas_height();
+    Columns columns{static_cast<double>(w - (AXIS_XL + AXIS_XR - 1)) / static_cast<int>(bars),
+                    h - (AXIS_Y + 1.0), h};
+    // As drawn: never below the legible size.
+    const QFontMetricsF metrics(legible(font));
+    if (metrics.horizontalAdvance(QStringLiteral("00")) + 1 > columns.column)
+        columns.stagger = std::ceil(metrics.height()) + 1;  // the text's box, not just its lines
+    return columns;
+}
+
+GraphviewFrame::BarShape GraphviewFrame::Columns::shape(double start,
+                                                        const std::vector<int>& levels,
+                                                        std::size_t index) const {
+    const auto bar_height = [this](int level) { return level * base / MAX_SNR; };
+    const double height = bar_height(levels[index]);
     const double middle = start + column / 2;
+    const bool odd = stagger > 0 && index % 2 == 1;
+    // Staggered, the two rows of PRNs share the margin under the bars' foot.
+    const double prn_y =
+        stagger > 0 ? base + 1 + stagger / 2 + (odd ? stagger : 0.0) : canvas_height - 10.0;
+    double value_y = canvas_height - 12 - height;
+    if (odd) {
+        int highest = levels[index - 1];
+        if (index + 1 < levels.size()) highest = std::max(highest, levels[index + 1]);
+        value_y = std::min(value_y, canvas_height - 12 - bar_height(highest)) - stagger;
+    }
     return {QRectF(QPointF(start + 0.1 * column, base - height),
                    QPointF(start + 0.9 * column - 2, base)),
-            QPointF(middle, canvas_height - 10), QPointF(middle, canvas_height - 12 - height)};
+            QPointF(middle, prn_y), QPointF(middle, value_y)};
 }
 
 void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
@@ -182,16 +214,16 @@ void GraphviewFrame::_draw_bars(const std::vector<SatelliteEntry>& entries) {
     const std::vector<const SatelliteEntry*> drawable = _drawable(_shown);
     if (drawable.empty()) return;
 
-    const Columns columns = _columns(drawable.size());
-    const QFont font =
-        scale_font(canvas_width(), BAR_FONT_BASE, static_cast<int>(drawable.size()), BAR_FONT_MAX)
-            .first;
+    const QFont font = _bar_font(drawable.size());
+    const Columns columns = _columns(drawable.size(), font);
     const QColor fg = colour(FGCOL);
+    const std::vector<int> levels = _levels(drawable);
     double start = AXIS_XL + 2;
+    std::size_t index = 0;
     for (const SatelliteEntry* entry : drawable) {
         const QColor system_colour = colour(system_style(entry->system)->colour);
-        const int level = bar_level(*entry);
-        const BarShape shape = columns.shape(start, level);
+        const int level = levels[index];
+        const BarShape shape = columns.shape(start, levels, index++);
         const QString tip = satellite_tooltip(*entry);
         Bar bar;
         bar.bar = scene().addRect(shape.bar, QPen(system_colour, OL_WID),
@@ -211,15 +243,18 @@ void GraphviewFrame::_redraw_changed_bars(const std::vector<SatelliteEntry>& ent
     const std::vector<const SatelliteEntry*> drawable = _drawable(_shown);
     if (drawable.empty()) return;
 
-    const Columns columns = _columns(drawable.size());
+    const Columns columns = _columns(drawable.size(), _bar_font(drawable.size()));
+    const std::vector<int> levels = _levels(drawable);
     double start = AXIS_XL + 2;
     auto mark = _marks.begin();
     for (const SatelliteEntry* entry : drawable) {
+        const std::size_t index = static_cast<std::size_t>(mark - _marks.begin());
         const Bar& bar = *mark++;
         const SatelliteEntry& old = before[static_cast<std::size_t>(entry - _shown.data())];
-        if (!same_bar(*entry, old)) {
-            const int level = bar_level(*entry);
-            const BarShape shape = columns.shape(start, level);
+        // Staggered, a level stands above its neighbours', which may have changed.
+        if (!same_bar(*entry, old) || columns.stagger > 0) {
+            const int level = levels[index];
+            const BarShape shape = columns.shape(start, levels, index);
             bar.bar->setRect(shape.bar);
             const QColor system_colour = colour(system_style(entry->system)->colour);
             bar.bar->setBrush(entry->used ? QBrush(system_colour) : QBrush(Qt::NoBrush));

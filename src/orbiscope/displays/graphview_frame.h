@@ -77,11 +77,19 @@ class GraphviewFrame : public CanvasFrame {
         double column;  // width
         double base;    // the bars' foot
         int canvas_height;
+        // Where two figures are wider than a column, every other column's texts stand a line
+        // apart from their neighbours' (its PRN below theirs, its level above the higher of
+        // theirs), so none overlap.
+        double stagger = 0.0;
 
-        // The shape of a bar of `level` in the column that starts at `start`.
-        BarShape shape(double start, int level) const;
+        // The shape of the bar of column number `index`, which starts at `start`, among bars of
+        // `levels`.
+        BarShape shape(double start, const std::vector<int>& levels, std::size_t index) const;
     };
-    Columns _columns(std::size_t bars) const;
+    Columns _columns(std::size_t bars, const QFont& font) const;
+    static std::vector<int> _levels(const std::vector<const SatelliteEntry*>& drawable);
+    // The font of the bars' texts for `bars` bars.
+    QFont _bar_font(std::size_t bars) const;
     void _draw_bars(const std::vector<SatelliteEntry>& entries);
     // Changes in place the bars whose level or use differs from what is shown, and the hover
     // texts whose figures differ; the satellites are those shown, in the same order.
