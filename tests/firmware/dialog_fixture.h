@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The firmware update dialog on the real App, opened through the settings panel's button, with
-// scripted file and question dialogs and a bridge chosen by the test.
+// The firmware update dialog over a main window of its own, with scripted file and question
+// dialogs and a bridge chosen by the test. The App's side of it (the settings panel's button,
+// no exit while an update runs) is tested with the App in tests/panels/.
 #include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <memory>
 
 #include "orbiscope/firmware/firmware_update_dialog.h"
-#include "orbiscope/panels/settings_frame.h"
-#include "support/app_harness.h"
+#include "support/fake_ui_dialogs.h"
 #include "support/find_child.h"
 #include "support/signal_wait.h"
 
@@ -45,13 +47,24 @@ inline BridgeRuntimeFactory forwarding_to(Cp210xRuntime& runtime) {
     return [&runtime] { return std::make_unique<ForwardingRuntime>(runtime); };
 }
 
-// Presses "Firmware Update" in the panel and returns the dialog it opened.
-inline FirmwareUpdateDialog* press_firmware_update(AppHarness& h) {
-    QTest::mouseClick(child<QPushButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"),
-                                         "btn_firmware_update"),
-                      Qt::LeftButton);
-    return h.window->findChild<FirmwareUpdateDialog*>();
-}
+// A main window over which a test opens the dialog, as the settings panel's button does.
+class DialogHarness {
+  public:
+    DialogHarness() = default;
+    ~DialogHarness() { delete window.data(); }
+    DialogHarness(const DialogHarness&) = delete;
+    DialogHarness& operator=(const DialogHarness&) = delete;
+
+    // Opens the dialog; it deletes itself when closed.
+    FirmwareUpdateDialog* open() {
+        return new FirmwareUpdateDialog(window, *dialogs, [this] { return bridge_runtime(); });
+    }
+
+    std::shared_ptr<FakeUiDialogs> dialogs = std::make_shared<FakeUiDialogs>();
+    QPointer<QMainWindow> window = new QMainWindow;
+    // What the update gets as its bridge; tests put a recording one here.
+    BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
+};
 
 // The log's lines (the empty one that the final line break opens is not a line).
 inline QStringList log_lines(const FirmwareUpdateDialog& dialog) {

@@ -22,11 +22,10 @@
 namespace orbiscope {
 namespace {
 
-using testing::AppHarness;
 using testing::buttons;
 using testing::child;
+using testing::DialogHarness;
 using testing::log_lines;
-using testing::press_firmware_update;
 
 Bytes file_bytes(const QString& path) {
     std::ifstream file(path.toStdString(), std::ios::binary);
@@ -53,7 +52,7 @@ class DialogAgainstSimulator : public ::testing::Test {
         ASSERT_FALSE(sim->device().empty());
         runtime = std::make_unique<testing::RecordingRuntime>(sim->device());
         h.bridge_runtime = testing::forwarding_to(*runtime);
-        dialog = press_firmware_update(h);
+        dialog = h.open();
         ASSERT_NE(dialog, nullptr);
     }
 
@@ -68,7 +67,7 @@ class DialogAgainstSimulator : public ::testing::Test {
     std::vector<testing::PackageMember> members;
     std::unique_ptr<testing::SimProcess> sim;
     std::unique_ptr<testing::RecordingRuntime> runtime;
-    AppHarness h;
+    DialogHarness h;
     FirmwareUpdateDialog* dialog = nullptr;
 };
 
