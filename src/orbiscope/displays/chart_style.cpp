@@ -22,6 +22,9 @@ void style_axis(QCPAxis& axis) {
 void style_chart(QCustomPlot& plot) {
     // Thousands of points per redraw: lines and points without antialiasing draw faster.
     plot.setNotAntialiasedElements(QCP::aeAll);
+    // The top layer has a picture of its own, to be redrawn alone: the charts never do, and every
+    // redraw would clear and lay that second window-sized picture over the first.
+    plot.layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     // The plot's ground shows through its axis rects: filling them too would paint it twice.
     plot.setBackground(colour(BGCOL));
     for (QCPAxisRect* rect : plot.axisRects())
