@@ -118,6 +118,20 @@ TEST_F(ReplayBarTest, TheSpeedIsAlwaysInSightTheBarOnlyWhileAFileIsReplayed) {
 }
 #endif
 
+// Tab reaches the speed where the row shows it: after FILE, before STOP.
+TEST_F(ReplayBarTest, TabReachesTheSpeedBetweenFileAndStop) {
+    const auto next_tab_stop = [](QWidget* from) {
+        for (QWidget* widget = from->nextInFocusChain(); widget != from;
+             widget = widget->nextInFocusChain())
+            if (widget->focusPolicy() & Qt::TabFocus) return widget;
+        return from;
+    };
+    QWidget* file = child<QToolButton>(&settings_panel(h), "btn_connect_file");
+    EXPECT_EQ(next_tab_stop(file), &speed_box());
+    EXPECT_EQ(next_tab_stop(&speed_box()),
+              child<QToolButton>(&settings_panel(h), "btn_disconnect"));
+}
+
 TEST_F(ReplayBarTest, TheSpeedChosenIsKeptAndTheNextReplayStartsAtIt) {
     EXPECT_EQ(speed_box().currentText(), "Max") << "the default";
     EXPECT_EQ(testing::stored(h, setting::REPLAY_SPEED), 0.0);

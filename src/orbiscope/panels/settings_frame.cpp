@@ -169,6 +169,10 @@ void SettingsFrame::_body() {
         buttons->addLayout(cell, control == _replay_bar->speed_control() ? 0 : 1);
     }
     grid->addLayout(buttons, row++, 0, 1, COLUMNS);
+    // Tab goes through the row as it reads, the speed between FILE and STOP.
+    QWidget* speed = _replay_bar->speed_control()->focusProxy();
+    setTabOrder(_btn_connect_file, speed);
+    setTabOrder(speed, _btn_disconnect);
     int col = 0;
     grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
