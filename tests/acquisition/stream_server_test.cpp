@@ -142,7 +142,8 @@ TEST(StreamServer, DropsAClientThatFallsTooFarBehind) {
         served.server.feed(piece);
         ASSERT_EQ(reader.receive(piece.size(), WAIT), piece);
     }
-    EXPECT_LT(pieces, MOST_PIECES);
+    // Dropped soon after its backlog passed 1 MB: the system held little more for it.
+    EXPECT_LE(static_cast<std::size_t>(pieces) * piece.size(), 2 * StreamServer::MAX_BACKLOG);
     EXPECT_TRUE(served.wait_for_notice(dropped));
     served.server.feed("after");
     EXPECT_EQ(reader.receive(5, WAIT), "after");

@@ -16,6 +16,11 @@ namespace {
 constexpr int LISTEN_BACKLOG = 8;
 // The least time between two batches of fed bytes sent to the clients.
 constexpr std::chrono::milliseconds BATCH_INTERVAL{50};
+// The system's send buffer for each client. Left to itself it grows to several megabytes, which
+// a client that stopped reading would fill before its backlog here grew at all: it would be
+// dropped minutes late, holding that much of the system's memory. Seconds of the stream at
+// receiver rates, on any network.
+constexpr int CLIENT_SEND_BUFFER = 64 * 1024;
 // Bytes a client sends are read in pieces of this size and dropped.
 constexpr std::size_t DISCARD_CHUNK = 4096;
 
@@ -144,6 +149,10 @@ class StreamServer::Loop {
                 notice("Stream client " + name + ": " + CLIENT_REFUSED_TEXT, true);
                 continue;
             }
+            // Winsock takes the value as bytes, POSIX as anything.
+            setsockopt(socket, SOL_SOCKET, SO_SNDBUF,
+                       reinterpret_cast<const char*>(&CLIENT_SEND_BUFFER),
+                       sizeof CLIENT_SEND_BUFFER);
             _clients.push_back({socket, name, {}, 0});
             clients_changed();
         }
