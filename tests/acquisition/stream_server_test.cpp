@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -71,6 +73,21 @@ class ServedStream {
 
 // Every client gets every byte fed while it is connected, in order, however the bytes were cut;
 // what a client sends changes nothing.
+#ifdef __linux__
+// The system shows the server's thread by its name, which the live benchmark times it by.
+TEST(StreamServer, ItsThreadGoesByItsName) {
+    ServedStream served;
+    served.first_notice();  // the thread is running
+    int named = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == SERVER_THREAD_NAME) ++named;
+    }
+    EXPECT_EQ(named, 1);
+}
+#endif
+
 TEST(StreamServer, ServesEveryClientTheRawStreamFromWhenItConnected) {
     ServedStream served;
     const auto notice = served.first_notice();

@@ -63,6 +63,8 @@ void StreamHandler::launch_pending() {
         pending.settings, _gui, _events, *pending.queues,
         ReaderThread::Shared{_counters, _replay, _replay_clock}, [this] { start_when_free(); });
     _reader.queues = std::move(pending.queues);
+    // The system shows the thread by this name (top -H, a debugger, the live benchmark).
+    _reader.thread->setObjectName(QString::fromLatin1(READER_THREAD_NAME));
     _reader.thread->start();
 }
 

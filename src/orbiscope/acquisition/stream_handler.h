@@ -22,6 +22,8 @@ namespace orbiscope {
 
 // The least time between the end of one read from a file and the start of the next.
 inline constexpr std::chrono::microseconds FILEREAD_INTERVAL{200};
+// The reader thread's name, as the system shows it.
+inline constexpr const char* READER_THREAD_NAME = "reader";
 
 class ReaderThread;
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/acquisition/stream_server.h"
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -258,6 +262,10 @@ StreamServer::~StreamServer() {
 }
 
 void StreamServer::run() {
+#ifdef __linux__
+    // Named for top -H, a debugger and the live benchmark, which times this thread alone.
+    pthread_setname_np(pthread_self(), SERVER_THREAD_NAME);
+#endif
     Loop loop(*this);
     loop.run();
 }

@@ -71,6 +71,9 @@ class StreamServer {
     std::thread _thread;
 };
 
+// The server thread's name, as the system shows it (at most 15 characters).
+inline constexpr const char* SERVER_THREAD_NAME = "stream server";
+
 // Texts of the server's notices, after the address they concern and ": ".
 inline constexpr const char* PORT_IN_USE_TEXT = "port in use";
 inline constexpr const char* CLIENT_BEHIND_TEXT = "dropped, it fell 1 MB behind";
