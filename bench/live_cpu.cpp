@@ -8,7 +8,7 @@
 // pseudo-terminal) and their processor time is the peer's figure.
 //
 // usage: bench_live_cpu [--seconds N] [--warmup N] [--rounds N] [--only NAME,...] [--paints 1]
-//                       [--charts 1]
+//                       [--charts 1] [--share N] [--stuck SECONDS [--control 1]]
 //   NAME: kltr20 nmea20 kltr1 nmea1 peer (all by default); with several rounds, the median.
 //   --paints 1 also counts the paint events per widget and the pixels they cover during each
 //   measured span.
@@ -16,7 +16,12 @@
 //   --maxlines N keeps N lines in the console (the settings' default otherwise).
 //   --charts 1 keeps View, Charts open (its first chart shown) while connected.
 //   --share N adds "kltr20share": kltr20 again with the stream shared on loopback and N clients
-//   (in a child process of their own) reading it, beside kltr20 with sharing off.
+//   (in a child process of their own) reading it, beside kltr20 with sharing off; each round
+//   prints the two and their difference, and the end the median difference and its range.
+//   --stuck SECONDS measures nothing else: kltr20 shared with a client that reads and one that
+//   connects and never reads, traced once a second (processor time, resident memory, clients,
+//   status bar) until the second one is dropped and on to the end. --control 1 traces the same
+//   connection with sharing off, for the memory the app takes without any client.
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run).
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -33,6 +38,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPaintEvent>
@@ -46,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -54,6 +61,8 @@
 #include <thread>
 #include <vector>
 
+#include "orbiscope/acquisition/stream_handler.h"
+#include "orbiscope/acquisition/stream_server.h"
 #include "orbiscope/panels/serialconfig_frame.h"
 #include "orbiscope/panels/settings_frame.h"
 #include "orbiscope/window/app.h"
@@ -78,6 +87,8 @@ struct Options {
     std::optional<int> maxlines;
     std::vector<std::string> only;
     int share = 0;
+    int stuck = 0;
+    bool control = false;
 
     bool wants(const std::string& name) const {
         return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
@@ -103,6 +114,10 @@ Options parse(int argc, char** argv) {
             options.paints = value == "1";
         } else if (key == "--share") {
             options.share = std::max(0, std::atoi(value.c_str()));
+        } else if (key == "--control") {
+            options.control = value == "1";
+        } else if (key == "--stuck") {
+            options.stuck = std::max(0, std::atoi(value.c_str()));
         } else if (key == "--charts") {
             options.charts = value == "1";
         } else if (key == "--only") {
@@ -129,9 +144,10 @@ double monotonic_seconds(clockid_t clock = CLOCK_MONOTONIC) {
     return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// Fields of /proc/PID/stat after the command name (field 3 is index 0).
-std::vector<std::string> stat_fields(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+// Fields of a stat file (/proc/PID/stat, /proc/self/task/TID/stat) after the command name
+// (field 3 is index 0).
+std::vector<std::string> stat_fields(const std::filesystem::path& stat) {
+    std::ifstream file(stat);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::string> fields;
     const auto close = text.rfind(')');
@@ -141,15 +157,33 @@ std::vector<std::string> stat_fields(pid_t pid) {
     return fields;
 }
 
-double process_cpu_seconds(pid_t pid) {
-    const auto fields = stat_fields(pid);
+std::filesystem::path stat_of(pid_t pid) {
+    return "/proc/" + std::to_string(pid) + "/stat";
+}
+
+// Processor seconds (user + system) of a process, or of one thread: its task's stat file.
+double cpu_seconds(const std::filesystem::path& stat) {
+    const auto fields = stat_fields(stat);
     if (fields.size() < 13) return 0.0;
     return (std::stod(fields[11]) + std::stod(fields[12])) / sysconf(_SC_CLK_TCK);
 }
 
+// Processor seconds of this process's threads that the system shows by `name`.
+double thread_cpu_seconds(const std::string& name) {
+    double total = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string shown;
+        if (!std::getline(comm, shown) || shown != name) continue;
+        total += cpu_seconds(task.path() / "stat");
+    }
+    return total;
+}
+
 // Seconds from this process's start to now.
 double since_process_start() {
-    const auto fields = stat_fields(getpid());
+    const auto fields = stat_fields(stat_of(getpid()));
     if (fields.size() < 20) return 0.0;
     const double started = std::stod(fields[19]) / sysconf(_SC_CLK_TCK);
     return monotonic_seconds(CLOCK_BOOTTIME) - started;
@@ -261,6 +295,8 @@ class PaintCounter : public QObject {
 
 struct Figures {
     double cpu_percent = 0.0;
+    double reader_percent = 0.0;  // the reader thread's part
+    double server_percent = 0.0;  // the stream server thread's
     double rss_start = 0.0;
     double rss_end = 0.0;
     double load = 0.0;
@@ -288,6 +324,22 @@ pid_t spawn_stream_clients(int port, int count) {
     _exit(0);
 }
 
+// A child process with one TCP connection to the shared stream that never reads: a client that
+// hung. Its receive buffer is kept small, so the app's backlog for it grows soon.
+pid_t spawn_stuck_client(int port) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int handle = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(1);
+    while (true) pause();
+}
+
 class Window {
   public:
     Window() : _window(new QMainWindow) {
@@ -309,27 +361,7 @@ class Window {
     Figures measure(const std::string& protocol, int rate, const Options& options,
                     int share_clients = 0) {
         Simulator sim(protocol, rate);
-        if (sim.device.empty()) {
-            std::fprintf(stderr, "kltr-sim did not start (%s)\n", SIM);
-            std::exit(1);
-        }
-        const bool kltr = protocol == "kltr";
-        app->configuration.set(setting::NMEA_OUTPUT, kltr ? 0 : 1);
-        app->configuration.set(setting::KLTR_OUTPUT, kltr ? 1 : 0);
-        app->configuration.set(setting::SOLUTION_RATE, rate);
-        if (options.maxlines) app->configuration.set(setting::MAX_LINES, *options.maxlines);
-        app->configuration.set(setting::SOCKET_SERVER, share_clients > 0 ? 1 : 0);
-        app->configuration.set(setting::SOCKET_HOST, "127.0.0.1");
-        app->configuration.set(setting::SOCKET_PORT, 0);
-        auto* settings = app->appmaster->findChild<SettingsFrame*>("frm_settings");
-        settings->reset();
-        // The user's port, chosen in the panel, connected and sent the settings.
-        SerialConfigFrame& serial = *settings->findChild<SerialConfigFrame*>("frm_serial");
-        serial.findChild<QLineEdit*>("ent_userport")->setText(QString::fromStdString(sim.device));
-        serial.refresh();
-        settings->findChild<QToolButton*>("btn_connect")->click();
-        app->session.set_all();
-        if (options.charts) app->start_dialog(DLGTCHARTS);
+        connect(sim, protocol, rate, options, share_clients > 0);
         pid_t clients = -1;
         if (share_clients > 0) {
             run_events_for(1);  // the server listens
@@ -343,13 +375,19 @@ class Window {
         Figures figures;
         figures.rss_start = rss_mib();
         const double cpu_before = own_cpu_seconds();
+        const double reader_before = thread_cpu_seconds(READER_THREAD_NAME);
+        const double server_before = thread_cpu_seconds(SERVER_THREAD_NAME);
         const double wall_before = monotonic_seconds();
         PaintCounter paints;
         if (options.paints) qApp->installEventFilter(&paints);
         run_events_for(options.seconds);
         qApp->removeEventFilter(&paints);
-        figures.cpu_percent =
-            100.0 * (own_cpu_seconds() - cpu_before) / (monotonic_seconds() - wall_before);
+        const double wall = monotonic_seconds() - wall_before;
+        figures.cpu_percent = 100.0 * (own_cpu_seconds() - cpu_before) / wall;
+        figures.reader_percent =
+            100.0 * (thread_cpu_seconds(READER_THREAD_NAME) - reader_before) / wall;
+        figures.server_percent =
+            100.0 * (thread_cpu_seconds(SERVER_THREAD_NAME) - server_before) / wall;
         figures.rss_end = rss_mib();
         figures.load = load_average();
         if (!options.picture.empty() && !_pictured) {
@@ -360,23 +398,99 @@ class Window {
             std::printf("%s %d Hz:\n", protocol.c_str(), rate);
             paints.print(options.seconds);
         }
-        if (app->session.status() != ConnectionStatus::Connected)
-            std::fprintf(stderr, "warning: the connection ended during the run\n");
-
-        if (auto* charts = app->dialog_state.state.at(DLGTCHARTS).dlg.data()) charts->on_exit();
-        settings->findChild<QToolButton*>("btn_disconnect")->click();
-        if (clients > 0) stop(clients);
-        app->configuration.set(setting::SOCKET_SERVER, 0);
-        app->session.share_stream();
-        app->session.join(std::chrono::seconds(5));
-        QCoreApplication::processEvents();
+        disconnect({clients});
         return figures;
+    }
+
+    // kltr20 shared with one client that reads and one that never does, traced once a second
+    // for `options.stuck` seconds: the app's processor time in that second, its resident memory,
+    // the clients connected and the status bar. The client that does not read must be dropped
+    // once 1 MB is waiting for it, and memory must stay flat.
+    void trace_stuck_client(const Options& options) {
+        Simulator sim("kltr", 20);
+        connect(sim, "kltr", 20, options, !options.control);
+        run_events_for(1);  // the server listens
+        std::vector<pid_t> clients;
+        if (!options.control) {
+            const int port = app->session.shared_port();
+            clients = {spawn_stream_clients(port, 1), spawn_stuck_client(port)};
+        }
+        // The status bar's fields; the sharing field is its own.
+        auto* sharing = _window->findChild<QLabel*>("lbl_sharing");
+        auto* status = sharing->parentWidget()->findChild<QLabel*>("lbl_status");
+        std::printf("%4s %7s %8s %8s  %s\n", "s", "% core", "RSS", "clients", "status bar");
+        std::vector<double> rss, cpu;
+        std::optional<int> dropped_at;
+        for (int second = 1; second <= options.stuck; ++second) {
+            const double cpu_before = own_cpu_seconds();
+            const double wall_before = monotonic_seconds();
+            run_events_for(1);
+            cpu.push_back(100.0 * (own_cpu_seconds() - cpu_before) /
+                          (monotonic_seconds() - wall_before));
+            rss.push_back(rss_mib());
+            const QString text = status->text();
+            if (!dropped_at && text.contains(QString::fromUtf8(CLIENT_BEHIND_TEXT)))
+                dropped_at = second;
+            std::printf("%4d %7.2f %7.1fM %8d  %s | %s\n", second, cpu.back(), rss.back(),
+                        app->session.stream_clients(), qPrintable(sharing->text()),
+                        qPrintable(text));
+            std::fflush(stdout);
+        }
+        std::printf("RSS %.1fM at 1 s, %.1fM to %.1fM over the trace; %% core median %.2f\n",
+                    rss.front(), *std::min_element(rss.begin(), rss.end()),
+                    *std::max_element(rss.begin(), rss.end()), median(cpu));
+        if (dropped_at)
+            std::printf("the client that does not read was dropped after %d s\n", *dropped_at);
+        else if (!options.control)
+            std::printf("the client that does not read was not dropped within %d s\n",
+                        options.stuck);
+        disconnect(clients);
     }
 
     App* app = nullptr;
     double startup_seconds = 0.0;
 
   private:
+    // Connects to the simulator through the settings panel, the stream shared when asked.
+    void connect(const Simulator& sim, const std::string& protocol, int rate,
+                 const Options& options, bool share) {
+        if (sim.device.empty()) {
+            std::fprintf(stderr, "kltr-sim did not start (%s)\n", SIM);
+            std::exit(1);
+        }
+        const bool kltr = protocol == "kltr";
+        app->configuration.set(setting::NMEA_OUTPUT, kltr ? 0 : 1);
+        app->configuration.set(setting::KLTR_OUTPUT, kltr ? 1 : 0);
+        app->configuration.set(setting::SOLUTION_RATE, rate);
+        if (options.maxlines) app->configuration.set(setting::MAX_LINES, *options.maxlines);
+        app->configuration.set(setting::SOCKET_SERVER, share ? 1 : 0);
+        app->configuration.set(setting::SOCKET_HOST, "127.0.0.1");
+        app->configuration.set(setting::SOCKET_PORT, 0);
+        auto* settings = app->appmaster->findChild<SettingsFrame*>("frm_settings");
+        settings->reset();
+        // The user's port, chosen in the panel, connected and sent the settings.
+        SerialConfigFrame& serial = *settings->findChild<SerialConfigFrame*>("frm_serial");
+        serial.findChild<QLineEdit*>("ent_userport")->setText(QString::fromStdString(sim.device));
+        serial.refresh();
+        settings->findChild<QToolButton*>("btn_connect")->click();
+        app->session.set_all();
+        if (options.charts) app->start_dialog(DLGTCHARTS);
+    }
+
+    // Disconnects, stops the client processes and the sharing, and waits for the reader to end.
+    void disconnect(const std::vector<pid_t>& clients) {
+        if (app->session.status() != ConnectionStatus::Connected)
+            std::fprintf(stderr, "warning: the connection ended during the run\n");
+        if (auto* charts = app->dialog_state.state.at(DLGTCHARTS).dlg.data()) charts->on_exit();
+        auto* settings = app->appmaster->findChild<SettingsFrame*>("frm_settings");
+        settings->findChild<QToolButton*>("btn_disconnect")->click();
+        for (const pid_t client : clients) stop(client);
+        app->configuration.set(setting::SOCKET_SERVER, 0);
+        app->session.share_stream();
+        app->session.join(std::chrono::seconds(5));
+        QCoreApplication::processEvents();
+    }
+
     QPointer<QMainWindow> _window;
     bool _pictured = false;
 };
@@ -409,11 +523,12 @@ std::optional<Figures> measure_peer(const Options& options) {
     usleep(options.warmup * 1000 * 1000);
     int status = 0;
     const bool alive = waitpid(cgps, &status, WNOHANG) == 0 && waitpid(gpsd, &status, WNOHANG) == 0;
-    const double before = process_cpu_seconds(gpsd) + process_cpu_seconds(cgps);
+    const double before = cpu_seconds(stat_of(gpsd)) + cpu_seconds(stat_of(cgps));
     const double wall_before = monotonic_seconds();
     usleep(options.seconds * 1000 * 1000);
     Figures figures;
-    figures.cpu_percent = 100.0 * (process_cpu_seconds(gpsd) + process_cpu_seconds(cgps) - before) /
+    figures.cpu_percent = 100.0 *
+                          (cpu_seconds(stat_of(gpsd)) + cpu_seconds(stat_of(cgps)) - before) /
                           (monotonic_seconds() - wall_before);
     figures.load = load_average();
 
@@ -450,6 +565,10 @@ int main(int argc, char** argv) {
     const double rss_first = rss_mib();
     std::printf("start-up to the painted window: %.0f ms (platform %s)\n",
                 window.startup_seconds * 1000, qPrintable(QGuiApplication::platformName()));
+    if (options.stuck > 0) {
+        window.trace_stuck_client(options);
+        return 0;
+    }
     std::printf("%d s measured after %d s warm-up, %d round(s), median\n", options.seconds,
                 options.warmup, options.rounds);
     std::printf("%-26s %8s %10s %10s %6s\n", "", "% core", "RSS start", "RSS end", "load");
@@ -461,11 +580,29 @@ int main(int argc, char** argv) {
         std::printf("peer skipped: gpsd or cgps is not installed\n");
     std::vector<std::vector<Figures>> results(modes.size() + 1);
     std::vector<Figures> shared;
+    // What sharing adds, round by round: kltr20 and the shared run follow each other, so the
+    // machine's state differs least between the two.
+    std::vector<double> share_cost;
+    std::vector<double> server_cost;  // the server thread's own time, exact where the rest is not
+    const bool pairs_shared = options.share > 0 && options.wants("kltr20");
     for (int round = 0; round < options.rounds; ++round) {
         for (std::size_t i = 0; i < modes.size(); ++i)
             if (options.wants(modes[i].name))
                 results[i].push_back(window.measure(modes[i].protocol, modes[i].rate, options));
         if (options.share > 0) shared.push_back(window.measure("kltr", 20, options, options.share));
+        if (pairs_shared) {
+            const Figures& alone = results[0].back();
+            const Figures& sharing = shared.back();
+            share_cost.push_back(sharing.cpu_percent - alone.cpu_percent);
+            std::printf(
+                "round %d: kltr20 %.2f %%, shared to %d clients %.2f %%: %+.2f (load %.1f, "
+                "%.1f); reader thread %.2f -> %.2f %%, server thread %.2f %%\n",
+                round + 1, alone.cpu_percent, options.share, sharing.cpu_percent, share_cost.back(),
+                alone.load, sharing.load, alone.reader_percent, sharing.reader_percent,
+                sharing.server_percent);
+            server_cost.push_back(sharing.server_percent);
+            std::fflush(stdout);
+        }
         if (peer)
             if (auto figures = measure_peer(options)) results.back().push_back(*figures);
     }
@@ -488,6 +625,17 @@ int main(int argc, char** argv) {
         report("orbiscope " + modes[i].name, results[i], true);
     report("orbiscope kltr20share " + std::to_string(options.share), shared, true);
     report("gpsd + cgps nmea20", results.back(), false);
+    if (!share_cost.empty())
+        std::printf(
+            "sharing to %d clients adds %.2f %% of one core (median of %zu rounds; "
+            "%.2f to %.2f)\n",
+            options.share, median(share_cost), share_cost.size(),
+            *std::min_element(share_cost.begin(), share_cost.end()),
+            *std::max_element(share_cost.begin(), share_cost.end()));
+    if (!server_cost.empty())
+        std::printf("the stream server thread took %.2f %% of one core (median; %.2f to %.2f)\n",
+                    median(server_cost), *std::min_element(server_cost.begin(), server_cost.end()),
+                    *std::max_element(server_cost.begin(), server_cost.end()));
     if (peer && !results.back().empty() && !results[1].empty()) {
         std::vector<double> app_cpu, peer_cpu;
         for (const Figures& f : results[1]) app_cpu.push_back(f.cpu_percent);
