@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <fstream>
 
 #include "orbiscope/acquisition/replay_control.h"
@@ -118,18 +120,41 @@ TEST_F(ReplayBarTest, TheSpeedIsAlwaysInSightTheBarOnlyWhileAFileIsReplayed) {
 }
 #endif
 
-// Tab reaches the speed where the row shows it: after FILE, before STOP.
-TEST_F(ReplayBarTest, TabReachesTheSpeedBetweenFileAndStop) {
-    const auto next_tab_stop = [](QWidget* from) {
-        for (QWidget* widget = from->nextInFocusChain(); widget != from;
-             widget = widget->nextInFocusChain())
-            if (widget->focusPolicy() & Qt::TabFocus) return widget;
-        return from;
+// Tab reaches the speed where the row shows it, after FILE and before STOP, and goes on round
+// every control of the window back to FILE.
+TEST_F(ReplayBarTest, TabReachesTheSpeedBetweenFileAndStopAndGoesOnRound) {
+    testing::HeldRecording held;
+    h.window->show();
+    held.open(h.app->session);  // STOP enabled, FILE not: the walk starts at the speed
+    const auto tab_stops = [&](QWidget* from) {
+        std::vector<QWidget*> stops;
+        QWidget* widget = from;
+        // Bounded: a loop that never comes back is the fault this looks for.
+        for (int step = 0; step < 2000; ++step) {
+            widget = widget->nextInFocusChain();
+            if (widget == from) return std::pair{stops, true};
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() &&
+                widget->isEnabled())
+                stops.push_back(widget);
+        }
+        return std::pair{stops, false};
     };
-    QWidget* file = child<QToolButton>(&settings_panel(h), "btn_connect_file");
-    EXPECT_EQ(next_tab_stop(file), &speed_box());
-    EXPECT_EQ(next_tab_stop(&speed_box()),
-              child<QToolButton>(&settings_panel(h), "btn_disconnect"));
+    const auto [stops, round] = tab_stops(&speed_box());
+    ASSERT_TRUE(round) << "Tab runs in a loop that does not come back";
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.front(), &pause_button()) << "the replay bar under the row";
+    const auto at = [&](QWidget* widget) { return std::ranges::find(stops, widget); };
+    QWidget* stop = child<QToolButton>(&settings_panel(h), "btn_disconnect");
+    QWidget* kltr = child<QRadioButton>(&settings_panel(h), "rad_kltr");
+    EXPECT_NE(at(stop), stops.end());
+    EXPECT_NE(at(kltr), stops.end());
+    EXPECT_LT(at(stop), at(kltr));
+    h.app->session.close();
+    const auto [closed, closed_round] =
+        tab_stops(child<QToolButton>(&settings_panel(h), "btn_connect_file"));
+    ASSERT_TRUE(closed_round);
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(closed.front(), &speed_box()) << "after FILE";
 }
 
 TEST_F(ReplayBarTest, TheSpeedChosenIsKeptAndTheNextReplayStartsAtIt) {

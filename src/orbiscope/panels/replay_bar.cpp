@@ -46,7 +46,6 @@ ReplayBar::ReplayBar(Configuration& configuration, const ReceiverSession& sessio
     _spn_speed->addItems(strings::REPLAY_SPEED_NAMES);
     _spn_speed->setToolTip(strings::TIP_REPLAY_SPEED);
     speed_column->addWidget(_spn_speed);
-    _speed_control->setFocusProxy(_spn_speed);
     auto* caption = new QLabel(strings::LBL_REPLAY_SPEED, _speed_control);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     speed_column->addWidget(caption);

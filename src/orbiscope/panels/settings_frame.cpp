@@ -145,6 +145,8 @@ void SettingsFrame::_body() {
     _btn_connect = connect_button(strings::BTN_USBUART, ICON_USBUART);
     _btn_connect_socket = connect_button(strings::BTN_SOCKET, ICON_SOCKET_BUTTON);
     _btn_connect_file = connect_button(strings::BTN_FILE, ICON_FILE);
+    // Built here, so Tab goes from FILE to the replay speed and then on to STOP, as the row reads.
+    _replay_bar = new ReplayBar(_configuration, _session, _column);
     _btn_disconnect = connect_button(strings::BTN_STOP, ICON_STOP);
     _btn_clear = connect_button(strings::BTN_CLEAR, ICON_CLEAR);
     with_shortcut(*_btn_connect, strings::TIP_CONNECT, KEY_CONNECT);
@@ -154,7 +156,6 @@ void SettingsFrame::_body() {
     with_shortcut(*_btn_clear, strings::TIP_CLEAR, KEY_CLEAR);
     _btn_disconnect->setEnabled(false);
     // The three ways to connect, then the two that end and clear, as one row across the column.
-    _replay_bar = new ReplayBar(_configuration, _session, _column);
     // The replay speed follows the FILE button, so it can be chosen before the replay starts.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
@@ -169,10 +170,6 @@ void SettingsFrame::_body() {
         buttons->addLayout(cell, control == _replay_bar->speed_control() ? 0 : 1);
     }
     grid->addLayout(buttons, row++, 0, 1, COLUMNS);
-    // Tab goes through the row as it reads, the speed between FILE and STOP.
-    QWidget* speed = _replay_bar->speed_control()->focusProxy();
-    setTabOrder(_btn_connect_file, speed);
-    setTabOrder(speed, _btn_disconnect);
     int col = 0;
     grid->addWidget(_replay_bar, row++, 0, 1, COLUMNS);
     grid->addWidget(separator(_column), row++, 0, 1, COLUMNS);
