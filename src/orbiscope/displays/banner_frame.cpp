@@ -82,7 +82,6 @@ BannerFrame::BannerFrame(const Fonts& fonts, const Configuration& configuration,
                          MonotonicClock monotonic_clock)
     : _configuration(configuration),
       _status(status),
-      _session(session),
       _img_serial(QPixmap(ICON_SERIAL)),
       _img_logread(QPixmap(ICON_LOGREAD)),
       _img_socket(QPixmap(ICON_SOCKET)),

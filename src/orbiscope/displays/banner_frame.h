@@ -113,7 +113,6 @@ class BannerFrame : public DisplayFrame {
 
     const Configuration& _configuration;
     const GNSSStatus& _status;
-    const ReceiverSession& _session;
     QPixmap _img_serial, _img_logread, _img_socket, _img_disconn, _img_expand, _img_contract;
     BannerFonts _fonts;
     bool _show_advanced = true;
