@@ -28,7 +28,8 @@ done
 cp "$WIN_QT"/plugins/platforms/{qwindows,qoffscreen}.dll "$folder/platforms/"
 cp "$WIN_QT"/plugins/styles/qwindowsvistastyle.dll "$folder/styles/"
 cp "$WIN_QT"/plugins/imageformats/qico.dll "$folder/imageformats/"
-cp "$top/LICENSE" "$folder/LICENSE.txt"
+# CR LF, as Notepad and the installer's licence page read it.
+sed 's/$/\r/' "$top/LICENSE" >"$folder/LICENSE.txt"
 cp "$top/packaging/windows/CP210xRuntime.txt" "$folder/"
 
 imports() { $TRIPLE-objdump -p "$1" | awk '/DLL Name:/ {print $3}'; }
