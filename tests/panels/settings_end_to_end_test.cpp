@@ -18,6 +18,7 @@
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_message.h"
 #include "panels/panel_fixture.h"
+#include "support/received_messages.h"
 #include "support/sim_connection.h"
 #include "support/sim_process.h"
 
@@ -36,18 +37,6 @@ QString connection_text(const AppHarness& h) {
     return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_connection")
         ->text()
         .trimmed();
-}
-
-// Two position records one after the other, 100 ms apart: KLTR output at 10 Hz.
-bool kltr_at_10_hz(const ConsoleRows& rows) {
-    const Message_x* previous = nullptr;
-    for (const auto& [raw, parsed] : rows) {
-        const KLTRRecord* record = parsed ? parsed->as_record() : nullptr;
-        const auto* x = record ? record->as<Message_x>() : nullptr;
-        if (x && previous && x->rcv_time - previous->rcv_time == 100) return true;
-        if (x) previous = x;
-    }
-    return false;
 }
 
 bool record(const QString& path, int epochs) {
@@ -73,17 +62,6 @@ std::optional<bool> nmea_after_identity(const ConsoleRows& rows) {
     return std::nullopt;
 }
 
-// Every message the session hands on, whatever the console has taken of them since.
-struct Received {
-    explicit Received(ReceiverSession& session) {
-        QObject::connect(
-            &session, &ReceiverSession::message_received, &watch,
-            [this](const Bytes& raw, const MessagePtr& parsed) { rows.emplace_back(raw, parsed); });
-    }
-    QObject watch;
-    ConsoleRows rows;
-};
-
 class SerialConnection : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -93,7 +71,7 @@ class SerialConnection : public ::testing::Test {
     SimProcess sim;
     // No port of the system's own: the simulator's terminal is the user-defined port.
     AppHarness h{std::nullopt, {}, QString::fromStdString(sim.device())};
-    Received received{h.app->session};
+    ReceivedMessages received{h.app->session};
 };
 
 TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
