@@ -79,6 +79,7 @@ DECODER
 chmod +x "$decoder"
 echo "Golden corpus through orbiscope-decode.exe:"
 "$top/scripts/regenerate-golden.sh" --check "$build/golden" || failed=1
+"$here/test-live-serial.sh" "$build" || failed=1
 /usr/lib/wine/wineserver -k || true
 echo "test-windows: $([ $failed -eq 0 ] && echo passed || echo FAILED) in $(($(date +%s) - start)) s"
 exit $failed
