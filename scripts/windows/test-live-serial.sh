@@ -43,7 +43,8 @@ stop_sim() {
   sim_pid=
   rm -f "$link"
 }
-trap 'stop_sim; rm -rf "$work"' EXIT
+# The prefix's Wine server goes too, so nothing of this run outlives it.
+trap 'stop_sim; rm -rf "$work"; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 
 # start_sim NAME OPTION...: kltr-sim on a pty mapped to $port; its first line names the terminal.
 start_sim() {
