@@ -12,6 +12,7 @@
 #include "kltr-sim/runner.h"
 #include "kltr-sim/sim_options.h"
 #include "kltr-sim/simulator.h"
+#include "orbiscope/protocol/system_file.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ std::int64_t start_time_ms(const kltrsim::SimOptions& options) {
 int main(int argc, char** argv) {
     kltrsim::SimOptions options;
     try {
-        options = kltrsim::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+        const std::vector<std::string> arguments = orbiscope::system_file::arguments(argc, argv);
+        options = kltrsim::parse_options(std::vector<std::string>(
+            arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
     } catch (const kltrsim::UsageError& error) {
         std::fprintf(stderr, "kltr-sim: %s\n\n%s", error.what(), kltrsim::usage_text().c_str());
         return 2;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orbiscope-decode/decoder.h"
 #include "orbiscope-decode/input_stream.h"
@@ -249,8 +250,12 @@ int export_files(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments = orbiscope::system_file::arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
     CommandLine line;
-    if (const auto refused = parse(argc, argv, line)) return bad_arguments(*refused);
+    if (const auto refused = parse(static_cast<int>(utf8_argv.size()), utf8_argv.data(), line))
+        return bad_arguments(*refused);
     if (line.help) {
         std::fputs(USAGE, stdout);
         std::fputs(HELP, stdout);

@@ -7,6 +7,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
+
+#include <cwchar>
 
 #include "orbiscope/protocol/windows_text.h"
 #endif
@@ -23,6 +27,16 @@ bool is_directory(const std::string& name) {
 }
 
 #ifdef _WIN32
+
+std::vector<std::string> arguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> out;
+    for (int i = 0; wide && i < count; ++i)
+        out.push_back(windows_text::utf8(wide[i], std::wcslen(wide[i])));
+    LocalFree(wide);
+    return out;
+}
 
 std::FILE* open(const std::string& name, const char* mode) {
     return _wfopen(windows_text::wide(name).c_str(), windows_text::wide(mode).c_str());
@@ -60,6 +74,10 @@ int LockedReader::get() {
 }
 
 #else
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
 
 std::FILE* open(const std::string& name, const char* mode) {
     return std::fopen(name.c_str(), mode);

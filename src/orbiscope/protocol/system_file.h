@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orbiscope::system_file {
 
@@ -26,6 +27,11 @@ bool is_directory(const std::string& path);
 
 std::optional<std::uint64_t> tell(std::FILE* file);
 bool seek(std::FILE* file, std::uint64_t offset);
+
+// The command line's arguments in UTF-8: Windows hands main() its arguments in the ANSI code
+// page, where a name such as "Тест.nmea" turns into question marks; there they are read from
+// the wide command line instead.
+std::vector<std::string> arguments(int argc, char** argv);
 
 // Bytes pass through unchanged: Windows would turn each line feed written into CR LF.
 void set_binary(std::FILE* file);
