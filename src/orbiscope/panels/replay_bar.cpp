@@ -125,6 +125,7 @@ void ReplayBar::set_conn_status(ConnectionStatus status) {
     } else {
         _timer->stop();
     }
+    emit paused_changed(false);
 }
 
 void ReplayBar::update_progress() {
@@ -149,6 +150,7 @@ void ReplayBar::_on_pause() {
     const bool pause = !control->paused();
     control->set_paused(pause);
     _btn_pause->setText(pause ? strings::BTN_RESUME : strings::BTN_PAUSE);
+    emit paused_changed(pause);
 }
 
 void ReplayBar::_on_seek() {

@@ -45,6 +45,10 @@ class ReplayBar : public QWidget {
     // Shows how far the replay has come; the bar's timer calls it while it is shown.
     void update_progress();
 
+  signals:
+    // The replay was paused or resumed; also resumed when a replay starts or ends.
+    void paused_changed(bool paused);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -147,6 +147,7 @@ void SettingsFrame::_body() {
     _btn_connect_file = connect_button(strings::BTN_FILE, ICON_FILE);
     // Built here, so Tab goes from FILE to the replay speed and then on to STOP, as the row reads.
     _replay_bar = new ReplayBar(_configuration, _session, _column);
+    connect(_replay_bar, &ReplayBar::paused_changed, this, &SettingsFrame::replay_paused);
     _btn_disconnect = connect_button(strings::BTN_STOP, ICON_STOP);
     _btn_clear = connect_button(strings::BTN_CLEAR, ICON_CLEAR);
     with_shortcut(*_btn_connect, strings::TIP_CONNECT, KEY_CONNECT);

@@ -87,6 +87,8 @@ class SettingsFrame : public DisplayFrame {
     void displays_reset();
     // A new unit or position format: the banner and the displays show it at once.
     void refresh_requested();
+    // The replay was paused or resumed (see ReplayBar::paused_changed).
+    void replay_paused(bool paused);
 
   public:
     const std::optional<QString>& infilepath() const {

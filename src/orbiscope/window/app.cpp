@@ -62,10 +62,11 @@ App::App(QMainWindow* _appmaster, AppOptions options)
       configuration(widget_keys(widget_state), file_handler),
       session(configuration),
       handler_bridge(configuration),
-      nmea_handler(gnss_status, handler_bridge, handler_bridge, clock),
-      kltr_handler(gnss_status, handler_bridge, handler_bridge, clock),
+      nmea_handler(gnss_status, handler_bridge, handler_bridge, satellite_clock.reader()),
+      kltr_handler(gnss_status, handler_bridge, handler_bridge, satellite_clock.reader()),
       _display_refresh(
-          configuration, monotonic_clock, clock, [this] { refresh_widgets(); }, this),
+          configuration, monotonic_clock, satellite_clock.reader(), [this] { refresh_widgets(); },
+          this),
       _silence_watch(
           monotonic_clock, [this](const QString& text) { set_status(text, ERRCOL); },
           [this](const QString& text) { withdraw_status(text); }, this) {
@@ -140,6 +141,8 @@ void App::_connect_frames() {
             &SettingsFrame::show_device_information);
     connect(frm_settings, &SettingsFrame::displays_reset, this, &App::reset_displays);
     connect(frm_settings, &SettingsFrame::refresh_requested, this, &App::refresh_widgets);
+    connect(frm_settings, &SettingsFrame::replay_paused, this,
+            [this](bool paused) { satellite_clock.set_paused(paused); });
     connect(frm_satview, &SkyviewFrame::satellites_expired, frm_graphview, &GraphviewFrame::clear);
     connect(frm_graphview, &GraphviewFrame::satellites_cleared, this, &App::_forget_satellites);
 }

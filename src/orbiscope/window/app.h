@@ -24,6 +24,7 @@
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
+#include "orbiscope/gnss/pausable_clock.h"
 #include "orbiscope/gnss/status_history.h"
 #include "orbiscope/gnss/wall_clock.h"
 #include "orbiscope/protocol/message.h"
@@ -75,6 +76,8 @@ class App : public QObject, public StatusSink {
     const std::shared_ptr<UiDialogs> dialogs;
     const WallClock clock;
     const MonotonicClock monotonic_clock;
+    // The satellites' clock: `clock`, standing still while a replay is paused.
+    PausableClock satellite_clock{clock};
     const std::shared_ptr<PortEnumerator> port_enumerator;
     const BridgeRuntimeFactory bridge_runtime;
 

@@ -77,18 +77,18 @@ WidgetState::WidgetState() {
         6, 1, Qt::AlignBottom);
 
     WidgetEntry sky = dynamic(WDGSKYVIEW, [](App& a) {
-        return a.frm_satview = named(
-                   new SkyviewFrame(a.fonts, a.configuration, a.gnss_status, a.session, a.clock),
-                   "frm_satview");
+        return a.frm_satview = named(new SkyviewFrame(a.fonts, a.configuration, a.gnss_status,
+                                                      a.session, a.satellite_clock.reader()),
+                                     "frm_satview");
     });
     sky.init = [](App& a) { a.frm_satview->init_frame(); };
     sky.refresh = [](App& a, ConsoleRows&) { a.frm_satview->update_frame(); };
     sky.clear = [](App& a) { a.frm_satview->update_frame(); };
 
     WidgetEntry levels = dynamic(WDGLEVELS, [](App& a) {
-        return a.frm_graphview = named(
-                   new GraphviewFrame(a.fonts, a.configuration, a.gnss_status, a.session, a.clock),
-                   "frm_graphview");
+        return a.frm_graphview = named(new GraphviewFrame(a.fonts, a.configuration, a.gnss_status,
+                                                          a.session, a.satellite_clock.reader()),
+                                       "frm_graphview");
     });
     levels.init = [](App& a) { a.frm_graphview->init_frame(); };
     levels.refresh = [](App& a, ConsoleRows&) { a.frm_graphview->update_frame(); };
