@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The replay controls of the settings panel, on the real App replaying a recording through the
 // FILE button: the speed chosen before a replay and kept in the settings, the bar shown while
-// replaying, pause, a click on the progress bar, and what a seek while paused shows.
+// replaying, pause, a click on the progress bar, what a seek while paused shows, and recordings
+// under a name outside ASCII or larger than 4 GiB.
 #include "orbiscope/panels/replay_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,7 +20,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 
 #include "orbiscope/acquisition/replay_control.h"
 #include "orbiscope/core/strings.h"
@@ -47,10 +50,12 @@ struct Recording {
     std::size_t size = 0;
 };
 
-// A minute of a 1 Hz receiver: GGA and RMC each second from 12:00:00.
-Recording write_recording(const QTemporaryDir& dir) {
-    Recording recording{dir.filePath("minute.log"), {}, 0};
-    std::ofstream out(recording.path.toStdString(), std::ios::binary);
+// A minute of a 1 Hz receiver: GGA and RMC each second from 12:00:00. Written through Qt, so a
+// name outside ASCII reaches the file system as it is on every system.
+Recording write_recording(const QString& path) {
+    Recording recording{path, {}, 0};
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return recording;
     for (int second = 0; second < SECONDS; ++second) {
         const std::string time = "1200" + two(second);
         const Bytes epoch =
@@ -58,9 +63,17 @@ Recording write_recording(const QTemporaryDir& dir) {
             nmea::make_sentence("GNRMC," + time + ",A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
         recording.epoch_starts.push_back(recording.size);
         recording.size += epoch.size();
-        out << epoch;
+        out.write(reinterpret_cast<const char*>(epoch.data()), static_cast<qint64>(epoch.size()));
     }
     return recording;
+}
+
+Recording write_recording(const QTemporaryDir& dir) {
+    return write_recording(dir.filePath("minute.log"));
+}
+
+std::filesystem::path native_path(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
 }
 
 class ReplayBarTest : public ::testing::Test {
@@ -280,6 +293,55 @@ TEST_F(ReplayBarTest, ASeekWhilePausedShowsTheRecordingThereNotTheOldState) {
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, SECONDS - 1, 0}));
     EXPECT_EQ(pause_button().text(), "Pause");
+}
+
+// Windows hands a program's narrow file names to the ANSI code page; the replay opens the name
+// the dialog gave it, whatever its letters.
+TEST_F(ReplayBarTest, ARecordingUnderACyrillicNameReplaysToItsEnd) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Тест")));
+    const Recording cyrillic = write_recording(dir.filePath(QStringLiteral("Тест/запись.nmea")));
+    ASSERT_EQ(std::filesystem::file_size(native_path(cyrillic.path)), cyrillic.size);
+    QSignalSpy received(&h.app->session, &ReceiverSession::message_received);
+    h.dialogs->paths.push_back(cyrillic.path);
+    child<QToolButton>(&settings_panel(h), "btn_connect_file")->click();
+    ASSERT_TRUE(h.app->session.replay()) << testing::status_message(h).toStdString();
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+    EXPECT_EQ(testing::status_message(h), "End of file reached");
+    EXPECT_EQ(received.count(), 2 * SECONDS) << "every sentence handed over";
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, SECONDS - 1, 0}));
+    EXPECT_EQ(h.app->gnss_status.sip, 8);
+}
+
+// A recording larger than 4 GiB (sentences, then zeros up to 5 GiB) shows its whole size: a
+// 32-bit offset would make it 1 GiB, and the progress and every seek would be wrong by as much.
+TEST_F(ReplayBarTest, ARecordingOfFiveGibibytesShowsItsWholeSize) {
+    const QString path = dir.filePath("large.nmea");
+    ASSERT_TRUE(QFile::copy(recording.path, path));
+    constexpr std::uintmax_t SIZE = std::uintmax_t{5} << 30;
+    std::error_code error;
+    std::filesystem::resize_file(native_path(path), SIZE, error);
+    if (error || std::filesystem::file_size(native_path(path)) != SIZE)
+        GTEST_SKIP() << "this file system cannot hold a sparse file of 5 GiB: " << error.message();
+
+    // At the recording's own pace the zeros stay a minute away while the size is looked at.
+    speed_box().setCurrentText("×1");
+    h.window->show();
+    QSignalSpy received(&h.app->session, &ReceiverSession::message_received);
+    h.dialogs->paths.push_back(path);
+    child<QToolButton>(&settings_panel(h), "btn_connect_file")->click();
+    const auto control = h.app->session.replay();
+    ASSERT_TRUE(control) << testing::status_message(h).toStdString();
+    ASSERT_TRUE(received.wait(WAIT_MS));
+    EXPECT_EQ(control->progress().size, SIZE);
+    EXPECT_LT(control->progress().position, recording.size);
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 0, 0})) << "the first epoch";
+
+    bar().update_progress();
+    EXPECT_EQ(progress_bar().value(), 0) << "a few hundred bytes of 5 GiB";
+    const QString label = child<QLabel>(&bar(), "lbl_progress")->text();
+    EXPECT_TRUE(label.startsWith("12:00:0") && label.endsWith("   0 %")) << label.toStdString();
+    h.app->session.close();
+    EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
 }
 
 }  // namespace
