@@ -12,6 +12,7 @@
 
 #include "orbiscope/build_config.h"
 #include "orbiscope/protocol/nmea_checksum.h"
+#include "support/file_contents.h"
 #include "support/loopback_socket.h"
 
 namespace {
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string PROGRAM = ORBISCOPE_BUILD_DIR "/tools/orbiscope-decode/orbiscope-decode";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using orbiscope::testing::read_file;
 
 class DecoderProgram : public ::testing::Test {
   protected:

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
+
 namespace outside {
 
 namespace fs = std::filesystem;
@@ -21,12 +23,7 @@ namespace fs = std::filesystem;
 inline const std::string SIMULATOR = ORBISCOPE_BUILD_DIR "/tools/kltr-sim/kltr-sim";
 inline const std::string DECODER = ORBISCOPE_BUILD_DIR "/tools/orbiscope-decode/orbiscope-decode";
 
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using orbiscope::testing::read_file;
 
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);

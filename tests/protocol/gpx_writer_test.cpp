@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_contents.h"
 #include "support/test_folder.h"
 
 namespace orbiscope {
@@ -16,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::read_file;
 
 TrackPoint point(double lat, double lon) {
     TrackPoint p;

@@ -11,6 +11,7 @@
 
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/memory_stream.h"
+#include "support/file_contents.h"
 #include "support/test_folder.h"
 
 namespace orbiscope {
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::read_file;
 
 // A thousand valid solutions one second apart.
 Bytes solutions() {

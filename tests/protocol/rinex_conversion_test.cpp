@@ -17,6 +17,7 @@
 #include "kltr_test_payloads.h"
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/memory_stream.h"
+#include "support/file_contents.h"
 #include "support/test_folder.h"
 
 namespace orbiscope {
@@ -63,12 +64,7 @@ constexpr const char* E_GLONASS34 =
     "65 22 A5 FC A5A5 003B FE4A7C00 00FA0200 0251C100 FFE80000 00240000 00080000 0002 FFFD 0001 "
     "A5A5 FFFFA7EC 0002 A5A5A5A5A5A5A5A5A5A5A5A5A5A5 00000000 C6BC";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::read_file;
 
 std::string after_header(const std::string& file) {
     const std::string end = "END OF HEADER\n";

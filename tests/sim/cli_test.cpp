@@ -22,6 +22,7 @@
 #include "orbiscope/protocol/kltr_reader.h"
 #include "orbiscope/protocol/kltr_solution_records.h"
 #include "orbiscope/protocol/nmea_parser.h"
+#include "support/file_contents.h"
 #include "support/loopback_socket.h"
 #include "support/sim_process.h"
 
@@ -32,12 +33,7 @@ namespace {
 
 const std::string kProgram = orbiscope::testing::SimProcess::program();
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using orbiscope::testing::read_file;
 
 class Recording : public ::testing::Test {
   protected:
