@@ -15,7 +15,8 @@ sudo=""
 
 install_tools() {
   local packages=(g++-mingw-w64-x86-64-posix wine64 libz-mingw-w64-dev nsis dpkg-dev cmake
-    ninja-build qt6-base-dev qt6-base-dev-tools zip xvfb xauth imagemagick)
+    ninja-build qt6-base-dev qt6-base-dev-tools zip xvfb xauth imagemagick fonts-wine
+    fonts-dejavu-core)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -15,8 +15,9 @@ rm -rf "$work" && mkdir -p "$work"
 work=$(realpath "$work")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 wine=/usr/lib/wine/wine64
-timeout 300 $wine wineboot --init >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
+# shellcheck source=scripts/windows/wine-prefix.sh
+. "$(dirname "$0")/wine-prefix.sh"
+make_wine_prefix
 installed="$WINEPREFIX/drive_c/Program Files/Orbiscope"
 fail() { echo "installer: $*" >&2; /usr/lib/wine/wineserver -k || true; exit 1; }
 
@@ -29,8 +30,7 @@ $wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orbisc
   grep -q DisplayVersion || fail "no entry in Add/Remove Programs"
 echo "installer: installed $(find "$installed" -type f | wc -l) files"
 
-# The installed program: its window's title shows once it is up. Under
-# Wine it draws its texts in a symbol font (Wine's stand-in for the system font); see the README.
+# The installed program: its window's title shows once it is up.
 shot=${setup%.exe}-under-wine.png
 (cd "$installed" && WINEDEBUG=err+all $wine ./orbiscope.exe >"${shot%.png}.log" 2>&1) &
 for _ in $(seq 60); do
