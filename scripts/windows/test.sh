@@ -23,23 +23,9 @@ rm -rf "$logs" && mkdir -p "$logs"
 # Under Wine some cases cannot hold, for reasons of Wine, not of the program; each is named here
 # with its reason and runs on Linux as ever.
 skipped=(
-  # Crashes inside Qt Gui's painting under Wine 8 (a read fault at a host address); cause not found.
-  ReplayBarTest.PauseSeekAndSpeedReachTheReplayWhichEndsAsBefore
-  # Under Wine the click lands one epoch short (45 s shown, 46 s expected) while the seeks to a
-  # set value pass; the click's value depends on the bar's width, which Wine's fonts change.
-  # Cause not settled.
-  ReplayBarTest.AClickOnTheProgressBarJumpsThere
   # Failed once of five under Wine (the epoch before the seek still shown) with the other test
   # programs running beside it, passed four times alone; cause not settled.
   ReplayBarTest.ASeekWhilePausedShowsTheRecordingThereNotTheOldState
-  # Wine's stand-in font is wider than Linux's: the advanced panel's SETPOLL gets 76 of its 91 px.
-  ListSpinBox.EveryEntryFitsInTheMainWindow
-  # The same font: on the smallest canvas (170 x 170 px) the averages' texts do not fit inside it.
-  Scatter.TextsStayInsideTheCanvasAndApart
-  # The offscreen platform finds no font database under Wine: QFontInfo tells -1 px, so the
-  # canvases' texts, which keep a legible minimum in pixels, all come out at that minimum.
-  Sky.SatellitePositions Sky.Background Sky.RateNoticeOverTheSatellites
-  Graph.RateNoticeOnlyWithoutSatellites CanvasText.NeverSmallerThanTheLegibleMinimum
   # Wine never reports a datagram's "port unreachable" answer (a probe's connected UDP socket sees
   # nothing to read and no error after sending to a closed port); Windows reports it as a reset.
   SocketStream.UdpToAClosedPortIsRefused

@@ -27,3 +27,18 @@ make_wine_prefix() {
     /v 'Courier New' /d 'DejaVu Sans Mono' /f >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 }
+
+# Fonts for Qt's offscreen platform, on which the test programs run. On Windows it reads no
+# system font, only the folder QT_QPA_FONTDIR names (else every font is "Sans Serif" at -1 px).
+# Wine hands no QT_ variable of the shell to a Windows program, so the prefix's own environment
+# names the folder. In it: the faces fontconfig gives the Linux tests, so the metrics agree.
+give_offscreen_fonts() {
+  local fonts=$WINEPREFIX/drive_c/offscreen-fonts dejavu=/usr/share/fonts/truetype/dejavu
+  [ -d "$fonts" ] && return
+  mkdir -p "$fonts.new"
+  ln -sf "$dejavu"/DejaVuSans{,-Bold,Mono,Mono-Bold}.ttf "$fonts.new/"
+  timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Environment' \
+    /v QT_QPA_FONTDIR /d 'C:\offscreen-fonts' /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  mv "$fonts.new" "$fonts"
+}
