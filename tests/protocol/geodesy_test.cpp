@@ -2,6 +2,8 @@
 #include "orbiscope/protocol/geodesy.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 using namespace orbiscope;
@@ -21,15 +23,46 @@ TEST(Geodesy, RoundTripsThroughEcef) {
         {55.75, 37.62, 150.0, 37.62},      // Moscow
         {-33.9, -70.6, 500.0, 289.4},      // Santiago: west longitudes come back from 0 to 360
         {89.999, 10.0, -20.0, 10.0},       // near the pole
+        {-89.9999, 250.0, 2800.0, 250.0},  // near the other pole, on the ice
+        {90.0, 0.0, 0.0, 0.0},             // a pole: x and y a rounding error from zero
         {0.0, 180.0, 8848.0, 180.0},       // equator, date line
-        {-45.0, 359.5, 20200000.0, 359.5}  // GNSS orbit height
+        {0.0, 90.0, 0.0, 90.0},            // equator
+        {12.5, 179.999999999, 10.0, 179.999999999},  // either side of the antimeridian
+        {-12.5, -179.999999999, 10.0, 180.000000001},
+        {0.000001, -0.000001, 0.0, 359.999999},  // just off the origin of both angles
+        {-45.0, 359.5, 20200000.0, 359.5},       // GNSS orbit height
+        {0.05, 75.0, 35786000.0, 75.0},          // geostationary orbit
+        {31.5, 35.5, -430.0, 35.5},              // below the ellipsoid: the Dead Sea shore
+        {11.35, 142.2, -10994.0, 142.2},         // the deepest trench
+        {-60.0, 300.0, -1500000.0, 300.0},       // far inside the earth
     };
+    // The iteration stops once tan(latitude) moves by less than 1e-10, which leaves up to some
+    // 4e-11 degrees of latitude; the longitude comes out to the last bits, the height to microns.
     for (const auto& c : cases) {
         const Ecef ecef = lla2ecef(c.lat, c.lon, c.alt);
         const Lla lla = ecef2lla(ecef.x, ecef.y, ecef.z);
-        EXPECT_NEAR(lla.lat, c.lat, 1e-9) << c.lat;
-        EXPECT_NEAR(lla.lon, c.lon_back, 1e-9) << c.lon;
-        EXPECT_NEAR(lla.alt, c.alt, 1e-6) << c.alt;
+        const double along_the_parallel = std::cos(c.lat * std::numbers::pi / 180);
+        EXPECT_NEAR(lla.lat, c.lat, 1e-10) << c.lat << ", " << c.lon;
+        EXPECT_NEAR(lla.lon, c.lon_back, 1e-12 / std::max(along_the_parallel, 1e-12))
+            << c.lat << ", " << c.lon;
+        EXPECT_NEAR(lla.alt, c.alt, 1e-5) << c.lat << ", " << c.lon;
+    }
+}
+
+TEST(Geodesy, LongitudeIsTheCorrectlyRoundedAngleWhereTheCLibrariesDisagree) {
+    // Receiver positions (whole 1/32 m, as the "x" record carries them) whose longitude glibc's
+    // atan2 and mingw-w64's rounded apart, so the two systems' decoders printed different digits.
+    struct Case {
+        double x, y, z;
+    };
+    const Case cases[] = {{38299586.5625, 7221759.875, -222380.15625},
+                          {-3957048.34375, 498495.375, -4983293.46875},
+                          {-411070.90625, 2746147.625, -5723011.8125}};
+    for (const auto& c : cases) {
+        const long double exact =
+            std::atan2(static_cast<long double>(c.y), static_cast<long double>(c.x));
+        EXPECT_EQ(ecef2lla(c.x, c.y, c.z, false).lon, static_cast<double>(exact))
+            << c.x << ", " << c.y;
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/protocol/geodesy.h"
 
+#include "orbiscope/protocol/arctangent.h"
+
 #include <numbers>
 
 namespace orbiscope {
@@ -40,7 +42,7 @@ Lla ecef2lla(double x, double y, double z, bool deg) {
             alt = std::fabs(z) - WGS84_A * std::sqrt(1.0 - WGS84_e2);
         }
     } else {
-        lon = std::atan2(y, x);
+        lon = arctangent2(y, x);
         if (lon < 0) lon += 2 * std::numbers::pi;
         const double p1 = WGS84_c1 * WGS84_e2 / r;
         const double z_r = z / r;
@@ -52,7 +54,7 @@ Lla ecef2lla(double x, double y, double z, bool deg) {
             t = z_r + p1 * t / std::sqrt(WGS84_k1 + t * t);
         }
         alt = (r - WGS84_c1 / std::sqrt(WGS84_k1 + t * t)) * std::sqrt(1.0 + t * t);
-        lat = std::atan(t);
+        lat = arctangent(t);
     }
     if (deg) {
         lat *= DEG_PER_RAD;
