@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make test-windows: runs the Windows test programs of a cross build under wine64 (offscreen),
-# four at a time, then the golden corpus through the Windows decoder, whose output must equal the
-# Linux decoder's byte for byte. Needs the cross-built libraries in the cache (build-deps.sh).
+# four at a time, then the golden corpus and long simulator recordings through the Windows
+# decoder, whose output must equal the Linux decoder's byte for byte. Needs the cross-built
+# libraries in the cache (build-deps.sh).
 #   test.sh [BUILD_DIR]   (default build-windows)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,6 +66,8 @@ DECODER
 chmod +x "$decoder"
 echo "Golden corpus through orbiscope-decode.exe:"
 "$top/scripts/regenerate-golden.sh" --check "$build/golden" || failed=1
+echo "Long simulator recordings through both decoders:"
+"$here/test-long-recordings.sh" "$build" || failed=1
 "$here/test-live-serial.sh" "$build" || failed=1
 /usr/lib/wine/wineserver -k || true
 echo "test-windows: $([ $failed -eq 0 ] && echo passed || echo FAILED) in $(($(date +%s) - start)) s"
