@@ -9,6 +9,8 @@
 #    the simulator received must equal the package's, and the line must have asked for the boot
 #    loader's bit rate. (Wine cannot put that rate on a pty: it answers SetCommState with success
 #    and leaves the terminal at 38400, which a pty ignores; a real CP210x takes it.)
+#    The package lies under a Cyrillic name, which reaches the program only through the wide
+#    command line (main()'s arguments are in the ANSI code page); --check reads it first.
 #   test-live-serial.sh [WINDOWS_BUILD_DIR [LINUX_BUILD_DIR]]   (default build-windows, build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,7 +86,8 @@ else
 fi
 
 # A package of patterned images, each different, as the flash tool expects its members.
-package=$work/firmware.zip
+mkdir -p "$work/Прошивка"
+package=$work/Прошивка/пакет.zip
 saved=$work/saved && mkdir -p "$saved"
 version=2.0.1-7
 python3 - "$package" "$version" <<'PACKAGE'
@@ -95,9 +98,19 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as package:
         package.writestr(name, bytes((i * 7 + seed) & 0xFF for i in range(size)))
     package.writestr("version.info", sys.argv[2] + "\n")
 PACKAGE
+flash=$build/tools/orbiscope-flash/orbiscope-flash.exe
+status=0
+(cd "$work" && timeout 300 /usr/lib/wine/wine64 "$flash" --check "$(wine_path "$package")" \
+  >"$logs/check.log" 2>"$logs/check.err") || status=$?
+if [ $status -eq 0 ] && [ "$(tr -d '\r' <"$logs/check.log")" = "$version" ]; then
+  echo "  check: passed (the package under a Cyrillic name read and verified: $version)"
+else
+  echo "  check: FAILED (status $status; $logs/check.log):"
+  cat "$logs/check.log" "$logs/check.err" | head -5 | sed 's/^/    /'
+  failed=1
+fi
 start_sim flash --bootloader --save-images "$saved"
 status=0
-flash=$build/tools/orbiscope-flash/orbiscope-flash.exe
 # Wine's serial channel tells which bit rates the line asked for: a pty carries any rate, so the
 # trace is what shows that the boot loader's own rate was set.
 (cd "$work" && WINEDEBUG=warn+comm timeout 300 /usr/lib/wine/wine64 "$flash" --tech-port "$port" \

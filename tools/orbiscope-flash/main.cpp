@@ -14,6 +14,7 @@
 #include "orbiscope/firmware/firmware_update.h"
 #include "orbiscope/firmware/manual_boot_runtime.h"
 #include "orbiscope/firmware/system_serial_line.h"
+#include "orbiscope/protocol/system_file.h"
 
 using namespace orbiscope;
 using namespace orbiscope::flash_cli;
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     FlashOptions options;
     try {
-        options = parse_flash_options(std::vector<std::string>(argv + 1, argv + argc));
+        const std::vector<std::string> arguments = system_file::arguments(argc, argv);
+        options = parse_flash_options(std::vector<std::string>(
+            arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
     } catch (const UsageError& error) {
         std::cerr << "orbiscope-flash: " << error.what() << "\nTry 'orbiscope-flash --help'.\n";
         return EXIT_USAGE;
