@@ -24,6 +24,10 @@ class SerialStream : public LiveStream {
     // Opens the port; throws StreamError with the port's name and the serial library's text when
     // it cannot. Every error text starts with the port's name.
     SerialStream(const SerialSettings& settings, const StopSignal& stop);
+#ifdef _WIN32
+    // Through `comm`, the Win32 calls (tests hand in a stand-in for the device).
+    SerialStream(const SerialSettings& settings, const StopSignal& stop, Win32Comm& comm);
+#endif
     ~SerialStream() override;
 
     Bytes read(std::size_t n) override;
@@ -37,8 +41,12 @@ class SerialStream : public LiveStream {
     void wait_for_news(WakeSignal& news,
                        std::optional<std::chrono::milliseconds> limit = std::nullopt) override;
 
-    std::optional<double> timeout() const override { return _timeout; }
-    void set_timeout(std::optional<double> seconds) override { _timeout = seconds; }
+    std::optional<double> timeout() const override {
+        return _timeout;
+    }
+    void set_timeout(std::optional<double> seconds) override {
+        _timeout = seconds;
+    }
 
   private:
     // Where a read may end early, before `limit` bytes: at a line feed, or once any have come.

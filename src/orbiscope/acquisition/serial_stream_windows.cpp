@@ -4,6 +4,8 @@
 
 #include "orbiscope/acquisition/serial_stream.h"
 
+#include "orbiscope/acquisition/win32_comm.h"
+
 namespace orbiscope {
 
 namespace {
@@ -23,8 +25,11 @@ Win32LineSettings line_settings(const SerialSettings& settings) {
 }  // namespace
 
 SerialStream::SerialStream(const SerialSettings& settings, const StopSignal& stop)
+    : SerialStream(settings, stop, system_win32_comm()) {}
+
+SerialStream::SerialStream(const SerialSettings& settings, const StopSignal& stop, Win32Comm& comm)
     : _name(settings.port),
-      _port(settings.port.toStdString(), line_settings(settings)),
+      _port(settings.port.toStdString(), line_settings(settings), comm),
       _stop(stop),
       _timeout(settings.timeout) {
     _opened = true;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/acquisition/win32_serial_port.h"
 
-#include <windows.h>
-
+#include "orbiscope/acquisition/win32_comm.h"
 #include "orbiscope/protocol/byte_stream.h"
 #include "orbiscope/protocol/windows_text.h"
 
@@ -39,34 +38,33 @@ BYTE stop_bits_of(double stopbits) {
 
 }  // namespace
 
-Win32SerialPort::Win32SerialPort(const std::string& name, const Win32LineSettings& settings)
-    : _name(name),
-      _handle(CreateFileW(device_path(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                          OPEN_EXISTING, 0, nullptr)) {
+Win32SerialPort::Win32SerialPort(const std::string& name, const Win32LineSettings& settings,
+                                 Win32Comm& comm)
+    : _name(name), _comm(comm), _handle(_comm.open(device_path(name))) {
     if (_handle == INVALID_HANDLE_VALUE) fail();
     try {
         configure(settings);
         discard_input();
     } catch (...) {
-        CloseHandle(_handle);
+        _comm.close(_handle);
         throw;
     }
 }
 
 Win32SerialPort::~Win32SerialPort() {
-    FlushFileBuffers(_handle);
-    CloseHandle(_handle);
+    _comm.flush(_handle);
+    _comm.close(_handle);
 }
 
 void Win32SerialPort::fail() {
-    throw StreamError(_name + ": " + windows_text::error_text(GetLastError()));
+    throw StreamError(_name + ": " + windows_text::error_text(_comm.last_error()));
 }
 
 void Win32SerialPort::configure(const Win32LineSettings& settings) {
-    FlushFileBuffers(_handle);
+    _comm.flush(_handle);
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(_handle, &dcb)) fail();
+    if (!_comm.get_state(_handle, dcb)) fail();
     dcb.BaudRate = static_cast<DWORD>(settings.baudrate);
     dcb.ByteSize = static_cast<BYTE>(settings.databits);
     dcb.Parity = parity_of(settings.parity);
@@ -80,7 +78,7 @@ void Win32SerialPort::configure(const Win32LineSettings& settings) {
     dcb.fDtrControl = DTR_CONTROL_ENABLE;
     dcb.fOutX = dcb.fInX = settings.xonxoff;
     dcb.fAbortOnError = FALSE;
-    if (!SetCommState(_handle, &dcb)) fail();
+    if (!_comm.set_state(_handle, dcb)) fail();
 }
 
 void Win32SerialPort::set_timeouts(unsigned read_ms, unsigned write_ms) {
@@ -96,7 +94,7 @@ void Win32SerialPort::set_timeouts(unsigned read_ms, unsigned write_ms) {
         timeouts.ReadTotalTimeoutConstant = read_ms;
     }
     timeouts.WriteTotalTimeoutConstant = write_ms;
-    if (!SetCommTimeouts(_handle, &timeouts)) fail();
+    if (!_comm.set_timeouts(_handle, timeouts)) fail();
     _read_ms = read_ms;
     _write_ms = write_ms;
     _timeouts_set = true;
@@ -105,7 +103,7 @@ void Win32SerialPort::set_timeouts(unsigned read_ms, unsigned write_ms) {
 std::size_t Win32SerialPort::read_some(char* into, std::size_t max, unsigned wait_ms) {
     set_timeouts(wait_ms, _write_ms);
     DWORD got = 0;
-    if (!ReadFile(_handle, into, static_cast<DWORD>(max), &got, nullptr)) fail();
+    if (!_comm.read(_handle, into, static_cast<DWORD>(max), got)) fail();
     return got;
 }
 
@@ -113,7 +111,7 @@ bool Win32SerialPort::write_all(const char* data, std::size_t size, unsigned tim
     set_timeouts(_read_ms, timeout_ms);
     while (size > 0) {
         DWORD written = 0;
-        if (!WriteFile(_handle, data, static_cast<DWORD>(size), &written, nullptr)) fail();
+        if (!_comm.write(_handle, data, static_cast<DWORD>(size), written)) fail();
         if (written == 0) return false;  // the write time-out ran out
         data += written;
         size -= written;
@@ -122,14 +120,13 @@ bool Win32SerialPort::write_all(const char* data, std::size_t size, unsigned tim
 }
 
 std::size_t Win32SerialPort::in_waiting() {
-    DWORD errors = 0;
     COMSTAT status{};
-    if (!ClearCommError(_handle, &errors, &status)) fail();
+    if (!_comm.clear_error(_handle, status)) fail();
     return status.cbInQue;
 }
 
 void Win32SerialPort::discard_input() {
-    if (!PurgeComm(_handle, PURGE_RXCLEAR | PURGE_RXABORT)) fail();
+    if (!_comm.purge(_handle, PURGE_RXCLEAR | PURGE_RXABORT)) fail();
 }
 
 }  // namespace orbiscope

@@ -8,6 +8,8 @@
 
 namespace orbiscope {
 
+class Win32Comm;
+
 struct Win32LineSettings {
     int baudrate = 9600;
     int databits = 8;
@@ -20,7 +22,8 @@ struct Win32LineSettings {
 class Win32SerialPort {
   public:
     // "COM3" or "\\.\COM3". Throws StreamError "NAME: system text" when it cannot open or set up.
-    Win32SerialPort(const std::string& name, const Win32LineSettings& settings);
+    // Every call goes through `comm`: the system's, or a test's stand-in.
+    Win32SerialPort(const std::string& name, const Win32LineSettings& settings, Win32Comm& comm);
     ~Win32SerialPort();
     Win32SerialPort(const Win32SerialPort&) = delete;
     Win32SerialPort& operator=(const Win32SerialPort&) = delete;
@@ -43,6 +46,7 @@ class Win32SerialPort {
     [[noreturn]] void fail();
 
     std::string _name;
+    Win32Comm& _comm;
     void* _handle;
     unsigned _read_ms = 0;
     unsigned _write_ms = 0;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "orbiscope/acquisition/win32_comm.h"
+
 namespace orbiscope {
 namespace {
 
@@ -20,7 +22,10 @@ constexpr std::size_t CHUNK = 4096;
 }  // namespace
 
 Win32SerialLine::Win32SerialLine(std::string port_name, StopRequest stop)
-    : _port_name(std::move(port_name)), _stop(std::move(stop)) {}
+    : Win32SerialLine(std::move(port_name), std::move(stop), system_win32_comm()) {}
+
+Win32SerialLine::Win32SerialLine(std::string port_name, StopRequest stop, Win32Comm& comm)
+    : _port_name(std::move(port_name)), _stop(std::move(stop)), _comm(comm) {}
 
 Win32SerialLine::~Win32SerialLine() {
     close();
@@ -41,7 +46,7 @@ Win32SerialPort& Win32SerialLine::port() const {
 void Win32SerialLine::open() {
     if (_port) return;
     // The port's constructor drops whatever the line carried before: it belongs to an earlier step.
-    _port = std::make_unique<Win32SerialPort>(_port_name, settings());
+    _port = std::make_unique<Win32SerialPort>(_port_name, settings(), _comm);
     _pending.clear();
 }
 

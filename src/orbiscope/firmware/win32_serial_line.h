@@ -14,6 +14,8 @@ class Win32SerialLine : public SerialLine {
   public:
     // A read ends early, with what it has, once `stop` asks for it.
     explicit Win32SerialLine(std::string port_name, StopRequest stop = {});
+    // Every call to the port through `comm` (tests hand in a stand-in for the device).
+    Win32SerialLine(std::string port_name, StopRequest stop, Win32Comm& comm);
     ~Win32SerialLine() override;
 
     Bytes read(std::size_t n) override;
@@ -38,6 +40,7 @@ class Win32SerialLine : public SerialLine {
 
     std::string _port_name;
     StopRequest _stop;
+    Win32Comm& _comm;
     std::unique_ptr<Win32SerialPort> _port;
     Bytes _pending;  // taken from the port, not yet handed out
     int _baudrate = 9600;
