@@ -5,10 +5,12 @@
 # \\.\COM21, so the Win32 serial code is what reads and writes.
 # 1. The App (test_window.exe's AppOnALivePort case) connects, shows a fix, reads the identity
 #    and sets the receiver to KLTR at 10 Hz.
-# 2. orbiscope-flash.exe --tech-port COM21 --manual-boot flashes kltr-sim --bootloader; the images
-#    the simulator received must equal the package's, and the line must have asked for the boot
-#    loader's bit rate. (Wine cannot put that rate on a pty: it answers SetCommState with success
-#    and leaves the terminal at 38400, which a pty ignores; a real CP210x takes it.)
+# 2. orbiscope-flash.exe --tech-port COM21 --manual-boot against kltr-sim --bootloader. Wine 8
+#    cannot put the boot loader's 145500 bit/s on a pty: it answers SetCommState with success and
+#    leaves the terminal at 38400, which the line reads back, so the flasher must stop there with
+#    "could not set 145500 bit/s on COM21: the port reports 38400 bit/s" and send the simulator
+#    nothing. Where the rate is taken (another Wine), the flash must go through: the images the
+#    simulator received equal the package's and the identity read after it names its version.
 #    The package lies under a Cyrillic name, which reaches the program only through the wide
 #    command line (main()'s arguments are in the ANSI code page); --check reads it first.
 #   test-live-serial.sh [WINDOWS_BUILD_DIR [LINUX_BUILD_DIR]]   (default build-windows, build)
@@ -111,29 +113,36 @@ else
 fi
 start_sim flash --bootloader --save-images "$saved"
 status=0
-# Wine's serial channel tells which bit rates the line asked for: a pty carries any rate, so the
-# trace is what shows that the boot loader's own rate was set.
-(cd "$work" && WINEDEBUG=warn+comm timeout 300 /usr/lib/wine/wine64 "$flash" --tech-port "$port" \
+(cd "$work" && timeout 300 /usr/lib/wine/wine64 "$flash" --tech-port "$port" \
   --manual-boot "$(wine_path "$package")" >"$logs/flash.log" 2>"$logs/flash-wine.log") || status=$?
 stop_sim
-mkdir -p "$work/members" && (cd "$work/members" && python3 -m zipfile -e "$package" .)
-same=1
-for image in bootloader.bin arm.bin rxcore.bin; do
-  cmp -s "$work/members/$image" "$saved/$image" || same=0
-done
 loader_rate=$(sed -n 's/.*PRIMARY_BOOTLOADER_BAUDRATE = \([0-9]*\);.*/\1/p' \
   "$top/src/orbiscope/firmware/flash_constants.h")
-asked=0
-grep -qE "non-standard baud rate ${loader_rate:-none}\." "$logs/flash-wine.log" && asked=1
-# After the flash the receiver's identity, read through the port, names the package's version.
-if [ $status -eq 0 ] && [ $same -eq 1 ] && [ $asked -eq 1 ] &&
-  grep -qF "Версия встроенного ПО: $version" "$logs/flash.log"; then
-  echo "  flash: passed (the line asked for $loader_rate bit/s; every image received as packed;" \
-    "the identity then names $version)"
+refusal="could not set ${loader_rate:-?} bit/s on $port: the port reports "
+if grep -qF "$refusal" "$logs/flash.log"; then
+  # The line read the rate back and stopped before the loader was spoken to.
+  if [ $status -ne 0 ] && [ -z "$(ls -A "$saved")" ]; then
+    echo "  flash: passed (stopped with \"$(grep -o 'could not set .*' "$logs/flash.log" | head -1)\";" \
+      "nothing sent)"
+  else
+    echo "  flash: FAILED (the rate was refused, yet status $status and $(ls "$saved" | wc -l) images saved)"
+    failed=1
+  fi
 else
-  echo "  flash: FAILED (status $status, images $([ $same -eq 1 ] && echo equal || echo differ)," \
-    "${loader_rate:-?} bit/s $([ $asked -eq 1 ] && echo asked || echo 'never asked'); $logs/flash.log):"
-  tail -15 "$logs/flash.log" | sed 's/^/    /'
-  failed=1
+  mkdir -p "$work/members" && (cd "$work/members" && python3 -m zipfile -e "$package" .)
+  same=1
+  for image in bootloader.bin arm.bin rxcore.bin; do
+    cmp -s "$work/members/$image" "$saved/$image" || same=0
+  done
+  # After the flash the receiver's identity, read through the port, names the package's version.
+  if [ $status -eq 0 ] && [ $same -eq 1 ] &&
+    grep -qF "Версия встроенного ПО: $version" "$logs/flash.log"; then
+    echo "  flash: passed (every image received as packed; the identity then names $version)"
+  else
+    echo "  flash: FAILED (status $status, images $([ $same -eq 1 ] && echo equal || echo differ);" \
+      "$logs/flash.log):"
+    tail -15 "$logs/flash.log" | sed 's/^/    /'
+    failed=1
+  fi
 fi
 exit $failed

@@ -31,8 +31,24 @@ TEST(Win32SerialStream, SetsThePortUpAsChosenAndClosesItOnceTheWrittenBytesLeft)
     EXPECT_EQ(device.calls(), (std::vector<std::string>{
                                   "CreateFile \\\\.\\COM12", "FlushFileBuffers", "GetCommState",
                                   "SetCommState " + std::to_string(CBR_115200) + " 7E2",
-                                  "PurgeComm RXCLEAR RXABORT", "SetCommTimeouts", "WriteFile poll",
-                                  "FlushFileBuffers", "CloseHandle"}));
+                                  "GetCommState", "PurgeComm RXCLEAR RXABORT", "SetCommTimeouts",
+                                  "WriteFile poll", "FlushFileBuffers", "CloseHandle"}));
+}
+
+TEST(Win32SerialStream, ARateThePortDoesNotTakeFailsTheConnectionWithBothRates) {
+    RecordingWin32Comm device;
+    device.rate_set = [](DWORD, DWORD had) { return had; };
+    StopSignal stop;
+    try {
+        SerialStream stream(settings_for("COM12"), stop, device);
+        ADD_FAILURE() << "the port opened at the wrong rate";
+    } catch (const StreamError& error) {
+        EXPECT_EQ(std::string(error.what()), "could not set " + std::to_string(CBR_115200) +
+                                                 " bit/s on COM12: the port reports " +
+                                                 std::to_string(RecordingWin32Comm::INITIAL_RATE) +
+                                                 " bit/s");
+    }
+    EXPECT_EQ(device.calls().back(), "CloseHandle");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace orbiscope {
 class SerialStream : public LiveStream {
   public:
     // Opens the port; throws StreamError with the port's name and the serial library's text when
-    // it cannot. Every error text starts with the port's name.
+    // it cannot. Every error text names the port.
     SerialStream(const SerialSettings& settings, const StopSignal& stop);
 #ifdef _WIN32
     // Through `comm`, the Win32 calls (tests hand in a stand-in for the device).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/acquisition/win32_serial_port.h"
 
+#include <cmath>
+
 #include "orbiscope/acquisition/win32_comm.h"
 #include "orbiscope/protocol/byte_stream.h"
 #include "orbiscope/protocol/windows_text.h"
@@ -28,6 +30,14 @@ BYTE parity_of(char code) {
         default:
             return NOPARITY;
     }
+}
+
+// A line whose two ends differ by up to about 2 % still carries its bytes; a driver that rounds
+// the rate asked for to what its clock divides into stays well inside that.
+constexpr double RATE_TOLERANCE = 0.01;
+
+bool near_rate(DWORD reported, int asked) {
+    return std::abs(static_cast<double>(reported) - asked) <= asked * RATE_TOLERANCE;
 }
 
 BYTE stop_bits_of(double stopbits) {
@@ -79,6 +89,15 @@ void Win32SerialPort::configure(const Win32LineSettings& settings) {
     dcb.fOutX = dcb.fInX = settings.xonxoff;
     dcb.fAbortOnError = FALSE;
     if (!_comm.set_state(_handle, dcb)) fail();
+    // A port may answer success and stay at another rate (Wine does for a rate its terminal
+    // lacks): at the wrong rate every byte would come out garbled, so the port is asked again.
+    DCB taken{};
+    taken.DCBlength = sizeof taken;
+    if (!_comm.get_state(_handle, taken)) fail();
+    if (!near_rate(taken.BaudRate, settings.baudrate))
+        throw StreamError("could not set " + std::to_string(settings.baudrate) + " bit/s on " +
+                          _name + ": the port reports " + std::to_string(taken.BaudRate) +
+                          " bit/s");
 }
 
 void Win32SerialPort::set_timeouts(unsigned read_ms, unsigned write_ms) {

@@ -28,7 +28,8 @@ class Win32SerialPort {
     Win32SerialPort(const Win32SerialPort&) = delete;
     Win32SerialPort& operator=(const Win32SerialPort&) = delete;
 
-    // Waits for what was written to leave, then applies the settings.
+    // Waits for what was written to leave, then applies the settings. Throws StreamError "could
+    // not set R bit/s on NAME: the port reports R2 bit/s" when the port does not take the rate.
     void configure(const Win32LineSettings& settings);
     // What has arrived, at most `max` bytes; waits up to `wait_ms` for a first byte when none has.
     std::size_t read_some(char* into, std::size_t max, unsigned wait_ms);
