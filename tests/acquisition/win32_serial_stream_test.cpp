@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's serial stream over the Win32 calls (Windows only), against a recording stand-in
-// for the device.
+// for the device: how the port is set up and closed, and how a reader waiting on a silent line
+// wakes for data, a command or its stop.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "orbiscope/acquisition/serial_stream.h"
+#include "orbiscope/protocol/socket_system.h"
 #include "support/recording_win32_comm.h"
 
 namespace orbiscope {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::RecordingWin32Comm;
+
+// Bounds a wait that must end; far beyond any slice of the stream's own.
+constexpr auto WAIT_LIMIT = 20s;
 
 SerialSettings settings_for(const char* port) {
     SerialSettings settings;
@@ -49,6 +57,53 @@ TEST(Win32SerialStream, ARateThePortDoesNotTakeFailsTheConnectionWithBothRates) 
                                                  " bit/s");
     }
     EXPECT_EQ(device.calls().back(), "CloseHandle");
+}
+
+// A reader asleep on a silent line in another thread, as the reader thread waits between reads.
+class Win32SerialStreamWait : public ::testing::Test {
+  protected:
+    void start_waiting(std::optional<std::chrono::milliseconds> limit = std::nullopt) {
+        waited =
+            std::async(std::launch::async, [this, limit] { stream.wait_for_news(news, limit); });
+    }
+    bool woke() { return waited.wait_for(WAIT_LIMIT) == std::future_status::ready; }
+
+    RecordingWin32Comm device;
+    StopSignal stop;
+    WakeSignal news;
+    SerialStream stream{settings_for("COM3"), stop, device};
+    std::future<void> waited;
+};
+
+TEST_F(Win32SerialStreamWait, TheStopWakesIt) {
+    start_waiting();
+    ASSERT_TRUE(device.wait_for_empty_read(WAIT_LIMIT));
+    stop.set();
+    EXPECT_TRUE(woke());
+}
+
+TEST_F(Win32SerialStreamWait, ACommandWakesItAndTheWakeUpIsTakenSoTheNextWaitSleeps) {
+    start_waiting();
+    ASSERT_TRUE(device.wait_for_empty_read(WAIT_LIMIT));
+    news.ring();
+    ASSERT_TRUE(woke());
+    // A wake-up left readable would end every later wait at once: a reader spinning.
+    pollfd entry{news.poll_handle(), POLLIN, 0};
+    EXPECT_EQ(sockets::poll_sockets(&entry, 1, 0), 0);
+}
+
+TEST_F(Win32SerialStreamWait, DataWakesItAndTheNextReadTakesThem) {
+    start_waiting();
+    ASSERT_TRUE(device.wait_for_empty_read(WAIT_LIMIT));
+    device.arrive("$GPGGA,1*00\r\n");
+    ASSERT_TRUE(woke());
+    EXPECT_EQ(stream.read_some(64), "$GPGGA,1*00\r\n");
+}
+
+TEST_F(Win32SerialStreamWait, EndsWithNothingOnceItsLimitHasPassed) {
+    start_waiting(1ms);
+    ASSERT_TRUE(woke());
+    EXPECT_EQ(stream.read_some(64), "");
 }
 
 }  // namespace

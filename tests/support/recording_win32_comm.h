@@ -43,10 +43,11 @@ class RecordingWin32Comm : public Win32Comm {
         }
         _arrived.notify_all();
     }
-    // How many reads found nothing within their time.
-    int empty_reads() const {
-        const std::lock_guard lock(_mutex);
-        return _empty_reads;
+    // Waits until a read has found nothing within its time (the reader is waiting on a silent
+    // line), at most `limit`; false when none did.
+    bool wait_for_empty_read(std::chrono::milliseconds limit) {
+        std::unique_lock lock(_mutex);
+        return _looked.wait_for(lock, limit, [this] { return _empty_reads > 0; });
     }
 
     HANDLE open(const std::wstring& path) override {
@@ -84,7 +85,10 @@ class RecordingWin32Comm : public Win32Comm {
         got = static_cast<DWORD>(std::min<std::size_t>(size, _received.size()));
         _received.copy(into, got);
         _received.erase(0, got);
-        if (got == 0) ++_empty_reads;
+        if (got == 0) {
+            ++_empty_reads;
+            _looked.notify_all();
+        }
         return TRUE;
     }
     BOOL write(HANDLE, const char* data, DWORD size, DWORD& written) override {
@@ -128,6 +132,7 @@ class RecordingWin32Comm : public Win32Comm {
 
     mutable std::mutex _mutex;
     std::condition_variable _arrived;
+    std::condition_variable _looked;
     std::vector<std::string> _calls;
     std::string _received;
     DCB _dcb = [] {

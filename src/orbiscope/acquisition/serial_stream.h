@@ -36,8 +36,9 @@ class SerialStream : public LiveStream {
     // Throws StreamError when the port refuses the bytes or the device has gone.
     void write(const Bytes& data) override;
 
-    // Returns at once when the port holds bytes already, or where the platform cannot wait on the
-    // port, the stop signal and `news` together.
+    // Returns at once when the port holds bytes already. Linux sleeps on the port, the stop
+    // signal and `news` together; Windows waits on the port in short slices and looks at the stop
+    // signal and `news` between them, so those are seen within a slice.
     void wait_for_news(WakeSignal& news,
                        std::optional<std::chrono::milliseconds> limit = std::nullopt) override;
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serial stream on Windows, over the Win32 calls (serial_stream.cpp: over Qt SerialPort).
 #include <algorithm>
+#include <chrono>
 
 #include "orbiscope/acquisition/serial_stream.h"
+// Winsock's header before windows.h, which win32_comm.h brings.
+#include "orbiscope/protocol/socket_system.h"
 
 #include "orbiscope/acquisition/win32_comm.h"
 
@@ -10,12 +13,22 @@ namespace orbiscope {
 
 namespace {
 
-// Longest single wait, so a stop is seen within this time: Windows has no handle to wait on
-// beside the port's.
+// Longest single wait on the port, so a stop or a command is seen within this time. A wait on
+// the port cannot sleep on the stop and wake-up sockets too: the port is opened for synchronous
+// calls, since Wine's serial emulation never completes an overlapped read on a terminal (the
+// live tests run there) and cannot cancel a synchronous one (CancelSynchronousIo answers
+// ERROR_NOT_FOUND). So the wait reads in slices, each ending at the first byte that arrives, and
+// looks at the stop and the wake-up between them.
 constexpr unsigned WAIT_SLICE_MS = 50;
 constexpr unsigned WRITE_TIMEOUT_MS = 2000;
 constexpr const char* WRITE_TIMEOUT_TEXT = "Write timeout";
 constexpr std::size_t CHUNK = 4096;
+
+// Whether the wake-up has rung, without waiting.
+bool rung(const WakeSignal& news) {
+    pollfd entry{news.poll_handle(), POLLIN, 0};
+    return news.poll_handle() != sockets::NO_SOCKET && sockets::poll_sockets(&entry, 1, 0) > 0;
+}
 
 Win32LineSettings line_settings(const SerialSettings& settings) {
     return {settings.bpsrate,  settings.databits, settings.parity,
@@ -48,9 +61,23 @@ void SerialStream::wait_for_data(int milliseconds) {
 }
 
 void SerialStream::wait_for_news(WakeSignal& news, std::optional<std::chrono::milliseconds> limit) {
-    // Nothing to wait on beside the port here: the read that follows waits in slices.
-    (void)news;
-    (void)limit;
+    using std::chrono::steady_clock;
+    std::optional<steady_clock::time_point> end;
+    if (limit) end = steady_clock::now() + *limit;
+    while (_pending.empty() && !_stop) {
+        if (rung(news)) {
+            news.clear();
+            return;
+        }
+        unsigned wait_ms = WAIT_SLICE_MS;
+        if (end) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*end - steady_clock::now()).count();
+            if (left <= 0) return;
+            wait_ms = std::min(wait_ms, static_cast<unsigned>(left));
+        }
+        wait_for_data(static_cast<int>(wait_ms));
+    }
 }
 
 bool SerialStream::take_received(Bytes& data, std::size_t limit, Until until) {
