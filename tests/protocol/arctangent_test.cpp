@@ -88,13 +88,14 @@ TEST(Arctangent, CorrectlyRoundedOverTwentyFourDecades) {
 }
 
 TEST(Arctangent, TwoArgumentsCorrectlyRoundedAllRoundTheCircle) {
-    // Points on circles from the centre of the earth to beyond the satellites' orbits, at angles
-    // that are no round fraction of the turn, in all four quadrants and on both sides of the axes.
+    // Points on circles of 6 m to 6e13 m round the centre of the earth (a record near the axis to
+    // far beyond the satellites' orbits), at angles that are no round fraction of the turn, in
+    // all four quadrants and on both sides of the axes.
     constexpr int STEPS = 20000;
     int outside = 0;
     for (int i = 0; i < STEPS; ++i) {
         const double turn = 2 * PI * (i + 0.37) / STEPS;
-        const double radius = std::pow(10.0, (i % 9) - 1.0) * 6378137.0;
+        const double radius = std::pow(10.0, (i % 14) - 6.0) * 6378137.0;
         const double x = radius * std::cos(turn);
         const double y = radius * std::sin(turn);
         const long double reference =
