@@ -198,12 +198,12 @@ TEST_F(Replay, APauseStopsTheReadsUntilItEnds) {
                     1.0, 1e-6);
 }
 
-TEST_F(Replay, ASeekGoesOnFromTheNextWholeMessageToTheEndOfTheFile) {
+TEST_F(Replay, ASeekGoesOnFromTheStartOfTheEpochThereToTheEndOfTheFile) {
     const std::vector<std::size_t> starts = sentence_starts();
     const std::size_t size = starts.back();
-    // Into the GSV sentence of the sixth epoch: the RMC after it is the first whole message.
+    // Into the GSV sentence of the sixth epoch: the replay goes on from that epoch's GGA.
     const std::size_t offset = starts[3 * 5 + 1] + 5;
-    const std::size_t first_whole = 3 * 5 + 2;
+    const std::size_t first_whole = 3 * 5;
 
     std::optional<TimeOfDay> time_after_seek;
     events.on_read = [&](std::size_t reads) {
@@ -219,7 +219,7 @@ TEST_F(Replay, ASeekGoesOnFromTheNextWholeMessageToTheEndOfTheFile) {
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(events.reads[1 + i].raw, after[i]);
     EXPECT_EQ(events.events[1], "seek");
     EXPECT_EQ(events.events.back(), "eof");
-    // The replay's time is the next one the file gives after the offset, then the last one.
+    // The replay's time is that of the epoch sought, then the last one.
     EXPECT_EQ(time_after_seek, (TimeOfDay{12, 0, 5, 0}));
     const auto progress = handler.replay()->progress();
     EXPECT_EQ(progress.position, size);
@@ -229,7 +229,7 @@ TEST_F(Replay, ASeekGoesOnFromTheNextWholeMessageToTheEndOfTheFile) {
     EXPECT_EQ(handler.counters()->snapshot().garbage_bytes, 0u);
 }
 
-// While paused, a seek hands over the epoch found at the new place, so the displays show the
+// While paused, a seek hands over the whole epoch the new place lies in, so the displays show the
 // recording's state there; the first message of the next epoch waits for the pause to end.
 TEST_F(Replay, ASeekWhilePausedHandsOverTheEpochFoundThereAndWaits) {
     const std::vector<std::size_t> starts = sentence_starts();
@@ -240,13 +240,11 @@ TEST_F(Replay, ASeekWhilePausedHandsOverTheEpochFoundThereAndWaits) {
         TimeOfDay time;            // the replay's time then
     };
     const Case cases[] = {
-        {"into the sixth epoch's GSV: its RMC", starts[3 * 5 + 1] + 5, 3 * 5 + 2, 1, {12, 0, 5, 0}},
-        {"the start of the third epoch: all of it", starts[3 * 2], 3 * 2, 3, {12, 0, 2, 0}},
-        {"into the eighth epoch's GGA: its GSV and RMC",
-         starts[3 * 7] + 1,
-         3 * 7 + 1,
-         2,
-         {12, 0, 7, 0}},
+        {"into the sixth epoch's GSV", starts[3 * 5 + 1] + 5, 3 * 5, 3, {12, 0, 5, 0}},
+        {"the start of the third epoch", starts[3 * 2], 3 * 2, 3, {12, 0, 2, 0}},
+        {"the start of the fifth epoch's RMC", starts[3 * 4 + 2], 3 * 4, 3, {12, 0, 4, 0}},
+        {"the last byte of the fourth epoch", starts[3 * 4] - 1, 3 * 3, 3, {12, 0, 3, 0}},
+        {"into the eighth epoch's GGA", starts[3 * 7] + 1, 3 * 7, 3, {12, 0, 7, 0}},
     };
 
     const std::shared_ptr<ReplayControl> control = start_paused_after_the_first_read();

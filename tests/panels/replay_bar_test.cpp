@@ -47,21 +47,25 @@ std::string two(int value) {
 struct Recording {
     QString path;
     std::vector<std::size_t> epoch_starts;  // the byte offset of each second's first sentence
+    std::vector<std::size_t> rmc_starts;    // and of its second
     std::size_t size = 0;
 };
 
 // A minute of a 1 Hz receiver: GGA and RMC each second from 12:00:00. Written through Qt, so a
 // name outside ASCII reaches the file system as it is on every system.
 Recording write_recording(const QString& path) {
-    Recording recording{path, {}, 0};
+    Recording recording{path, {}, {}, 0};
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return recording;
     for (int second = 0; second < SECONDS; ++second) {
         const std::string time = "1200" + two(second);
+        const Bytes gga =
+            nmea::make_sentence("GNGGA," + time + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,");
         const Bytes epoch =
-            nmea::make_sentence("GNGGA," + time + ",4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,") +
+            gga +
             nmea::make_sentence("GNRMC," + time + ",A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
         recording.epoch_starts.push_back(recording.size);
+        recording.rmc_starts.push_back(recording.size + gga.size());
         recording.size += epoch.size();
         out.write(reinterpret_cast<const char*>(epoch.data()), static_cast<qint64>(epoch.size()));
     }
@@ -105,11 +109,15 @@ class ReplayBarTest : public ::testing::Test {
             &h.app->session, &ReceiverSession::replay_caught_up,
             [&] { return caught_up.count() >= count; }, WAIT_MS);
     }
-    // The second of the first epoch that starts at or after `offset`.
-    int epoch_from(std::size_t offset) const {
-        const auto next =
-            std::lower_bound(recording.epoch_starts.begin(), recording.epoch_starts.end(), offset);
-        return static_cast<int>(next - recording.epoch_starts.begin());
+    // The second of the epoch the byte at `offset` belongs to.
+    int epoch_at(std::size_t offset) const {
+        const auto after =
+            std::upper_bound(recording.epoch_starts.begin(), recording.epoch_starts.end(), offset);
+        return static_cast<int>(after - recording.epoch_starts.begin()) - 1;
+    }
+    // The place in the file the bar seeks to at `value`.
+    std::size_t offset_at(int value) const {
+        return recording.size * static_cast<std::size_t>(value) / ReplayBar::PROGRESS_STEPS;
     }
 
     QTemporaryDir dir;
@@ -253,9 +261,42 @@ TEST_F(ReplayBarTest, AClickOnTheProgressBarJumpsThere) {
     EXPECT_LT(value, ReplayBar::PROGRESS_STEPS * 8 / 10);
     ASSERT_TRUE(wait_caught_up(caught_up));
     EXPECT_EQ(moved.count(), 1) << "one seek for the click";
-    const int second =
-        epoch_from(recording.size * static_cast<std::size_t>(value) / ReplayBar::PROGRESS_STEPS);
-    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, second, 0}));
+    EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, epoch_at(offset_at(value)), 0}));
+    EXPECT_EQ(h.app->gnss_status.sip, 8) << "the epoch's GGA";
+    EXPECT_TRUE(control->paused());
+}
+
+// Wherever a seek lands in an epoch, even inside its first sentence, the displays show that
+// epoch whole: its time and what only its GGA tells. (Before, a place inside a GGA showed the
+// RMC after it alone, and which place a click hit depended on the bar's width.)
+TEST_F(ReplayBarTest, ASeekShowsTheWholeEpochThePlaceLiesIn) {
+    const auto control = replay_paused();
+    ASSERT_TRUE(control);
+    QSignalSpy caught_up(&h.app->session, &ReceiverSession::replay_caught_up);
+    const auto value_at_or_after = [&](std::size_t offset) {
+        return static_cast<int>((offset * ReplayBar::PROGRESS_STEPS + recording.size - 1) /
+                                recording.size);
+    };
+    const struct {
+        const char* place;
+        const std::vector<std::size_t>& sentence_starts;
+        std::size_t into;  // bytes past the sentence's start
+    } places[] = {{"at or just past an epoch's start", recording.epoch_starts, 0},
+                  {"into its GGA", recording.epoch_starts, 1},
+                  {"into its RMC", recording.rmc_starts, 1}};
+    qsizetype seeks = 0;
+    for (const int second : {3, 21, 45}) {
+        for (const auto& p : places) {
+            SCOPED_TRACE(std::string(p.place) + " at 12:00:" + two(second));
+            const std::size_t target = p.sentence_starts[static_cast<std::size_t>(second)] + p.into;
+            const int value = value_at_or_after(target);
+            ASSERT_EQ(epoch_at(offset_at(value)), second) << "the bar cannot reach this place";
+            progress_bar().setValue(value);
+            ASSERT_TRUE(wait_caught_up(caught_up, ++seeks));
+            EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, second, 0}));
+            EXPECT_EQ(h.app->gnss_status.sip, 8) << "the epoch's GGA";
+        }
+    }
     EXPECT_TRUE(control->paused());
 }
 
@@ -265,13 +306,13 @@ TEST_F(ReplayBarTest, ASeekWhilePausedShowsTheRecordingThereNotTheOldState) {
     QSignalSpy caught_up(&h.app->session, &ReceiverSession::replay_caught_up);
     progress_bar().setValue(ReplayBar::PROGRESS_STEPS / 10);
     ASSERT_TRUE(wait_caught_up(caught_up));
-    const int first = epoch_from(recording.size / 10);
+    const int first = epoch_at(recording.size / 10);
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, first, 0}));
 
     // Half-way through the file: the epoch there, whole, and the progress where it is.
     progress_bar().setValue(ReplayBar::PROGRESS_STEPS / 2);
     ASSERT_TRUE(wait_caught_up(caught_up, 2));
-    const int middle = epoch_from(recording.size / 2);
+    const int middle = epoch_at(recording.size / 2);
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, middle, 0}));
     EXPECT_EQ(h.app->gnss_status.sip, 8) << "the epoch's GGA";
     h.app->refresh_widgets();

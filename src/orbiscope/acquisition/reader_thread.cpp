@@ -206,11 +206,11 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
         }
         const bool seeking = control.seek_pending();
         if (const auto offset = control.take_seek()) {
-            file.seek(*offset);
+            const std::uint64_t start = seek_epoch_start(file, *offset);
             reader.forget_kept_back();
             pacer.forget();
             progress.time.reset();
-            catch_up = EpochCatchUp{*offset + CATCH_UP_LIMIT, std::nullopt};
+            catch_up = EpochCatchUp{start + CATCH_UP_LIMIT, std::nullopt};
             // The displays forget the old place before any message of the new one reaches them.
             if (!run_on_gui([&events = _events] { events.on_replay_seek(); })) break;
         }
@@ -254,6 +254,30 @@ ReaderThread::Outcome ReaderThread::replay_loop(FileStream& file) {
         if (!run_on_gui([] {})) break;
     }
     return Outcome::Stopped;
+}
+
+std::uint64_t ReaderThread::seek_epoch_start(FileStream& file, std::uint64_t offset) {
+    file.seek(offset > SEEK_LOOK_BACK ? offset - SEEK_LOOK_BACK : 0);
+    KLTRReader look(file, nmea::parse_message);
+    look.set_give_up([&] { return _stop || file.position() > offset + CATCH_UP_LIMIT; });
+    std::optional<std::uint64_t> epoch_start;
+    std::optional<TimeOfDay> epoch_time;
+    std::uint64_t next = offset;  // the first message at or after the offset
+    for (ReadResult result = look.read(); result.raw; result = look.read()) {
+        const std::uint64_t start = file.position() - look.kept_back_size() - result.raw->size();
+        if (start > offset || (start == offset && !epoch_start)) {
+            next = start;
+            break;
+        }
+        const auto time = result.parsed ? message_time(*result.parsed) : std::nullopt;
+        if (time && time != epoch_time) {
+            epoch_time = time;
+            epoch_start = start;
+        }
+    }
+    const std::uint64_t start = epoch_start.value_or(next);
+    file.seek(start);
+    return start;
 }
 
 bool ReaderThread::EpochCatchUp::ends_with(const std::optional<TimeOfDay>& time,

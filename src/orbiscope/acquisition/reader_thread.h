@@ -55,7 +55,8 @@ class ReaderThread : public QThread {
     // What ended a wait of the replay.
     enum class Waited { Due, Stopped, Seek, Changed };
 
-    // After a seek: the messages up to the first one of the next epoch are read without pacing.
+    // After a seek: the messages from the start of the epoch the place sought lies in up to the
+    // first one of the next epoch are read without pacing, so the displays show that epoch whole.
     struct EpochCatchUp {
         std::uint64_t limit;  // a file without times ends its catch-up past this byte offset
         std::optional<TimeOfDay> epoch;  // the time of the first timed message since the seek
@@ -66,6 +67,12 @@ class ReaderThread : public QThread {
     };
     // How far past the seek point a recording without times is read at once.
     static constexpr std::uint64_t CATCH_UP_LIMIT = 64 * 1024;
+    // Moves the file to where a seek to `offset` starts reading and returns that place: the first
+    // message of the epoch (the messages since a timed one with a new time) the offset lies in,
+    // found in the SEEK_LOOK_BACK bytes before it; without a timed message there, the first
+    // message at or after the offset. A search through garbage gives up past the catch-up limit.
+    std::uint64_t seek_epoch_start(FileStream& file, std::uint64_t offset);
+    static constexpr std::uint64_t SEEK_LOOK_BACK = 16 * 1024;
 
     Outcome read_loop(LiveStream& port);
     Outcome replay_loop(FileStream& file);
