@@ -24,9 +24,6 @@ rm -rf "$logs" && mkdir -p "$logs"
 # Under Wine some cases cannot hold, for reasons of Wine, not of the program; each is named here
 # with its reason and runs on Linux as ever.
 skipped=(
-  # Failed once of five under Wine (the epoch before the seek still shown) with the other test
-  # programs running beside it, passed four times alone; cause not settled.
-  ReplayBarTest.ASeekWhilePausedShowsTheRecordingThereNotTheOldState
   # Wine never reports a datagram's "port unreachable" answer (a probe's connected UDP socket sees
   # nothing to read and no error after sending to a closed port); Windows reports it as a reset.
   SocketStream.UdpToAClosedPortIsRefused
