@@ -6,26 +6,34 @@
 # fonts-wine from its data folder (/usr/share/wine/fonts), so a fresh prefix has no Tahoma, the
 # face Wine names for dialogs and menus, and no Courier New, Qt's fixed font on Windows; Qt then
 # draws every text in the first family it finds, on a machine with fonts-lyx a TeX symbol font.
-# Fonts in the prefix's windows\Fonts are read.
+# Wine's fonts (Marlett, Symbol, MS Sans Serif, ...) go into the prefix's windows\Fonts, which it
+# reads, but not its Tahoma, which draws no hyphen at 13 px ("3.2.1 14" for "3.2.1-14"): Wine
+# shows DejaVu Sans under that name, and DejaVu Sans Mono as Courier New (Wine's Courier has
+# only the sizes of a bitmap font).
 make_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Making the Wine prefix $WINEPREFIX ..."
     timeout 300 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
     /usr/lib/wine/wineserver -w
   fi
-  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
-  [ -e "$fonts/tahoma.ttf" ] && return
-  if [ ! -f /usr/share/wine/fonts/tahoma.ttf ] || ! fc-list -q 'DejaVu Sans Mono'; then
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts done=$WINEPREFIX/fonts-set-up font
+  [ -f "$done" ] && return
+  if [ ! -f /usr/share/wine/fonts/marlett.ttf ] || ! fc-list -q 'DejaVu Sans Mono'; then
     echo "The Wine prefix needs the packages fonts-wine and fonts-dejavu-core." >&2
     return 1
   fi
   mkdir -p "$fonts"
-  for font in /usr/share/wine/fonts/*.ttf; do ln -sf "$font" "$fonts/"; done
-  # Wine shows a font it has under a name Windows programs ask for: fixed text in DejaVu Sans
-  # Mono rather than Wine's Courier, which has only the sizes of a bitmap font.
-  timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-    /v 'Courier New' /d 'DejaVu Sans Mono' /f >/dev/null 2>&1
+  for font in /usr/share/wine/fonts/*.ttf; do
+    case $font in */tahoma*) ;; *) ln -sf "$font" "$fonts/" ;; esac
+  done
+  rm -f "$fonts"/tahoma*.ttf # linked by the first form of this step
+  local shown
+  for shown in 'Tahoma=DejaVu Sans' 'Courier New=DejaVu Sans Mono'; do
+    timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+      /v "${shown%%=*}" /d "${shown#*=}" /f >/dev/null 2>&1
+  done
   /usr/lib/wine/wineserver -w
+  touch "$done"
 }
 
 # Fonts for Qt's offscreen platform, on which the test programs run. On Windows it reads no
