@@ -59,6 +59,18 @@ TEST(Win32SerialStream, ARateThePortDoesNotTakeFailsTheConnectionWithBothRates) 
     EXPECT_EQ(device.calls().back(), "CloseHandle");
 }
 
+TEST(Win32SerialStream, ItsPortCountsAsHeldByThisProgramUnderEitherSpellingWhileOpen) {
+    RecordingWin32Comm device;
+    StopSignal stop;
+    {
+        SerialStream stream(settings_for("COM12"), stop, device);
+        EXPECT_TRUE(Win32SerialPort::held_by_this_program("COM12"));
+        EXPECT_TRUE(Win32SerialPort::held_by_this_program("\\\\.\\com12"));
+        EXPECT_FALSE(Win32SerialPort::held_by_this_program("COM1"));
+    }
+    EXPECT_FALSE(Win32SerialPort::held_by_this_program("COM12"));
+}
+
 // A reader asleep on a silent line in another thread, as the reader thread waits between reads.
 class Win32SerialStreamWait : public ::testing::Test {
   protected:

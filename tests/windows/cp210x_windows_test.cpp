@@ -4,6 +4,7 @@
 // names a bridge reports; the fake library logs every call with the name behind its handle.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -222,6 +223,64 @@ int main() {
                         check(matches(failure, "could not open port 'COM52': *"), c,
                               "failure \"" + failure + "\"");
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        ++(ok ? passed : failed);
+    }
+
+    // The port list's interface names: every port of the bridge gets what can be read of it.
+    struct NamesCase {
+        const char* name;
+        std::vector<std::string> ports;
+        std::vector<std::string> held;  // ports this program holds open
+        const char* statuses;
+        std::vector<std::string> names;
+        std::vector<std::string> calls;
+        std::string dll_folder = {};
+    };
+    const std::vector<NamesCase> names_cases = {
+        {"the names of the bridge's ports, in order",
+         {"COM54", "COM53"},
+         {},
+         "",
+         {"UART 0", "UART 1"},
+         {GDIS + "UART 0 ascii=1", GDIS + "UART 1 ascii=1"}},
+        {"a port this program holds is not opened",
+         {"COM51", "COM52"},
+         {"COM51"},
+         "",
+         {"", "Standard Com Port"},
+         {GDIS + "Standard Com Port ascii=1"}},
+        {"an error status is shown as the library's number",
+         {"COM53", "COM54"},
+         {},
+         "7",
+         {"Error: 7", "UART 0"},
+         {GDIS + "UART 1 ascii=1", GDIS + "UART 0 ascii=1"}},
+        {"a port that does not open gets no name; the next one does",
+         {"COM59", "COM52"},
+         {},
+         "",
+         {"", "Standard Com Port"},
+         {GDIS + "Standard Com Port ascii=1"}},
+        {"no library: no names",
+         {"COM51", "COM52"},
+         {},
+         "",
+         {"", ""},
+         {},
+         program_folder() + "no-such-folder\\"},
+    };
+    for (const NamesCase& c : names_cases) {
+        DeleteFileA(LOG);
+        SetEnvironmentVariableA("FAKE_CP210X_LOG", LOG);
+        SetEnvironmentVariableA("FAKE_CP210X_STATUS", *c.statuses ? c.statuses : nullptr);
+        const auto held = [&c](const std::string& port) {
+            return std::find(c.held.begin(), c.held.end(), port) != c.held.end();
+        };
+        const std::vector<std::string> names =
+            win::bridge_interface_names(c.ports, held, c.dll_folder);
+        const Case shown{c.name, {}, "", nullptr, "", "", {}};
+        bool ok = check(names == c.names, shown, "names" + joined(names));
+        ok = check(logged() == c.calls, shown, "calls" + joined(logged())) && ok;
         ++(ok ? passed : failed);
     }
 

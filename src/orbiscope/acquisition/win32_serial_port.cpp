@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orbiscope/acquisition/win32_serial_port.h"
 
+#include <cctype>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "orbiscope/acquisition/win32_comm.h"
 #include "orbiscope/protocol/byte_stream.h"
@@ -11,9 +14,23 @@ namespace orbiscope {
 
 namespace {
 
+// The system's device namespace, through which every COM port opens.
+const std::string DEVICE_PREFIX = "\\\\.\\";
+
+// The ports this program's Win32SerialPorts hold open, by port_key().
+std::mutex held_mutex;
+std::multiset<std::string> held_ports;
+
+// "\\.\com5" and "COM5" name one port.
+std::string port_key(const std::string& name) {
+    std::string key = name.rfind(DEVICE_PREFIX, 0) == 0 ? name.substr(DEVICE_PREFIX.size()) : name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
 std::wstring device_path(const std::string& name) {
     // COM10 and above open only through the device namespace; COM1-9 open either way.
-    const std::string path = name.rfind("\\\\.\\", 0) == 0 ? name : "\\\\.\\" + name;
+    const std::string path = name.rfind(DEVICE_PREFIX, 0) == 0 ? name : DEVICE_PREFIX + name;
     return std::wstring(path.begin(), path.end());
 }
 
@@ -59,11 +76,20 @@ Win32SerialPort::Win32SerialPort(const std::string& name, const Win32LineSetting
         _comm.close(_handle);
         throw;
     }
+    const std::lock_guard lock(held_mutex);
+    held_ports.insert(port_key(_name));
 }
 
 Win32SerialPort::~Win32SerialPort() {
     _comm.flush(_handle);
     _comm.close(_handle);
+    const std::lock_guard lock(held_mutex);
+    held_ports.erase(held_ports.find(port_key(_name)));
+}
+
+bool Win32SerialPort::held_by_this_program(const std::string& name) {
+    const std::lock_guard lock(held_mutex);
+    return held_ports.count(port_key(name)) > 0;
 }
 
 void Win32SerialPort::fail() {

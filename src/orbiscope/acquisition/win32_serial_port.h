@@ -42,6 +42,10 @@ class Win32SerialPort {
 
     const std::string& name() const { return _name; }
 
+    // Whether one of this program's ports has `name` ("COM5", "\\.\com5") open: another open of
+    // it could only fail, as the port is not shared.
+    static bool held_by_this_program(const std::string& name);
+
   private:
     void set_timeouts(unsigned read_ms, unsigned write_ms);
     [[noreturn]] void fail();

@@ -2,6 +2,8 @@
 #include "orbiscope/firmware/cp210x_platform.h"
 
 #ifdef _WIN32
+#include "orbiscope/acquisition/win32_serial_port.h"
+#include "orbiscope/firmware/bridge_interface_ports.h"
 #include "orbiscope/firmware/cp2105_ports.h"
 #include "orbiscope/firmware/windows_cp210x_runtime.h"
 #else
@@ -21,6 +23,17 @@ std::unique_ptr<Cp210xRuntime> make_cp210x_runtime(std::shared_ptr<const PortEnu
     });
 #else
     return std::make_unique<LinuxCp210xRuntime>(std::make_shared<LibusbBridge>(), std::move(ports));
+#endif
+}
+
+std::shared_ptr<PortEnumerator> make_port_list() {
+#ifdef _WIN32
+    return std::make_shared<BridgeInterfacePorts>(
+        std::make_shared<WindowsPortEnumerator>(), [](const std::vector<std::string>& devices) {
+            return win::bridge_interface_names(devices, Win32SerialPort::held_by_this_program);
+        });
+#else
+    return std::make_shared<QtPortEnumerator>();
 #endif
 }
 

@@ -117,6 +117,22 @@ std::string CP210xRuntime::get_device_interface_string() {
     return std::string(buffer.data(), end);
 }
 
+std::vector<std::string> bridge_interface_names(const std::vector<std::string>& ports,
+                                                const std::function<bool(const std::string&)>& held,
+                                                const std::string& dll_folder) {
+    std::vector<std::string> names(ports.size());
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (held(ports[i])) continue;
+        try {
+            names[i] = CP210xRuntime(ports[i], dll_folder).get_device_interface_string();
+        } catch (const Cp210xError& error) {
+            // Without the library no port gets a name: one line about it is enough.
+            if (error.what() == cp210x_strings::DLL_NOT_FOUND) break;
+        }
+    }
+    return names;
+}
+
 }  // namespace win
 
 WindowsCp210xRuntime::WindowsCp210xRuntime(BridgePortList bridge_ports, SleepFunction sleep,

@@ -44,6 +44,15 @@ class CP210xRuntime {
     GetDeviceInterfaceString _get_device_interface_string = nullptr;
 };
 
+// The USB interface name of each of `ports` (device names of the bridge's ports, "COM5"), read
+// through the vendor's library, in the same order: "Error: <status>" when the library reports
+// one, and empty for a port `held` says this program holds open (opening it would only fail),
+// for one that does not open, and for all once the library cannot be loaded (which prints its
+// line once).
+std::vector<std::string> bridge_interface_names(const std::vector<std::string>& ports,
+                                                const std::function<bool(const std::string&)>& held,
+                                                const std::string& dll_folder = {});
+
 }  // namespace win
 
 class WindowsCp210xRuntime : public Cp210xRuntime {

@@ -21,6 +21,7 @@
 #include "orbiscope/core/status_sink.h"
 #include "orbiscope/core/ui_dialogs.h"
 #include "orbiscope/firmware/bridge_runtime.h"
+#include "orbiscope/firmware/cp210x_platform.h"
 #include "orbiscope/gnss/gnss_status.h"
 #include "orbiscope/gnss/kltr_handler.h"
 #include "orbiscope/gnss/nmea_handler.h"
@@ -58,7 +59,7 @@ struct AppOptions {
     WallClock clock = system_seconds;
     // The refresh throttle's clock.
     MonotonicClock monotonic_clock = steady_seconds;
-    std::shared_ptr<PortEnumerator> port_enumerator = std::make_shared<SystemPortEnumerator>();
+    std::shared_ptr<PortEnumerator> port_enumerator = make_port_list();
     // The CP2105 bridge the firmware update drives.
     BridgeRuntimeFactory bridge_runtime = make_bridge_runtime;
 };
