@@ -101,6 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Modem"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PortLineTooltip, TellsTheHardwareIdAndTheUsbInterface) {
+    const QString hwid = QStringLiteral("USB VID:PID=10c4:ea70 SER=0042");
+    AppHarness h(std::nullopt, {{"COM3", CP2105, hwid, 0x10C4, 0xEA70, "UART 0"},
+                                {"COM4", CP2105, hwid, 0x10C4, 0xEA70, ""},
+                                {"COM1", "Communications Port", ""}});
+    const auto* list = child<QListWidget>(&serial_panel(h), "lbx_port");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->toolTip(), "");
+    EXPECT_EQ(list->item(1)->toolTip(), hwid + "\nUSB interface: UART 0");
+    // No name read (the bridge's library missing, the port in use): the hardware id alone.
+    EXPECT_EQ(list->item(2)->toolTip(), hwid);
+}
+
 TEST(PortListRefresh, NoPortsThenThePluggedReceiverIsFound) {
     AppHarness h(std::nullopt, {});
     SerialConfigFrame& frame = serial_panel(h);

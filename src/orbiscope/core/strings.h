@@ -175,6 +175,8 @@ inline const QString LBL_USER_DEFINED_PORT = QStringLiteral("USER-DEFINED PORT")
 inline const QString DEVICE = QStringLiteral("device");
 // device, description
 inline const QString PORT_LINE = QStringLiteral("%1: %2");
+// The tooltip line of a port line that names the USB interface behind the port.
+inline const QString PORT_INTERFACE = QStringLiteral("USB interface: %1");
 
 // Tooltips of the buttons that show an icon only or an icon above a short word.
 inline const QString TIP_REFRESH = QStringLiteral("Look for serial ports again");

@@ -55,6 +55,15 @@ constexpr int PORT_LIST_CHARS = 38;
 constexpr int PORT_LIST_LINES = 5;
 constexpr int USERPORT_CHARS = 30;
 
+// What a port's line leaves out, for its tooltip: the hardware id and the USB interface's name.
+QString port_details(const PortRecord& record) {
+    QStringList details;
+    if (!record.hwid.isEmpty()) details << record.hwid;
+    if (!record.usb_interface.isEmpty())
+        details << strings::PORT_INTERFACE.arg(record.usb_interface);
+    return details.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 SerialConfigFrame::SerialConfigFrame(const Fonts& fonts, Configuration& configuration,
@@ -312,6 +321,7 @@ void SerialConfigFrame::refresh() {
     for (int i = 0; i < static_cast<int>(records.size()); ++i) {
         const PortRecord& record = records[i];
         _lbx_port->addItem(strings::PORT_LINE.arg(record.device, record.description));
+        _lbx_port->item(i)->setToolTip(port_details(record));
         if (recognised) continue;
         for (const QString& known : _options.preselect) {
             if (record.description.contains(known, Qt::CaseInsensitive)) {
