@@ -66,6 +66,7 @@ echo "Golden corpus through orbiscope-decode.exe:"
 echo "Long simulator recordings through both decoders:"
 "$here/test-long-recordings.sh" "$build" || failed=1
 "$here/test-live-serial.sh" "$build" || failed=1
+"$here/test-bridge-ports.sh" "$build" || failed=1
 /usr/lib/wine/wineserver -k || true
 echo "test-windows: $([ $failed -eq 0 ] && echo passed || echo FAILED) in $(($(date +%s) - start)) s"
 exit $failed
