@@ -229,6 +229,28 @@ TEST_F(Replay, ASeekGoesOnFromTheStartOfTheEpochThereToTheEndOfTheFile) {
     EXPECT_EQ(handler.counters()->snapshot().garbage_bytes, 0u);
 }
 
+// A recording without times has no epochs to go back to: a seek goes on from the first whole
+// message after the place.
+TEST_F(Replay, ASeekInARecordingWithoutTimesGoesOnFromTheNextWholeMessage) {
+    std::vector<Bytes> untimed;
+    for (int n = 1; n <= 12; ++n)
+        untimed.push_back(nmea::make_sentence("GPGSV,1,1,01," + two(n) + ",45,100,40"));
+    {
+        std::ofstream out(path().toStdString(), std::ios::binary | std::ios::trunc);
+        for (const Bytes& sentence : untimed) out << sentence;
+    }
+    const std::size_t offset = untimed[0].size() * 5 + 3;  // into the sixth sentence
+    events.on_read = [&](std::size_t reads) {
+        if (reads == 1) handler.replay()->seek(offset);
+    };
+    start(1.0);
+    run_to_the_end();
+    ASSERT_EQ(events.reads.size(), 1 + untimed.size() - 6);
+    EXPECT_EQ(events.reads[0].raw, untimed[0]);
+    for (std::size_t i = 6; i < untimed.size(); ++i)
+        EXPECT_EQ(events.reads[1 + i - 6].raw, untimed[i]);
+}
+
 // While paused, a seek hands over the whole epoch the new place lies in, so the displays show the
 // recording's state there; the first message of the next epoch waits for the pause to end.
 TEST_F(Replay, ASeekWhilePausedHandsOverTheEpochFoundThereAndWaits) {
