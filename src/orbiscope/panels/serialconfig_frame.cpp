@@ -20,6 +20,7 @@
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/panels/setting_values.h"
+#include "orbiscope/panels/tool_button_size.h"
 
 namespace orbiscope {
 
@@ -48,9 +49,6 @@ QString timeout_text(const nlohmann::ordered_json& value) {
     return control_text(value);
 }
 
-constexpr int BUTTON_WIDTH = 28;
-constexpr int BUTTON_HEIGHT = 22;
-constexpr int BUTTON_ICON = 16;
 constexpr int PORT_LIST_CHARS = 38;
 constexpr int PORT_LIST_LINES = 5;
 constexpr int USERPORT_CHARS = 30;
@@ -91,8 +89,8 @@ void SerialConfigFrame::_body() {
     const auto tool_button = [this](const QString& icon) {
         auto* btn = new QToolButton(this);
         btn->setIcon(QIcon(icon));
-        btn->setIconSize(QSize(BUTTON_ICON, BUTTON_ICON));
-        btn->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
+        btn->setIconSize(QSize(TOOL_BUTTON_ICON, TOOL_BUTTON_ICON));
+        btn->setFixedSize(TOOL_BUTTON_WIDTH, TOOL_BUTTON_HEIGHT);
         return btn;
     };
 

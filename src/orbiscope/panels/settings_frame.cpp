@@ -47,7 +47,7 @@ constexpr int COLUMNS = 4;
 // fits a 1280 x 800 window, also while a file is replayed.
 constexpr int ROW_SPACING = 3;
 constexpr int COLUMN_EDGE = 6;
-constexpr int BUTTON_ICON = 24;
+constexpr int CONNECT_BUTTON_ICON = 24;
 constexpr int BUTTON_PADDING = 2;
 constexpr int SET_BUTTON_CHARS = 19;
 constexpr int SET_BUTTON_INDENT = 117;
@@ -137,7 +137,7 @@ void SettingsFrame::_body() {
         auto* btn = new QToolButton(_column);
         btn->setText(text);
         btn->setIcon(QIcon(icon));
-        btn->setIconSize(QSize(BUTTON_ICON, BUTTON_ICON));
+        btn->setIconSize(QSize(CONNECT_BUTTON_ICON, CONNECT_BUTTON_ICON));
         btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         return btn;

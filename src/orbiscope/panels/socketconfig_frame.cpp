@@ -14,6 +14,7 @@
 #include "orbiscope/core/list_spin_box.h"
 #include "orbiscope/core/strings.h"
 #include "orbiscope/panels/setting_values.h"
+#include "orbiscope/panels/tool_button_size.h"
 
 namespace orbiscope {
 
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int HOST_CHARS = 16;
 constexpr int PORT_CHARS = 6;
-// As the serial panel's buttons.
-constexpr int BUTTON_WIDTH = 28;
-constexpr int BUTTON_HEIGHT = 22;
-constexpr int BUTTON_ICON = 16;
 
 QStringList protocol_names() {
     QStringList names;
@@ -69,8 +66,8 @@ void SocketConfigFrame::_body() {
 
     _btn_toggle = new QToolButton(this);
     _btn_toggle->setObjectName("btn_socket_toggle");
-    _btn_toggle->setIconSize(QSize(BUTTON_ICON, BUTTON_ICON));
-    _btn_toggle->setFixedSize(BUTTON_WIDTH, BUTTON_HEIGHT);
+    _btn_toggle->setIconSize(QSize(TOOL_BUTTON_ICON, TOOL_BUTTON_ICON));
+    _btn_toggle->setFixedSize(TOOL_BUTTON_WIDTH, TOOL_BUTTON_HEIGHT);
     _btn_toggle->setFocusPolicy(Qt::NoFocus);
     _frm_share = new QWidget(this);
     _frm_share->setObjectName("frm_share");
