@@ -15,6 +15,7 @@
 #include "orbiscope/protocol/nmea_checksum.h"
 #include "satellite_fixture.h"
 #include "support/session_wait.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -22,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::child;
 
-constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
 constexpr int SECONDS = 60;
 constexpr std::size_t SATELLITES = 2;
 
@@ -60,7 +60,7 @@ class PausedReplaySatellites : public testing::SatelliteDisplays {
             ->setValue(static_cast<int>(share * ReplayBar::PROGRESS_STEPS));
         return testing::wait_for(
             &h.app->session, &ReceiverSession::replay_caught_up,
-            [&] { return caught_up.count() > 0; }, WAIT_MS);
+            [&] { return caught_up.count() > 0; }, testing::REPLAY_WAIT_MS);
     }
     // Lets the expiry timer run out now, as it would once its interval has passed.
     void run_out_expiry() {
@@ -113,7 +113,7 @@ TEST_F(PausedReplaySatellites, StayWhilePausedAndExpireAfterTheReplayGoesOn) {
     pause_button().click();
     EXPECT_FALSE(h.app->satellite_clock.paused());
     EXPECT_DOUBLE_EQ(h.app->satellite_clock.now(), h.clock->now - 20.0);
-    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, testing::REPLAY_WAIT_MS));
     expect_shown_then_expired("at the end of the file");
 }
 
@@ -122,7 +122,7 @@ TEST_F(PausedReplaySatellites, AReplayEndedWhilePausedLetsThemExpire) {
     ASSERT_TRUE(seek_to(0.25));
     h.clock->advance(10s);
     h.app->session.close();
-    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, testing::REPLAY_WAIT_MS));
     EXPECT_FALSE(h.app->satellite_clock.paused());
     expect_shown_then_expired("when the replay ended");
 }

@@ -13,6 +13,7 @@
 #include "displays/app_fixture.h"
 #include "orbiscope/displays/scatter_frame.h"
 #include "support/find_child.h"
+#include "support/signal_wait.h"
 #include "support/sim_connection.h"
 #include "support/sim_process.h"
 
@@ -22,7 +23,6 @@ using orbiscope::testing::SimProcess;
 
 namespace {
 
-constexpr int WAIT_MS = 30000;
 // The simulator's default position and the horizontal spread of its solution error (1-sigma).
 constexpr double SIM_LAT = 55.7558;
 constexpr double SIM_LON = 37.6173;
@@ -35,7 +35,8 @@ class ScatterEndToEnd : public test::AppFixture {
     void start(const ConnectionSettings& settings) { app->session.open(settings); }
     void stop() {
         app->session.close();
-        ASSERT_TRUE(app->session.join(std::chrono::milliseconds(WAIT_MS)));
+        ASSERT_TRUE(
+            app->session.join(std::chrono::milliseconds(orbiscope::testing::SIGNAL_WAIT_MS)));
         QCoreApplication::processEvents();
     }
 };
@@ -46,7 +47,8 @@ TEST_F(ScatterEndToEnd, LiveReceiverBuildsACloudAboutItsPosition) {
     ASSERT_TRUE(
         orbiscope::testing::connect_simulated(*app, {"--motion", "static", "--rate", "20"}));
     ASSERT_TRUE(orbiscope::testing::wait_for_session(
-        app->session, [&] { return view().data().points().size() >= 20; }, WAIT_MS));
+        app->session, [&] { return view().data().points().size() >= 20; },
+        orbiscope::testing::SIGNAL_WAIT_MS));
     stop();
 
     ASSERT_TRUE(view().data().average());
@@ -71,7 +73,7 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     QProcess sim;
     sim.start(QString::fromStdString(SimProcess::program()),
               {"--output", path, "--epochs", "600", "--motion", "static"});
-    ASSERT_TRUE(sim.waitForFinished(WAIT_MS));
+    ASSERT_TRUE(sim.waitForFinished(orbiscope::testing::SIGNAL_WAIT_MS));
     ASSERT_EQ(sim.exitCode(), 0);
 
     // Every message refreshes the widgets, so every epoch's position reaches the plot.
@@ -80,7 +82,8 @@ TEST_F(ScatterEndToEnd, SpreadOfARecordingMatchesTheReceiverNoise) {
     settings.conntype = ConnectionKind::File;
     settings.in_filepath = path;
     start(settings);
-    ASSERT_TRUE(orbiscope::testing::wait_disconnected(app->session, 10 * WAIT_MS));
+    ASSERT_TRUE(orbiscope::testing::wait_disconnected(app->session,
+                                                      10 * orbiscope::testing::SIGNAL_WAIT_MS));
     stop();
 
     ASSERT_GE(view().data().points().size(), 500u);

@@ -29,6 +29,7 @@
 #include "panels/panel_fixture.h"
 #include "support/held_connection.h"
 #include "support/session_wait.h"
+#include "support/signal_wait.h"
 
 namespace orbiscope {
 namespace {
@@ -37,7 +38,6 @@ using testing::AppHarness;
 using testing::child;
 using testing::settings_panel;
 
-constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
 constexpr int SECONDS = 60;
 
 std::string two(int value) {
@@ -107,7 +107,7 @@ class ReplayBarTest : public ::testing::Test {
     bool wait_caught_up(const QSignalSpy& caught_up, qsizetype count = 1) {
         return testing::wait_for(
             &h.app->session, &ReceiverSession::replay_caught_up,
-            [&] { return caught_up.count() >= count; }, WAIT_MS);
+            [&] { return caught_up.count() >= count; }, testing::REPLAY_WAIT_MS);
     }
     // The second of the epoch the byte at `offset` belongs to.
     int epoch_at(std::size_t offset) const {
@@ -329,7 +329,7 @@ TEST_F(ReplayBarTest, ASeekWhilePausedShowsTheRecordingThereNotTheOldState) {
     EXPECT_EQ(control->speed(), REPLAY_MAX);
     pause_button().click();
     EXPECT_FALSE(control->paused());
-    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, testing::REPLAY_WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, SECONDS - 1, 0}));
@@ -346,7 +346,7 @@ TEST_F(ReplayBarTest, ARecordingUnderACyrillicNameReplaysToItsEnd) {
     h.dialogs->paths.push_back(cyrillic.path);
     child<QToolButton>(&settings_panel(h), "btn_connect_file")->click();
     ASSERT_TRUE(h.app->session.replay()) << testing::status_message(h).toStdString();
-    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, testing::REPLAY_WAIT_MS));
     EXPECT_EQ(testing::status_message(h), "End of file reached");
     EXPECT_EQ(received.count(), 2 * SECONDS) << "every sentence handed over";
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, SECONDS - 1, 0}));
@@ -372,7 +372,7 @@ TEST_F(ReplayBarTest, ARecordingOfFiveGibibytesShowsItsWholeSize) {
     child<QToolButton>(&settings_panel(h), "btn_connect_file")->click();
     const auto control = h.app->session.replay();
     ASSERT_TRUE(control) << testing::status_message(h).toStdString();
-    ASSERT_TRUE(received.wait(WAIT_MS));
+    ASSERT_TRUE(received.wait(testing::REPLAY_WAIT_MS));
     EXPECT_EQ(control->progress().size, SIZE);
     EXPECT_LT(control->progress().position, recording.size);
     EXPECT_EQ(h.app->gnss_status.utc, (TimeOfDay{12, 0, 0, 0})) << "the first epoch";

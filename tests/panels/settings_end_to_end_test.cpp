@@ -27,8 +27,6 @@ namespace {
 
 using namespace testing;
 
-constexpr int WAIT_MS = SIM_WAIT_MS;
-
 void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -43,7 +41,7 @@ bool record(const QString& path, int epochs) {
     QProcess sim;
     sim.start(QString::fromStdString(SimProcess::program()),
               {"--output", path, "--epochs", QString::number(epochs)});
-    return sim.waitForFinished(WAIT_MS) && sim.exitCode() == 0;
+    return sim.waitForFinished(testing::SIM_WAIT_MS) && sim.exitCode() == 0;
 }
 
 // Whether the receiver's first solution after its identity reply was an NMEA sentence (true) or
@@ -93,7 +91,7 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     ASSERT_TRUE(wait_for_session(
         h.app->session,
         [&] { return !child<QLineEdit>(&panel, "ent_firmware_version")->text().isEmpty(); },
-        WAIT_MS));
+        testing::SIM_WAIT_MS));
     EXPECT_FALSE(child<QLineEdit>(&panel, "ent_receiver_model")->text().isEmpty());
     EXPECT_FALSE(child<QLineEdit>(&panel, "ent_factory_number")->text().isEmpty());
     EXPECT_FALSE(child<QLineEdit>(&panel, "ent_physical_number")->text().isEmpty());
@@ -105,14 +103,14 @@ TEST_F(SerialConnection, ConnectReadIdentityClearSetAndStop) {
     ASSERT_TRUE(wait_for_session(
         h.app->session,
         [&] { return !child<QLineEdit>(&panel, "ent_receiver_model")->text().isEmpty(); },
-        WAIT_MS));
+        testing::SIM_WAIT_MS));
 
     click(child<QRadioButton>(&panel, "rad_kltr"));
     click(child<QButtonGroup>(&panel, "grp_rate")->button(10));
     click(child<QPushButton>(&panel, "btn_send_command"));
     EXPECT_EQ(status_message(h), "Settings messages sent");
     ASSERT_TRUE(wait_for_session(
-        h.app->session, [&] { return kltr_at_10_hz(received.rows); }, WAIT_MS));
+        h.app->session, [&] { return kltr_at_10_hz(received.rows); }, testing::SIM_WAIT_MS));
 
     click(child<QToolButton>(&panel, "btn_disconnect"));
     EXPECT_EQ(h.app->session.status(), ConnectionStatus::Disconnected);
@@ -137,7 +135,7 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     click(child<QPushButton>(&panel, "btn_read_device"));
     EXPECT_NE(status_message(h), "Settings messages sent");
     h.app->session.set_all();  // frames queued outside a serial connection all the same
-    ASSERT_TRUE(wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(wait_disconnected(h.app->session, testing::SIM_WAIT_MS));
 
     click(child<QToolButton>(&panel, "btn_connect"));
     ASSERT_TRUE(receiving(*h.app));
@@ -145,7 +143,8 @@ TEST_F(SerialConnection, CommandsMadeDuringAReplayNeverReachTheReceiver) {
     // The identity request is this connection's one command; had the KLTR switch gone out
     // before it, the solutions after the reply would be KLTR records.
     ASSERT_TRUE(wait_for_session(
-        h.app->session, [&] { return nmea_after_identity(received.rows).has_value(); }, WAIT_MS));
+        h.app->session, [&] { return nmea_after_identity(received.rows).has_value(); },
+        testing::SIM_WAIT_MS));
     EXPECT_TRUE(*nmea_after_identity(received.rows));
     click(child<QToolButton>(&panel, "btn_disconnect"));
 }
@@ -174,7 +173,7 @@ TEST(FileReplay, ReplaysToTheEndAndLogsWhatItReads) {
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_read_device")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&panel, "btn_send_command")->isEnabled());
 
-    ASSERT_TRUE(wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(wait_disconnected(h.app->session, testing::SIM_WAIT_MS));
     EXPECT_EQ(status_message(h), "End of file reached");
     EXPECT_TRUE(child<QToolButton>(&panel, "btn_connect_file")->isEnabled());
 

@@ -15,6 +15,8 @@ namespace orbiscope::testing {
 
 // A bound on a loaded machine (sanitizers, a parallel suite), not an expected duration.
 inline constexpr int SIGNAL_WAIT_MS = 30000;
+// The same for a whole recording replayed as fast as the App takes it.
+inline constexpr int REPLAY_WAIT_MS = 60000;
 
 namespace detail {
 

@@ -21,8 +21,6 @@ using testing::AppHarness;
 using testing::child;
 using testing::SimProcess;
 
-constexpr int WAIT_MS = testing::SIM_WAIT_MS;
-
 class AppEndToEnd : public ::testing::Test {
   protected:
     ::testing::AssertionResult connect_serial(const std::string& device) {
@@ -30,7 +28,7 @@ class AppEndToEnd : public ::testing::Test {
     }
     template <class Done>
     bool wait_until(Done done) {
-        return testing::wait_for_session(h.app->session, done, WAIT_MS);
+        return testing::wait_for_session(h.app->session, done, testing::SIM_WAIT_MS);
     }
     bool disconnected() { return h.app->session.status() == ConnectionStatus::Disconnected; }
 
@@ -61,7 +59,7 @@ TEST_F(AppEndToEnd, IdentityPollIsAnswered) {
     QSignalSpy identity(&h.app->handler_bridge, &HandlerBridge::device_information);
     // Every live connection asks for the identity first.
     ASSERT_TRUE(testing::connect_simulated(*h.app));
-    ASSERT_TRUE(identity.count() > 0 || identity.wait(WAIT_MS));
+    ASSERT_TRUE(identity.count() > 0 || identity.wait(testing::SIM_WAIT_MS));
     const QStringList fields = identity.first().first().toStringList();
     ASSERT_EQ(fields.size(), 4);
     for (const QString& field : fields) EXPECT_FALSE(field.isEmpty());

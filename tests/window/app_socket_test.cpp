@@ -16,6 +16,7 @@
 #include "support/find_child.h"
 #include "support/loopback_socket.h"
 #include "support/session_wait.h"
+#include "support/signal_wait.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
@@ -26,8 +27,6 @@ using testing::AppHarness;
 using testing::child;
 using testing::LoopbackPort;
 using testing::SimProcess;
-
-constexpr int WAIT_MS = testing::SIGNAL_WAIT_MS;
 
 int port_of(const SimProcess& sim) {
     return std::stoi(sim.device().substr(sim.device().find(':') + 1));
@@ -64,7 +63,7 @@ TEST(SocketConnection, ShowsTheFixTakesSetAndReadsTheIdentity) {
     }));
     EXPECT_NEAR(h.app->gnss_status.lat.value_or(0), 55.7558, 0.01);
     // The identity poll went out over the socket on connecting.
-    ASSERT_TRUE(identity.count() > 0 || identity.wait(WAIT_MS));
+    ASSERT_TRUE(identity.count() > 0 || identity.wait(testing::SIGNAL_WAIT_MS));
     EXPECT_EQ(identity.first().first().toStringList().size(), 4);
 
     h.app->configuration.set(setting::NMEA_OUTPUT, 0);
@@ -119,7 +118,7 @@ TEST(SocketConnection, EachFailureEndsInItsText) {
         auto* panel = child<SettingsFrame>(h.app->appmaster, "frm_settings");
         child<ListSpinBox>(panel, "spn_inactivity")->set_current_text("1");
         connect_socket(h, c.host, number);
-        EXPECT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+        EXPECT_TRUE(testing::wait_disconnected(h.app->session, testing::SIGNAL_WAIT_MS));
         if (peer.joinable()) peer.join();
         const QString expected = c.text.startsWith("Inactivity")
                                      ? c.text
@@ -139,7 +138,7 @@ TEST(SharedStream, ASecondAppShowsTheSameFix) {
     first.app->session.share_stream();
     ASSERT_TRUE(testing::wait_for(
         &first.app->session, &ReceiverSession::status_message,
-        [&] { return first.app->session.shared_port() != 0; }, WAIT_MS));
+        [&] { return first.app->session.shared_port() != 0; }, testing::SIGNAL_WAIT_MS));
     const int shared = first.app->session.shared_port();
     connect_socket(first, "127.0.0.1", port_of(sim));
 
@@ -148,7 +147,7 @@ TEST(SharedStream, ASecondAppShowsTheSameFix) {
     connect_socket(second, "127.0.0.1", shared);
     ASSERT_TRUE(testing::wait_for(
         &first.app->session, &ReceiverSession::stream_clients_changed,
-        [&] { return first.app->session.stream_clients() == 2; }, WAIT_MS));
+        [&] { return first.app->session.stream_clients() == 2; }, testing::SIGNAL_WAIT_MS));
     EXPECT_EQ(child<QLabel>(first.app->appmaster, "lbl_sharing")->text().trimmed(), "Sharing: 2");
     ASSERT_TRUE(testing::wait_for_session(second.app->session,
                                           [&] { return second.app->gnss_status.fix == "VALID"; }));

@@ -45,8 +45,6 @@ using testing::AppHarness;
 using testing::child;
 using namespace std::chrono_literals;
 
-constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
-
 Bytes gga(int second) {
     return nmea::make_sentence(
         QStringLiteral("GNGGA,1000%1.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,")
@@ -279,7 +277,7 @@ TEST_F(Charts, ExportsTheCsvOfAShortReplayAndThePng) {
     h.dialogs->paths.push_back(write_file("short.nmea", recording));
     child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"), "btn_connect_file")
         ->click();
-    ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+    ASSERT_TRUE(testing::wait_disconnected(h.app->session, testing::REPLAY_WAIT_MS));
 
     const QString csv = dir.filePath("series.csv");
     h.dialogs->paths.push_back(csv);

@@ -17,6 +17,7 @@
 #include "support/find_child.h"
 #include "support/loopback_socket.h"
 #include "support/session_wait.h"
+#include "support/signal_wait.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
@@ -24,8 +25,6 @@ namespace {
 
 using testing::AppHarness;
 using testing::child;
-
-constexpr int WAIT_MS = testing::SIGNAL_WAIT_MS;
 
 QString program(const QString& name) {
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/usr/bin", "/sbin", "/bin"});
@@ -47,7 +46,7 @@ TEST(SharedStreamWithGpsd, GpsdReportsTheSimulatorsPosition) {
     h.app->session.share_stream();
     ASSERT_TRUE(testing::wait_for(
         &h.app->session, &ReceiverSession::status_message,
-        [&] { return h.app->session.shared_port() != 0; }, WAIT_MS));
+        [&] { return h.app->session.shared_port() != 0; }, testing::SIGNAL_WAIT_MS));
     auto* panel = child<SettingsFrame>(h.app->appmaster, "frm_settings");
     child<QLineEdit>(panel, "ent_sockclienthost")->setText("127.0.0.1");
     child<QLineEdit>(panel, "ent_sockclientport")
@@ -65,18 +64,18 @@ TEST(SharedStreamWithGpsd, GpsdReportsTheSimulatorsPosition) {
     daemon.setProcessChannelMode(QProcess::MergedChannels);
     daemon.start(gpsd, {"-N", "-n", "-S", QString::number(gpsd_port),
                         "tcp://127.0.0.1:" + QString::number(h.app->session.shared_port())});
-    ASSERT_TRUE(daemon.waitForStarted(WAIT_MS));
+    ASSERT_TRUE(daemon.waitForStarted(testing::SIGNAL_WAIT_MS));
     // gpsd listens before it opens its sources: once it takes the share, it takes clients too.
     ASSERT_TRUE(testing::wait_for(
         &h.app->session, &ReceiverSession::stream_clients_changed,
-        [&] { return h.app->session.stream_clients() == 1; }, WAIT_MS))
+        [&] { return h.app->session.stream_clients() == 1; }, testing::SIGNAL_WAIT_MS))
         << daemon.readAll().toStdString();
 
     QProcess pipe;
     QSignalSpy finished(&pipe, &QProcess::finished);
     pipe.start(gpspipe, {"-w", "-n", "20", "127.0.0.1:" + QString::number(gpsd_port)});
     // The reader hands each message to this thread, so the event loop runs while gpspipe reads.
-    ASSERT_TRUE(finished.wait(WAIT_MS * 2));
+    ASSERT_TRUE(finished.wait(testing::SIGNAL_WAIT_MS * 2));
     const QString output = QString::fromUtf8(pipe.readAllStandardOutput());
     int fixes = 0;
     for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
@@ -89,7 +88,7 @@ TEST(SharedStreamWithGpsd, GpsdReportsTheSimulatorsPosition) {
     }
     EXPECT_GT(fixes, 0) << output.toStdString();
     daemon.terminate();
-    daemon.waitForFinished(WAIT_MS);
+    daemon.waitForFinished(testing::SIGNAL_WAIT_MS);
     h.app->session.close();
 }
 
