@@ -18,6 +18,7 @@
 #include "support/app_harness.h"
 #include "support/find_child.h"
 #include "support/held_connection.h"
+#include "support/settings_files.h"
 #include "support/signal_wait.h"
 
 namespace orbiscope {
@@ -26,14 +27,7 @@ namespace {
 using testing::AppHarness;
 using testing::child;
 using testing::test_config_file;
-
-QString write_file(const QTemporaryDir& dir, const QByteArray& content) {
-    const QString path = dir.filePath("settings.json");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
-}
+using testing::write_file;
 
 QString status_text(const AppHarness& h) {
     return child<ElidedLabel>(child<StatusFrame>(h.app->appmaster, "frm_status"), "lbl_status")

@@ -15,6 +15,7 @@
 #include "orbiscope/window/status_frame.h"
 #include "support/app_harness.h"
 #include "support/find_child.h"
+#include "support/settings_files.h"
 
 namespace orbiscope {
 namespace {
@@ -83,12 +84,8 @@ std::size_t odd_file_count() {
     return count;
 }
 
-QString write_file(const QTemporaryDir& dir, const json& content) {
-    const QString path = dir.filePath("odd.json");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(content.dump()));
-    return path;
+QString write_odd_file(const QTemporaryDir& dir, const json& content) {
+    return testing::write_file(dir, QByteArray::fromStdString(content.dump()), "odd.json");
 }
 
 bool reports_loaded(const AppHarness& h, const QString& path) {
@@ -118,7 +115,7 @@ class OddSettings : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(OddSettings, StartLoadFromTheMenuAndKeepWorking) {
     QTemporaryDir dir;
     const json store = AppHarness().app->configuration.settings();
-    const QString path = write_file(dir, odd_file(store, GetParam()));
+    const QString path = write_odd_file(dir, odd_file(store, GetParam()));
 
     AppHarness h(path);
     EXPECT_TRUE(reports_loaded(h, path))
