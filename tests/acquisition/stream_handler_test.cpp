@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 using testing::FakeReplayClock;
 using testing::PtyPair;
 
-constexpr int WAIT_MS = 5000;
+constexpr int HANDLER_WAIT_MS = 5000;
 
 // On the object it filters, takes every queued call as it arrives and drops it unrun, saying so:
 // a GUI thread that never carries out the reader's calls.
@@ -92,11 +92,11 @@ class StreamHandlerTest : public ::testing::Test {
     // Waits until `done()` holds after the events so far.
     template <class Done>
     bool wait_until(Done done) {
-        return testing::wait_for(&events, &RecordingEvents::recorded, done, WAIT_MS);
+        return testing::wait_for(&events, &RecordingEvents::recorded, done, HANDLER_WAIT_MS);
     }
     // Waits until the reader has ended and every call it posted has run.
     void finish() {
-        ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
+        ASSERT_TRUE(handler.join(std::chrono::milliseconds(HANDLER_WAIT_MS)));
         QCoreApplication::processEvents();
     }
 
@@ -242,7 +242,7 @@ TEST_F(StreamHandlerTest, SilentSerialLineEndsWithInactivityTimeout) {
     handler.start_read_thread(serial_connection(pty.slave_path(), 0.1, 1), queues);
     // Twice more: at least one reading began after the move, so the reader has seen it.
     const auto reader_looked_again = [&] {
-        return clock->wait_for_readings(clock->readings() + 2, WAIT_MS);
+        return clock->wait_for_readings(clock->readings() + 2, HANDLER_WAIT_MS);
     };
     ASSERT_TRUE(reader_looked_again());
     clock->advance(900ms);
@@ -300,10 +300,10 @@ TEST_F(StreamHandlerTest, AStopWakesTheReaderWaitingForTheGuiThread) {
     stalled.start_read_thread(serial_connection(pty.slave_path(), 0.1, 0), queues);
     pty.send(GGA);
     ASSERT_TRUE(testing::wait_for(
-        swallower, &CallSwallower::swallowed, [&] { return swallowed == 1; }, WAIT_MS));
+        swallower, &CallSwallower::swallowed, [&] { return swallowed == 1; }, HANDLER_WAIT_MS));
     EXPECT_EQ(inqueue.size(), 1u) << "the pair the swallowed call was to take";
     stalled.stop_read_thread();
-    EXPECT_TRUE(stalled.join(std::chrono::milliseconds(WAIT_MS)));
+    EXPECT_TRUE(stalled.join(std::chrono::milliseconds(HANDLER_WAIT_MS)));
     EXPECT_TRUE(events.events.empty());
     gui_thread.quit();
     wait_for_end(gui_thread);
@@ -352,9 +352,9 @@ TEST_F(StreamHandlerTest, AStopEndsTheHuntThroughAReplayOfZeros) {
     zeros.close();
     handler.start_read_thread(file_connection(zeros.fileName()), queues);
     // The reader reads the clock twice before its first read, which then hunts.
-    ASSERT_TRUE(clock->wait_for_readings(2, WAIT_MS));
+    ASSERT_TRUE(clock->wait_for_readings(2, HANDLER_WAIT_MS));
     handler.stop_read_thread();
-    ASSERT_TRUE(handler.join(std::chrono::milliseconds(WAIT_MS)));
+    ASSERT_TRUE(handler.join(std::chrono::milliseconds(HANDLER_WAIT_MS)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.events.empty());
 }
@@ -516,7 +516,7 @@ TEST_F(StreamHandlerTest, AReadTimeOutOfZeroSleepsOnASilentLineInsteadOfSpinning
         handler.start_read_thread(settings, queues);
         {
             std::unique_lock lock(seen.mutex);
-            seen.changed.wait_for(lock, std::chrono::milliseconds(WAIT_MS), [&] {
+            seen.changed.wait_for(lock, std::chrono::milliseconds(HANDLER_WAIT_MS), [&] {
                 return seen.slept || seen.reads >= SilentLineWithoutTimeout::SPINNING;
             });
             EXPECT_TRUE(seen.slept);
@@ -555,7 +555,7 @@ class FedLine {
     explicit FedLine(StreamHandler& reader) : _reader(reader) {}
     ~FedLine() {
         _reader.stop_read_thread();
-        _reader.join(std::chrono::milliseconds(WAIT_MS));
+        _reader.join(std::chrono::milliseconds(HANDLER_WAIT_MS));
     }
 
     LiveStreamFactory opener() {

@@ -81,7 +81,7 @@ TEST(GraphFeed, FollowingTheReceiverDrawsWhatAFreshReadWould) {
             feed.update(receiver.table, receiver.column, t1 - span, t1, slot);
             if (redraw % 50 != 0) continue;
             expect_same_line(*feed.graph(), receiver, t1 - span, t1, slot, "following");
-            if (testing::Test::HasFatalFailure()) return;
+            if (::testing::Test::HasFatalFailure()) return;
             // The points that left the span are gone, and none is held twice.
             EXPECT_LE(feed.graph()->data()->size(), 2 * span / slot + 3) << span;
             const auto data = feed.graph()->data();

@@ -20,7 +20,7 @@ using testing::child;
 using testing::DialogHarness;
 using testing::log_lines;
 
-struct LogCall {
+struct DialogLogCall {
     const char* text;
     bool rewrite;
     bool strip;
@@ -29,7 +29,7 @@ struct LogCall {
 struct LogRow {
     const char* what;
     const char* before;  // what the log holds first
-    std::vector<LogCall> calls;
+    std::vector<DialogLogCall> calls;
     const char* after;
 };
 
@@ -55,7 +55,8 @@ TEST(FirmwareUpdateDialog, LogRewritesAndStrips) {
     for (const LogRow& row : rows) {
         SCOPED_TRACE(row.what);
         child<QPlainTextEdit>(dialog, "txt_log")->setPlainText(row.before);
-        for (const LogCall& call : row.calls) dialog->log(call.text, call.rewrite, call.strip);
+        for (const DialogLogCall& call : row.calls)
+            dialog->log(call.text, call.rewrite, call.strip);
         QCoreApplication::processEvents();
         EXPECT_EQ(child<QPlainTextEdit>(dialog, "txt_log")->toPlainText(), QString(row.after));
     }

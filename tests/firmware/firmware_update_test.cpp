@@ -57,7 +57,7 @@ std::shared_ptr<const Resources> checked_package(const QTemporaryDir& dir,
     return std::make_shared<const Resources>(path);
 }
 
-struct Row {
+struct UpdateRow {
     const char* what;
     kltrsim::LoaderFaults faults;
     const char* version_text;
@@ -75,7 +75,7 @@ TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
     kltrsim::LoaderFaults no_echo;
     no_echo.no_echo = true;
     const std::string success = "Встроенное ПО успешно обновлено";
-    const Row rows[] = {
+    const UpdateRow rows[] = {
         {"identity read back with the new version",
          {},
          "1.2.3-4",
@@ -123,7 +123,7 @@ TEST(FirmwareUpdate, IdentityReadAndErrorsAfterTheFlash) {
          true,
          {success, "", "ОШИБКА: Порт занят"}},
     };
-    for (const Row& row : rows) {
+    for (const UpdateRow& row : rows) {
         SCOPED_TRACE(row.what);
         QTemporaryDir dir;
         kltrsim::BootLoaderDevice device(row.faults);

@@ -29,7 +29,7 @@ Bytes file_bytes(const std::string& path) {
 
 enum class Package { valid, not_a_zip, partial_words };
 
-struct Row {
+struct FlashRow {
     const char* what;
     const char* faults;  // for --faults, empty for none
     Package package;
@@ -63,7 +63,7 @@ TEST(FlashEndToEnd, FailureMatrixAgainstTheSimulatedBootPath) {
     const std::string error = PROGRAM_ERROR;
     // The late answers come 1.5 s after each packet, so an upload bound of 1 s cannot be met
     // however fast the machine; nor can any sync bound when no sync word ever comes.
-    const Row rows[] = {
+    const FlashRow rows[] = {
         {"success", "", Package::valid, true, strip_blanks(SUCCESS), false, true, {}},
         {"no echo", "no-echo", Package::valid, false, strip_blanks(NO_LOADER), false, true, {}},
         {"upload over its bound", "late-answers", Package::valid, false,
@@ -119,7 +119,7 @@ TEST(FlashEndToEnd, FailureMatrixAgainstTheSimulatedBootPath) {
          false,
          {}},
     };
-    for (const Row& row : rows) {
+    for (const FlashRow& row : rows) {
         SCOPED_TRACE(row.what);
         QTemporaryDir dir;
         const std::string saved = dir.filePath("saved").toStdString();

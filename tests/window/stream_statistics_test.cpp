@@ -21,6 +21,7 @@
 #include "support/app_harness.h"
 #include "support/find_child.h"
 #include "support/session_wait.h"
+#include "support/signal_wait.h"
 #include "support/sim_process.h"
 
 namespace orbiscope {
@@ -30,9 +31,8 @@ using testing::AppHarness;
 using testing::child;
 using testing::SimProcess;
 
-constexpr int WAIT_MS = 60000;  // a bound on a loaded machine, not a pace
-
-const Bytes GGA = nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,");
+const Bytes FIX_GGA =
+    nmea::make_sentence("GNGGA,101010,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,");
 const Bytes RMC = nmea::make_sentence("GNRMC,101010,A,4807.038,N,01131.000,E,0.0,0.0,151226,,,A");
 const Bytes GALILEO = nmea::make_sentence("GAGSV,1,1,01,02,45,100,40");
 
@@ -76,7 +76,7 @@ class StreamStatistics : public ::testing::Test {
         child<QToolButton>(child<SettingsFrame>(h.app->appmaster, "frm_settings"),
                            "btn_connect_file")
             ->click();
-        ASSERT_TRUE(testing::wait_disconnected(h.app->session, WAIT_MS));
+        ASSERT_TRUE(testing::wait_disconnected(h.app->session, testing::REPLAY_WAIT_MS));
     }
 
     QTemporaryDir dir;
@@ -101,8 +101,8 @@ TEST_F(StreamStatistics, OpensOnceAtATimeFromTheViewMenu) {
 TEST_F(StreamStatistics, CountsTheConnectionResetOnTheNextAndByTheButton) {
     StreamStatisticsDialog* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    const Bytes first = GGA + RMC + GGA + bad_checksum(RMC) + "\x01\x02\x03" + GALILEO + GALILEO +
-                        nmea::make_sentence("GNGG,1,2");
+    const Bytes first = FIX_GGA + RMC + FIX_GGA + bad_checksum(RMC) + "\x01\x02\x03" + GALILEO +
+                        GALILEO + nmea::make_sentence("GNGG,1,2");
     replay(write_file("first.log", first));
     dialog->update_statistics();
 
@@ -143,7 +143,7 @@ TEST_F(StreamStatistics, CountsTheConnectionResetOnTheNextAndByTheButton) {
 TEST_F(StreamStatistics, RatesStartAfreshWithEachConnection) {
     StreamStatisticsDialog* dialog = open();
     ASSERT_NE(dialog, nullptr);
-    replay(write_file("first.log", GGA + GGA));
+    replay(write_file("first.log", FIX_GGA + FIX_GGA));
     dialog->update_statistics();
     h.clock->advance(std::chrono::seconds(2));
     dialog->update_statistics();
@@ -152,7 +152,7 @@ TEST_F(StreamStatistics, RatesStartAfreshWithEachConnection) {
 
     // Three messages of the next connection half a second later are no rise of the first's two.
     h.clock->advance(std::chrono::milliseconds(500));
-    replay(write_file("second.log", GGA + GGA + GGA));
+    replay(write_file("second.log", FIX_GGA + FIX_GGA + FIX_GGA));
     dialog->update_statistics();
     EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 1), "3");
     EXPECT_EQ(cell(child<QTableWidget>(dialog, "tbl_messages"), "NMEA GGA", 2), "0.0");
@@ -201,7 +201,7 @@ TEST_F(StreamStatistics, EveryFaultOfTheSimulatorIsCountedOnceInItsRow) {
         sim.start(
             QString::fromStdString(SimProcess::program()),
             QStringList{"--output", path, "--seconds", "20", "--seed", "11"} + recording.options);
-        ASSERT_TRUE(sim.waitForFinished(WAIT_MS));
+        ASSERT_TRUE(sim.waitForFinished(testing::REPLAY_WAIT_MS));
         ASSERT_EQ(sim.exitCode(), 0);
         const auto injected = fault_report(QString::fromUtf8(sim.readAllStandardError()));
         ASSERT_TRUE(injected.contains(recording.fault) && injected.contains("garbage"));

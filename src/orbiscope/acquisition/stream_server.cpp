@@ -43,19 +43,19 @@ std::string address_name(const sockaddr_storage& address) {
     return std::string(host) + ":" + std::to_string(port);
 }
 
-struct Client {
-    sockets::Handle socket = sockets::NO_SOCKET;
-    std::string name;  // "address:port", for the notices
-    Bytes backlog;     // not yet taken by the client, from `sent` on
-    std::size_t sent = 0;
-
-    std::size_t waiting() const { return backlog.size() - sent; }
-};
-
 }  // namespace
 
 // The server thread's state: the listening socket and the clients.
 class StreamServer::Loop {
+    struct Client {
+        sockets::Handle socket = sockets::NO_SOCKET;
+        std::string name;  // "address:port", for the notices
+        Bytes backlog;     // not yet taken by the client, from `sent` on
+        std::size_t sent = 0;
+
+        std::size_t waiting() const { return backlog.size() - sent; }
+    };
+
   public:
     explicit Loop(StreamServer& server) : _server(server) {}
     ~Loop() {
