@@ -3,9 +3,6 @@
 // The handful of Win32 calls a serial port is driven by, behind one interface: the program uses
 // the system's own, and tests hand in a stand-in that records each call and answers as a device
 // would (one that does not take a bit rate, one whose data comes late).
-#ifndef NOMINMAX
-#define NOMINMAX  // the standard library's min and max, not windows.h's macros
-#endif
 #include <windows.h>
 
 #include <string>

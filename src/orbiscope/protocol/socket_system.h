@@ -13,9 +13,6 @@
 #include "orbiscope/protocol/socket_handle.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // the standard library's min and max, not windows.h's macros
-#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
