@@ -47,7 +47,9 @@ bench: deps configure
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
 # Any report ends the test that made it with a failure; leaks in Qt's own teardown are suppressed
-# one by one in .ci/lsan.supp.
+# one by one in .ci/lsan.supp. Unoptimised: it builds in 40 % less time than with -O1 and the
+# suite runs a few seconds longer. The package check and the Windows bridge check test no code of
+# this build (a package's contents, a cross-built program) and run in the plain build only.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -55,10 +57,11 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks
 
 test-sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS) \
+	  -E '^(package_check|Cp2105Windows\.UnderWine)$$'
 
 # The acquisition and firmware tests (the program's threads: readers, stream server, flasher)
 # again, built with ThreadSanitizer in build-tsan/; only those test programs are built. A report
