@@ -35,3 +35,26 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TOOLCHAIN
 }
+
+# update_linux_build LINUX_BUILD TARGET...: the Linux build's programs a Windows test runs beside
+# the Windows ones, brought up to date where that build exists.
+update_linux_build() {
+  local linux=$1
+  shift
+  if [ -f "$linux/build.ninja" ]; then
+    cmake --build "$linux" --target "$@" >/dev/null
+  fi
+}
+
+# require_files LABEL FILE...: ends the script with a failure line under LABEL for the first
+# FILE that is not there.
+require_files() {
+  local label=$1 file
+  shift
+  for file in "$@"; do
+    if [ ! -f "$file" ]; then
+      echo "  $label: FAILED: no $file (build it first)"
+      exit 1
+    fi
+  done
+}

@@ -18,13 +18,8 @@ linux=${2:-$top/build}
 . "$here/wine-env.sh" "$build"
 
 dll=$linux/tests/windows/CP210xRuntime.dll
-if [ -f "$linux/build.ninja" ]; then
-  cmake --build "$linux" --target windows_bridge_test >/dev/null
-fi
-if [ ! -f "$dll" ]; then
-  echo "  bridge ports: FAILED: no stand-in CP210xRuntime.dll in $linux (make build first)"
-  exit 1
-fi
+update_linux_build "$linux" windows_bridge_test
+require_files "bridge ports" "$dll"
 
 logs=$build/wine-tests
 mkdir -p "$logs"

@@ -25,13 +25,8 @@ linux=${2:-$top/build}
 . "$here/wine-env.sh" "$build"
 
 sim=$linux/tools/kltr-sim/kltr-sim
-if [ -f "$linux/build.ninja" ]; then
-  cmake --build "$linux" --target kltr-sim >/dev/null
-fi
-if [ ! -x "$sim" ]; then
-  echo "  live serial: FAILED: no Linux kltr-sim in $linux (make build first)"
-  exit 1
-fi
+update_linux_build "$linux" kltr-sim
+require_files "live serial" "$sim"
 
 logs=$build/wine-tests
 mkdir -p "$logs"

@@ -14,18 +14,11 @@ linux=$(cd "${2:-$top/build}" && pwd)
 # shellcheck source=scripts/windows/wine-env.sh
 . "$here/wine-env.sh" "$build"
 
-if [ -f "$linux/build.ninja" ]; then
-  cmake --build "$linux" --target kltr-sim orbiscope-decode >/dev/null
-fi
+update_linux_build "$linux" kltr-sim orbiscope-decode
 sim=$linux/tools/kltr-sim/kltr-sim
 linux_decode=$linux/tools/orbiscope-decode/orbiscope-decode
 windows_decode=$build/tools/orbiscope-decode/orbiscope-decode.exe
-for program in "$sim" "$linux_decode" "$windows_decode"; do
-  if [ ! -f "$program" ]; then
-    echo "  long recordings: FAILED: no $program (build it first)"
-    exit 1
-  fi
-done
+require_files "long recordings" "$sim" "$linux_decode" "$windows_decode"
 
 work=$(mktemp -d "$build/long-recordings.XXXXXX")
 trap 'rm -rf "$work"' EXIT
