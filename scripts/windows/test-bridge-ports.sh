@@ -8,14 +8,8 @@
 # vendor's one beside itself, and must list both ports with their names.
 #   test-bridge-ports.sh [WINDOWS_BUILD_DIR [LINUX_BUILD_DIR]]   (default build-windows, build)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$top/build-windows}" && pwd)
-linux=${2:-$top/build}
-# shellcheck source=scripts/windows/common.sh
-. "$here/common.sh"
-# shellcheck source=scripts/windows/wine-env.sh
-. "$here/wine-env.sh" "$build"
+# shellcheck source=scripts/windows/test-env.sh
+. "$(dirname "$0")/test-env.sh" "$@"
 
 dll=$linux/tests/windows/CP210xRuntime.dll
 update_linux_build "$linux" windows_bridge_test

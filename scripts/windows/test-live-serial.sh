@@ -15,14 +15,8 @@
 #    command line (main()'s arguments are in the ANSI code page); --check reads it first.
 #   test-live-serial.sh [WINDOWS_BUILD_DIR [LINUX_BUILD_DIR]]   (default build-windows, build)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$top/build-windows}" && pwd)
-linux=${2:-$top/build}
-# shellcheck source=scripts/windows/common.sh
-. "$here/common.sh"
-# shellcheck source=scripts/windows/wine-env.sh
-. "$here/wine-env.sh" "$build"
+# shellcheck source=scripts/windows/test-env.sh
+. "$(dirname "$0")/test-env.sh" "$@"
 
 sim=$linux/tools/kltr-sim/kltr-sim
 update_linux_build "$linux" kltr-sim

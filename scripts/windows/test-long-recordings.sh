@@ -5,14 +5,8 @@
 # output, standard error, the files written and the exit status must be the same byte for byte.
 #   test-long-recordings.sh [WINDOWS_BUILD_DIR [LINUX_BUILD_DIR]]   (default build-windows, build)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$top/build-windows}" && pwd)
-linux=$(cd "${2:-$top/build}" && pwd)
-# shellcheck source=scripts/windows/common.sh
-. "$here/common.sh"
-# shellcheck source=scripts/windows/wine-env.sh
-. "$here/wine-env.sh" "$build"
+# shellcheck source=scripts/windows/test-env.sh
+. "$(dirname "$0")/test-env.sh" "$@"
 
 update_linux_build "$linux" kltr-sim orbiscope-decode
 sim=$linux/tools/kltr-sim/kltr-sim
